@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Makes sure the packages the build and the tests need are on this machine.
+# As root it installs what is missing; otherwise it names what to install.
+set -euo pipefail
+need=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux hyperfine)
+missing=()
+for p in "${need[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+if [ "$(id -u)" -eq 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+else
+  echo "Missing packages: ${missing[*]}" >&2
+  echo "Install them with: sudo apt-get install ${missing[*]}" >&2
+  exit 1
+fi

@@ -1,0 +1,7 @@
+#include "dialogue/context.h"
+
+namespace quillet {
+
+Context::Context(Platform& platform) : dos(platform) {}
+
+}  // namespace quillet

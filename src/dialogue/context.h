@@ -1,0 +1,73 @@
+// The program's state for one run: the flags of start-up, the settings
+// slots, CurrentJob and the flags beside it, and the state that the steps
+// share, with the DOS services they are written against.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "dialogue/job_state.h"
+#include "platform/platform.h"
+
+namespace quillet {
+
+// Two columns of a mashed sheet: 100 entries of at most 78 characters each,
+// fixed and reused for every sheet.
+struct MashColumns {
+  static constexpr int kRows = 100;
+  static constexpr int kWidth = 78;
+  std::array<std::string, kRows + 1> Left;   // 1..100
+  std::array<std::string, kRows + 1> Right;  // 1..100
+  int LeftFill = 1;
+  int RightFill = 1;
+  int64_t LeftColumnNumber = 1;
+  int64_t RightColumnNumber = 2;
+};
+
+struct Context {
+  explicit Context(Platform& platform);
+
+  Platform& dos;  // the DOS services
+
+  // Start-up flags.
+  bool ColorDisplay = true;
+  bool PrinterModesEnabled = true;
+  bool ToshibaMode = false;
+  std::string FileMask = "*.*";  // at most 80 characters
+
+  // Settings slots: 1 and 2 are the FileStack, 3 is WorkingSettings.
+  std::array<PrintSettings, 4> Slots;  // index 1..3
+  PrintSettings& WorkingSettings() { return Slots[3]; }
+  PrintSettings& FileStack(int n) { return Slots[n]; }
+  int StackIndex = 1;
+
+  CurrentJobState CurrentJob;
+  bool TrailingFormFeed = false;  // never cleared during the run
+  bool WorkFileInUse = false;
+  int StepCode = 0;
+
+  // Dialogue keys.
+  uint8_t LastKey = 0;
+  uint8_t PendingKey = 0;
+
+  // Survey results.
+  int64_t LongestLine = 0;
+  int64_t LongestLineNumber = 0;
+  int64_t SurveyLines = 0;
+  int SurveyedTabSize = 8;
+
+  // Work file preparation.
+  bool DriveChosen = false;
+  char ChosenDrive = 'C';
+  bool NoSpace = false;
+  int64_t NeededSpace = 0;
+
+  // Mashed printing.
+  MashColumns Mash;
+
+  // Picks the colour or the monochrome attribute.
+  uint8_t Attr(uint8_t colour, uint8_t mono) const { return ColorDisplay ? colour : mono; }
+};
+
+}  // namespace quillet

@@ -1,0 +1,75 @@
+// One file's print settings, the two-slot file stack, and CurrentJob: the
+// working state of the one file being set up or printed, which the dialogue,
+// the survey, the job runner and the print paths all read and update.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/text_file.h"
+
+namespace quillet {
+
+struct Context;
+
+struct PrintSettings {
+  std::string Path;       // at most 65 characters
+  std::string ShortName;  // at most 13 characters
+  int TabSize = 8;
+  int PadSize = 0;
+  int64_t ProgressStep = 0;
+  int EmbeddedFormFeeds = 0;
+  char MashText = 'N';
+  char PageNumbers = 'Y';
+  char Style = '0';
+};
+
+struct CurrentJobState {
+  int TabSize = 8;
+  int PadSize = 0;
+  int64_t ProgressStep = 0;
+  char MashText = 'N';
+  int EmbeddedFormFeeds = 0;
+  char PageNumbers = 'Y';
+  char Style = '0';
+  bool LineTooWide = false;
+  uint8_t LastChar = 0;  // never reset: carries from line to line and file to file
+  bool QuitFile = false;
+  uint8_t PrintKey = 'A';
+  int64_t ProgressCount = 0;
+  int ProgressCells = 0;
+  int FileIndex = 1;
+  std::string CurrentFileName;  // at most 65 characters
+  TextInput CurrentText;
+  std::string LineBuffer;  // at most 250 characters
+};
+
+// StepCode values.
+enum StepCodes : int {
+  kStepGoOn = 0,
+  kStepBackUp = -1,
+  kStepPrintNow = 5,
+  kStepStack = 10,
+};
+
+constexpr size_t kMaxPathLength = 65;
+constexpr size_t kMaxShortName = 13;
+constexpr size_t kMaxLineLength = 250;
+
+// The defaults into slots 1 and 2 (start-up).
+void ResetStack(Context& ctx);
+// The defaults into WorkingSettings (start-up and every file).
+void ResetWorkingSettings(Context& ctx);
+// F4: while StackIndex is below 3, WorkingSettings into slot StackIndex,
+// StackIndex + 1, StepCode 10.
+void StackWorking(Context& ctx);
+// F1: WorkingSettings into slot StackIndex, + 1 unless it is 1, StepCode 5.
+void CommitWorking(Context& ctx);
+// Slot n into CurrentJob; ProgressCount 0.
+void LoadSlot(Context& ctx, int n);
+
+// Path, ShortName and CurrentFileName from a chosen name, with their cuts.
+void SetChosenName(Context& ctx, const std::string& chosen);
+
+}  // namespace quillet

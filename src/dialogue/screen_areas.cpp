@@ -1,0 +1,17 @@
+#include "dialogue/screen_areas.h"
+
+#include "dialogue/context.h"
+
+namespace quillet {
+
+void ClearPromptArea(Context& ctx) { FillBlock(ctx.dos, 15, 49, 2, 28, ctx.Attr(0x11, 0x00), ' '); }
+
+void ExitProgram(Context& ctx) {
+  if (ctx.CurrentJob.CurrentText.IsOpen()) ctx.CurrentJob.CurrentText.Close();
+  NormalAttribute(ctx.dos);
+  SetCursor(ctx.dos, 0);
+  RestoreScreen(ctx.dos, 1);
+  Terminate(ctx.dos, 0);
+}
+
+}  // namespace quillet

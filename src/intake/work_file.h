@@ -1,0 +1,15 @@
+// The work file that mashed printing reads when the file has form feeds or
+// the tab size is not 8: a copy with visible separators and tabs as spaces.
+#pragma once
+
+namespace quillet {
+
+struct Context;
+
+inline constexpr const char* kWorkFileName = "Wq6Doc.Tmp";
+
+// Made: CurrentText closed and naming the work file, WorkFileInUse set.
+// Not made: StepCode -1 and no work file.
+void PrepareWorkFile(Context& ctx);
+
+}  // namespace quillet

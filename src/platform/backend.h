@@ -1,0 +1,62 @@
+// What a back end gives the platform layer: a place to show the cell grid,
+// raw keys and mouse events, a tone generator, a clock and the display kind.
+// The terminal back end maps these onto ncursesw; the headless one onto a
+// script and a virtual clock for tests.
+#pragma once
+
+#include <cstdint>
+
+namespace quillet {
+
+struct ScreenGrid;
+struct CursorState;
+
+// A key or mouse event as the keyboard and mouse services deliver it.
+struct RawEvent {
+  enum class Kind { None, Char, Extended, MouseMove, MouseButton };
+  Kind kind = Kind::None;
+  int code = 0;  // Char: 0..255 (CP437); Extended: DOS scan code; MouseButton: 1 left, 2 right
+  int dx = 0;    // MouseMove: cells moved sideways (+ right)
+  int dy = 0;    // MouseMove: cells moved up or down (+ down)
+};
+
+// The display adapters that DetectDisplay can name.
+enum class DisplayAdapter {
+  None,
+  Mda,
+  Cga,
+  Ega,
+  Ega64,
+  EgaMono,
+  Ibm8514,
+  HerculesMono,
+  Att400,
+  Vga,
+  Pc3270,
+  Mcga,
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Mirror the grid and the cursor on the output device. Called before every
+  // blocking key read, before every pause and at KeyWaiting.
+  virtual void Present(const ScreenGrid& grid, const CursorState& cursor) = 0;
+
+  // Wait for the next event (blocking) or look for one without waiting.
+  virtual RawEvent WaitEvent() = 0;
+  virtual bool EventWaiting() = 0;
+  // Mouse reporting on or off (the browser wants it while it is open).
+  virtual void EnableMouse(bool on) = 0;
+
+  virtual void StartTone(int hz) = 0;
+  virtual void StopTone() = 0;
+  // Sleep (terminal) or advance the virtual clock (headless).
+  virtual void Sleep(int ms) = 0;
+  virtual int64_t NowMs() = 0;
+
+  virtual DisplayAdapter Display() = 0;
+};
+
+}  // namespace quillet

@@ -1,0 +1,73 @@
+// Drives, directories and files as DOS services, on the host file system.
+// Every call returns an IoCode and also leaves it as the platform's last
+// IoCode (IoCode (p)).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_names.h"
+#include "platform/io_code.h"
+
+namespace quillet {
+
+class Platform;
+
+// Attribute bits.
+enum : uint8_t {
+  kAttrReadOnly = 0x01,
+  kAttrHidden = 0x02,
+  kAttrSystem = 0x04,
+  kAttrVolume = 0x08,
+  kAttrDirectory = 0x10,
+  kAttrArchive = 0x20,
+};
+
+struct DateTime {
+  int year = 1980, month = 1, day = 1, hour = 0, min = 0, sec = 0;
+};
+DateTime UnpackTime(uint32_t packed);
+uint32_t PackTime(const DateTime& t);
+
+// One directory search and its current result.
+struct SearchRec {
+  std::string name;  // 8.3 DOS name, at most 12 characters
+  uint8_t attr = 0;
+  int32_t size = 0;
+  uint32_t time = 0;
+  // The search's own state.
+  struct Listing;
+  std::shared_ptr<Listing> listing;
+  size_t next = 0;
+  uint8_t wanted = 0;
+  std::string mask;
+};
+
+// Path with a wildcard mask ("C:\DOCS\*.TXT"); returns 0 or kIoNoMoreFiles,
+// kIoPathNotFound, ...
+int FindFirst(Platform& p, std::string_view pathMask, uint8_t attrs, SearchRec& rec);
+int FindNext(Platform& p, SearchRec& rec);
+
+// Drive numbers: 0 the current drive, 1..6 A..F.
+int CurrentDrive(const Platform& p);  // 1..6
+// Full path of the drive's current directory, "C:\" or "C:\DOCS".
+int CurrentDirectory(Platform& p, int drive, std::string& out);
+// Free bytes for the user, -1 for a drive that does not exist or is not ready.
+int64_t FreeSpace(Platform& p, int drive);
+// Tests: make a drive report this many free bytes (-1 gives the real figure).
+void SetFreeSpaceOverride(Platform& p, int drive, int64_t bytes);
+
+int FileSize(Platform& p, std::string_view dosName, int64_t& size);
+int EraseFile(Platform& p, std::string_view dosName);
+
+// The host path a DOS name reaches (an existing file, or a new one in an
+// existing directory). Tests and the signal clean-up use it.
+int ResolveDosPath(Platform& p, std::string_view dosName, std::string& hostPath);
+
+// The last IoCode.
+int IoCode(const Platform& p);
+
+}  // namespace quillet

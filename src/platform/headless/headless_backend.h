@@ -1,0 +1,106 @@
+// The test back end: keys and mouse events from a script, a virtual clock
+// that Pause advances without sleeping, tones recorded with their virtual
+// time, and a printer that records every byte and answers scripted states.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/printer_port.h"
+#include "platform/screen.h"
+
+namespace quillet {
+
+// Thrown when the program waits for a key and the script has none left that
+// can ever arrive: a test never hangs.
+struct ScriptExhausted {
+  std::string what;
+};
+
+class RecordingPrinter;
+
+class HeadlessBackend : public Backend {
+ public:
+  struct ScriptedEvent {
+    RawEvent event;
+    int64_t notBeforeMs = 0;       // held back until the virtual clock reaches this
+    int64_t notBeforeBytes = 0;    // held back until this many bytes were printed
+  };
+  struct ToneRecord {
+    int64_t atMs;
+    int hz;  // 0 for StopTone
+  };
+
+  HeadlessBackend();
+
+  // Script.
+  void PushKey(uint8_t ch);                       // an ordinary key
+  void PushExtended(int scan);                    // 0 then the scan code
+  void PushKeys(std::string_view chars);          // each character a key
+  void PushMouseMove(int dx, int dy);
+  void PushMouseButton(int button);               // 1 left, 2 right
+  void PushEvent(ScriptedEvent e);
+  // The next pushed events wait until this many printer bytes were written.
+  void HoldUntilBytes(int64_t bytes);
+  void HoldUntilMs(int64_t ms);
+  size_t PendingEvents() const { return script_.size(); }
+
+  // The printer whose byte count gates held events.
+  void WatchPrinter(const RecordingPrinter* printer) { printer_ = printer; }
+
+  void SetDisplay(DisplayAdapter d) { display_ = d; }
+
+  // What happened.
+  const std::vector<ToneRecord>& Tones() const { return tones_; }
+  int64_t Clock() const { return nowMs_; }
+  int PresentCount() const { return presents_; }
+  bool MouseOn() const { return mouseOn_; }
+
+  // Backend.
+  void Present(const ScreenGrid& grid, const CursorState& cursor) override;
+  RawEvent WaitEvent() override;
+  bool EventWaiting() override;
+  void EnableMouse(bool on) override { mouseOn_ = on; }
+  void StartTone(int hz) override;
+  void StopTone() override;
+  void Sleep(int ms) override { nowMs_ += ms; }
+  int64_t NowMs() override { return nowMs_; }
+  DisplayAdapter Display() override { return display_; }
+
+ private:
+  bool Ready(const ScriptedEvent& e) const;
+  std::deque<ScriptedEvent> script_;
+  int64_t holdBytes_ = 0;
+  int64_t holdMs_ = 0;
+  const RecordingPrinter* printer_ = nullptr;
+  std::vector<ToneRecord> tones_;
+  int64_t nowMs_ = 0;
+  int presents_ = 0;
+  bool mouseOn_ = false;
+  DisplayAdapter display_ = DisplayAdapter::Vga;
+};
+
+// A printer target that records every byte. Its state answers from a script
+// (one value per query, the last repeated; ready when empty), and each write
+// may be given a result.
+class RecordingPrinter : public PrinterTarget {
+ public:
+  int Write(std::string_view bytes) override;
+  int State() override;
+  bool Interactive() const override { return interactive_; }
+
+  std::string bytes;                    // everything the printer took
+  std::deque<int> states;               // scripted PrinterState answers
+  std::deque<int> writeResults;         // scripted IoCodes, one per Write call
+  std::function<int()> stateFn;         // when set, answers State instead
+  int stateQueries = 0;
+  int writeCalls = 0;
+  bool interactive_ = true;
+};
+
+}  // namespace quillet

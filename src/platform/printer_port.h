@@ -1,0 +1,71 @@
+// The printer: a channel that takes bytes for the printer and hands them on
+// to a target (a character device, a command's standard input, a capture
+// file, or in tests a recorder), and the printer's state in BIOS form.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace quillet {
+
+class Platform;
+
+// PrinterState values.
+enum PrinterStates : int {
+  kPrinterReady = 0,
+  kPrinterOutOfPaper = 1,
+  kPrinterOff = 2,  // off-line or switched off
+  kPrinterBusy = 3,
+  kPrinterIoError = 4,
+};
+
+// Decodes a BIOS printer status byte, in this order: (status AND 0xB8) =
+// 0x90 gives 0; else bit 5 set 1; else bit 4 clear 2; else bit 7 clear 3;
+// else 4.
+int DecodePrinterStatus(uint8_t status);
+
+// Where printer bytes go.
+class PrinterTarget {
+ public:
+  virtual ~PrinterTarget() = default;
+  // Hands bytes on; returns an IoCode (0 when all were taken).
+  virtual int Write(std::string_view bytes) = 0;
+  // PrinterState of the target.
+  virtual int State() = 0;
+  // True for a device or a command: bytes go out at every line end and
+  // before every state query, key wait and pause. False for a file: large
+  // blocks, and before every key wait, pause and exit.
+  virtual bool Interactive() const = 0;
+};
+
+// Builds the target that QUILLET_PRINTER names (unset: nullptr setting).
+// False with a message naming the bad value.
+bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out,
+                       std::string& error);
+
+// The channel's buffer, in the platform.
+class PrinterChannel {
+ public:
+  explicit PrinterChannel(std::unique_ptr<PrinterTarget> target);
+  ~PrinterChannel();
+  int Write(std::string_view bytes);  // the IoCode of this write
+  int State();                        // flushes first
+  void Flush();                       // hands every buffered byte on
+  void FlushIfInteractive();          // before key waits and pauses
+  PrinterTarget* Target() { return target_.get(); }
+
+ private:
+  std::unique_ptr<PrinterTarget> target_;
+  std::string buffer_;
+  int pendingError_ = 0;
+};
+
+// The services the rest of the program calls.
+int PrinterWrite(Platform& p, std::string_view bytes);  // sets IoCode
+int PrinterWriteByte(Platform& p, uint8_t byte);
+int PrinterState(Platform& p);
+bool PrinterReady(Platform& p);
+
+}  // namespace quillet

@@ -1,0 +1,76 @@
+// Text files with the DOS conventions: a carriage return ends a line and a
+// line feed right after it belongs to that line end; a line feed on its own
+// also ends a line (the host rule); Ctrl-Z or the physical end ends the text.
+// Reading and writing are buffered in large blocks.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/io_code.h"
+
+namespace quillet {
+
+class Platform;
+
+// A text input file: assigned a name (which it keeps while closed), opened
+// for reading ("opening again starts from the beginning"), read line by line
+// or character by character.
+class TextInput {
+ public:
+  TextInput();
+  ~TextInput();
+  TextInput(TextInput&&) noexcept;
+  TextInput& operator=(TextInput&&) noexcept;
+
+  void Assign(std::string_view dosName);
+  const std::string& Name() const;
+  // Opens (or reopens at the start) the assigned file. Returns the IoCode.
+  int Reset(Platform& p);
+  bool IsOpen() const;
+  void Close();
+
+  // True at the physical end or at a Ctrl-Z.
+  bool Eof();
+  // True at a line end (or at the end of the text).
+  bool Eoln();
+  // One character of the current line; 26 (Ctrl-Z) at the end of the text.
+  uint8_t ReadChar();
+  // Moves past the current line's end.
+  void ReadLn();
+  // The rest of the current line, at most maxLength characters, into line;
+  // the rest of a longer line is skipped; then moves past the line end.
+  void ReadLine(std::string& line, size_t maxLength);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A text output file, created or truncated by name. Each write returns its
+// IoCode (101 when the disk is full); the work file is never created through
+// a symbolic link.
+class TextOutput {
+ public:
+  TextOutput();
+  ~TextOutput();
+  int Create(Platform& p, std::string_view dosName);
+  bool IsOpen() const;
+  int Write(std::string_view text);
+  int WriteChar(uint8_t c);
+  int WriteLineEnd();  // CR LF
+  int Close();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Files that must not outlive the program (the work file): Terminate and
+// the signal handlers erase what is registered.
+void RegisterTemporaryFile(Platform& p, std::string_view dosName);
+void UnregisterTemporaryFile(Platform& p, std::string_view dosName);
+
+}  // namespace quillet

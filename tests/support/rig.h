@@ -1,0 +1,73 @@
+// A headless run for tests: a scripted back end, a recording printer, real
+// temporary directories mapped as drives, and a Context over them.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialogue/context.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/platform.h"
+
+namespace quillet::test {
+
+// A temporary directory removed with everything in it at the end of a test.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::filesystem::path& path() const { return path_; }
+  // Writes a file (bytes exactly as given) below the directory; returns its path.
+  std::filesystem::path Write(const std::string& relative, const std::string& bytes) const;
+  std::filesystem::path Mkdir(const std::string& relative) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct RigOptions {
+  std::vector<std::string> args;  // command-line parameters
+  bool color = true;              // VGA, or a Hercules monochrome adapter
+  // Extra drives besides C: ("D" -> directory). C: is always the rig's own
+  // temporary directory, and the working directory is C:\ unless cwd is set.
+  std::vector<std::pair<char, std::filesystem::path>> drives;
+  std::string cwd;  // a directory below C: ("DOCS"), "" for the root
+};
+
+class Rig {
+ public:
+  explicit Rig(RigOptions options = {});
+  ~Rig();
+
+  HeadlessBackend backend;
+  RecordingPrinter* printer = nullptr;  // owned by the platform's channel
+  TempDir c;                            // drive C:
+  std::unique_ptr<Platform> platform;
+  std::unique_ptr<Context> ctx;
+
+  // Runs f and returns the exit code when it ended the program through
+  // Terminate, or -1 when it returned normally.
+  template <typename F>
+  int Run(F&& f) {
+    try {
+      f();
+    } catch (const Terminated& t) {
+      return t.code;
+    }
+    return -1;
+  }
+
+  // Everything printed so far (the channel's buffer handed on first).
+  const std::string& Printed();
+  // The screen as 25 lines of text, and as attribute bytes in hex.
+  std::string ScreenDump() const;
+  std::string Row(int row, int col = 1, int count = 80) const;
+  uint8_t AttrAt(int row, int col) const;
+
+ private:
+  std::filesystem::path oldCwd_;
+};
+
+}  // namespace quillet::test
