@@ -28,12 +28,12 @@ class TempDir {
 };
 
 struct RigOptions {
-  std::vector<std::string> args;  // command-line parameters
+  std::vector<std::string> args{};  // command-line parameters
   bool color = true;              // VGA, or a Hercules monochrome adapter
   // Extra drives besides C: ("D" -> directory). C: is always the rig's own
   // temporary directory, and the working directory is C:\ unless cwd is set.
-  std::vector<std::pair<char, std::filesystem::path>> drives;
-  std::string cwd;  // a directory below C: ("DOCS"), "" for the root
+  std::vector<std::pair<char, std::filesystem::path>> drives{};
+  std::string cwd{};  // a directory below C: ("DOCS"), "" for the root
 };
 
 class Rig {

@@ -1,0 +1,216 @@
+// The dialogue loop is a state machine over the steps of one file. Every
+// setting state sets StepCode to 0, runs its prompt, and turns the StepCode
+// it leaves into the next state: 0 on, -1 back, 5 print now, 10 stack.
+#include "dialogue/dialogue_loop.h"
+
+#include "dialogue/context.h"
+#include "dialogue/job_table.h"
+#include "dialogue/screen_areas.h"
+#include "dialogue/setting_prompts.h"
+#include "intake/file_name_step.h"
+#include "intake/survey.h"
+#include "printing/mashed.h"
+#include "printing/printer_prompts.h"
+#include "printing/single_column.h"
+
+namespace quillet {
+
+namespace {
+
+constexpr uint8_t kEsc = 27, kSpace = 32, kF1 = ';', kF4 = '>';
+
+// The mash step takes no input for wide files or with printer modes off.
+bool MashStepSkipped(const Context& ctx) {
+  return !ctx.PrinterModesEnabled || ctx.LongestLine > 78;
+}
+
+LoopState FileStart(Context& ctx) {
+  CurrentJobState& job = ctx.CurrentJob;
+  job.TabSize = 8;
+  job.PadSize = 0;
+  job.PageNumbers = 'Y';
+  job.MashText = 'N';
+  job.PrintKey = 'A';
+  ctx.StepCode = kStepGoOn;
+  ResetWorkingSettings(ctx);
+  WriteAt(ctx.dos, 15, 16, ctx.Attr(0x1E, 0x0F), "8");
+  WriteAt(ctx.dos, 15, 36, ctx.Attr(0x1E, 0x0F), "0");
+  FileNameStep(ctx);
+  TextCheck(ctx);
+  if (ctx.StepCode == kStepBackUp) return LoopState::FileStart;
+  SurveyFile(ctx);
+  ctx.SurveyedTabSize = job.TabSize;
+  return LoopState::TabStep;
+}
+
+// What F1 and F4 in a setting prompt lead to.
+LoopState AfterPrintOrStack(Context& ctx) {
+  if (ctx.StepCode == kStepPrintNow) {
+    if (ctx.StackIndex == 1) {
+      ctx.PendingKey = kF1;
+      return LoopState::PrintDecision;
+    }
+    return LoopState::PrintStack;
+  }
+  return ctx.StackIndex == 3 ? LoopState::PrintStack : LoopState::FileStart;
+}
+
+LoopState SettingState(Context& ctx, LoopState state) {
+  ctx.StepCode = kStepGoOn;
+  LoopState next = state, back = state;
+  switch (state) {
+    case LoopState::TabStep:
+      AskTabSize(ctx);
+      next = LoopState::PadStep;
+      back = LoopState::FileStart;
+      break;
+    case LoopState::PadStep:
+      AskPadSize(ctx);
+      next = LoopState::MashStep;
+      back = LoopState::TabStep;
+      break;
+    case LoopState::MashStep:
+      ctx.WorkFileInUse = false;
+      AskMash(ctx);
+      next = LoopState::PageStep;
+      back = LoopState::PadStep;
+      break;
+    default:  // PageStep
+      AskPageNumbers(ctx);
+      next = LoopState::FinalChoice;
+      back = MashStepSkipped(ctx) ? LoopState::PadStep : LoopState::MashStep;
+      break;
+  }
+  switch (ctx.StepCode) {
+    case kStepPrintNow:
+    case kStepStack:
+      return AfterPrintOrStack(ctx);
+    case kStepBackUp:
+      return back;
+    default:
+      return next;
+  }
+}
+
+LoopState FinalChoice(Context& ctx) {
+  ClearPromptArea(ctx);
+  if (ctx.ColorDisplay) {
+    WriteAt(ctx.dos, 15, 50, 0x1F, "F1 ");
+    WriteNext(ctx.dos, 0x1A, "to print, ");
+    WriteNext(ctx.dos, 0x1F, "F4 ");
+    WriteNext(ctx.dos, 0x1A, "to stack,");
+    WriteAt(ctx.dos, 16, 52, 0x1E, "space bar ");
+    WriteNext(ctx.dos, 0x1A, "to back up");
+  } else {
+    WriteAt(ctx.dos, 15, 50, 0x0F, "F1 ");
+    WriteNext(ctx.dos, 0x07, "to print, ");
+    WriteNext(ctx.dos, 0x0F, "F4 ");
+    WriteNext(ctx.dos, 0x07, "to stack,");
+    WriteAt(ctx.dos, 16, 52, 0x0F, "space bar ");
+    WriteNext(ctx.dos, 0x07, "to back up");
+  }
+  for (;;) {
+    const uint8_t key = ReadKeyChar(ctx.dos);
+    if (key == 0) {
+      const uint8_t scan = ReadKeyChar(ctx.dos);
+      if (scan == kF1 || scan == kF4) {
+        ctx.PendingKey = scan;
+        return LoopState::PrintDecision;
+      }
+    } else if (key == kSpace) {
+      // Back to the last step that takes input.
+      if (ctx.CurrentJob.EmbeddedFormFeeds)
+        return MashStepSkipped(ctx) ? LoopState::PadStep : LoopState::MashStep;
+      if (ctx.CurrentJob.MashText == 'Y') {
+        WriteAt(ctx.dos, 16, 40, ctx.Attr(0x1E, 0x0F), "Yes");
+        return LoopState::MashStep;
+      }
+      return LoopState::PageStep;
+    } else if (key == kEsc) {
+      ExitProgram(ctx);
+    }
+  }
+}
+
+LoopState PrintDecision(Context& ctx) {
+  if (ctx.PendingKey == kF4) {
+    ctx.Slots[ctx.StackIndex] = ctx.WorkingSettings();
+    ++ctx.StackIndex;
+    return ctx.StackIndex == 3 ? LoopState::PrintStack : LoopState::FileStart;
+  }
+  if (ctx.StackIndex > 1) {
+    ctx.Slots[2] = ctx.WorkingSettings();
+    ctx.StackIndex = 3;
+    return LoopState::PrintStack;
+  }
+  // A single file, printed from CurrentJob as the dialogue left it.
+  const CurrentJobState& job = ctx.CurrentJob;
+  if (job.MashText == 'Y') {
+    ClearPromptArea(ctx);
+    CheckPrinterOn(ctx);
+    PrintMashed(ctx);
+    if (ctx.StepCode == kStepBackUp) {
+      // The work file was not made: the same slot starts again.
+      if (ctx.CurrentJob.CurrentText.IsOpen()) ctx.CurrentJob.CurrentText.Close();
+      return LoopState::FileStart;
+    }
+  } else if (job.EmbeddedFormFeeds) {
+    ClearPromptArea(ctx);
+    CheckPrinterOn(ctx);
+    PrintAsIs(ctx);
+  } else if (job.PageNumbers == 'Y') {
+    ClearPromptArea(ctx);
+    CheckPrinterOn(ctx);
+    PrintPagedNumbered(ctx);
+  } else {
+    CheckPrinterOn(ctx);
+    ClearPromptArea(ctx);
+    PrintPaged(ctx);
+  }
+  return LoopState::Finish;
+}
+
+LoopState PrintStack(Context& ctx) {
+  --ctx.StackIndex;  // from here on, the number of files in the job
+  ShowJobTable(ctx);
+  return LoopState::Finish;
+}
+
+[[noreturn]] void Finish(Context& ctx) {
+  ClosingBeep(ctx);
+  WriteCentred(ctx.dos, 9, 1, 80, ctx.Attr(0x11, 0x00), std::string(20, ' '));
+  WriteCentred(ctx.dos, 15, 49, 77, ctx.Attr(0x1A, 0x07), "File(s) sent");
+  WriteCentred(ctx.dos, 16, 49, 77, ctx.Attr(0x1E, 0x07), "Press any key to exit");
+  ReadKeyChar(ctx.dos);
+  ExitProgram(ctx);
+}
+
+}  // namespace
+
+LoopState RunLoopState(Context& ctx, LoopState state) {
+  switch (state) {
+    case LoopState::FileStart:
+      return FileStart(ctx);
+    case LoopState::TabStep:
+    case LoopState::PadStep:
+    case LoopState::MashStep:
+    case LoopState::PageStep:
+      return SettingState(ctx, state);
+    case LoopState::FinalChoice:
+      return FinalChoice(ctx);
+    case LoopState::PrintDecision:
+      return PrintDecision(ctx);
+    case LoopState::PrintStack:
+      return PrintStack(ctx);
+    case LoopState::Finish:
+      Finish(ctx);
+  }
+  return LoopState::Finish;
+}
+
+void DialogueLoop(Context& ctx) {
+  LoopState state = LoopState::FileStart;
+  for (;;) state = RunLoopState(ctx, state);
+}
+
+}  // namespace quillet

@@ -1,0 +1,215 @@
+// The setting prompts ask in the prompt area (rows 15 and 16, columns 49 to
+// 76) and show their values in the settings area. Keys a prompt does not
+// accept are ignored without a sound.
+#include "dialogue/setting_prompts.h"
+
+#include <cctype>
+#include <initializer_list>
+
+#include "dialogue/context.h"
+#include "dialogue/screen_areas.h"
+#include "intake/survey.h"
+#include "printing/mode_menu.h"
+
+namespace quillet {
+
+namespace {
+
+constexpr uint8_t kEnter = 13, kEsc = 27, kSpace = 32, kF1 = 59, kF4 = 62;
+
+enum class Outcome { KeepWaiting, Return, Own };
+
+uint8_t ValueAttr(const Context& ctx) { return ctx.Attr(0x1E, 0x0F); }
+
+void ValueConsoleColours(Context& ctx) {
+  SetTextColor(ctx.dos, ctx.ColorDisplay ? 14 : 15);
+  SetTextBackground(ctx.dos, ctx.ColorDisplay ? 1 : 0);
+}
+
+// Reads keys until one of the accepted set arrives (upper-cased first when
+// asked); an extended key is returned as 0 with its scan code in scan.
+uint8_t ReadAccepted(Context& ctx, std::initializer_list<uint8_t> accepted, bool upper,
+                     uint8_t& scan) {
+  for (;;) {
+    uint8_t key = ReadKeyChar(ctx.dos);
+    if (upper) key = static_cast<uint8_t>(std::toupper(key));
+    for (uint8_t a : accepted) {
+      if (key != a) continue;
+      scan = key == 0 ? ReadKeyChar(ctx.dos) : 0;
+      return key;
+    }
+  }
+}
+
+// The keys all four prompts treat alike. Own: the key is the prompt's own.
+Outcome CommonKey(Context& ctx, uint8_t key, uint8_t scan, bool closeOnSpace) {
+  switch (key) {
+    case 0:
+      if (scan == kF4) {
+        StackWorking(ctx);
+        return ctx.StepCode == kStepStack ? Outcome::Return : Outcome::KeepWaiting;
+      }
+      if (scan == kF1) {
+        CommitWorking(ctx);
+        SetCursor(ctx.dos, 0x2000);
+        ctx.LastKey = ';';
+        return Outcome::Return;
+      }
+      return Outcome::KeepWaiting;
+    case kSpace:
+      ctx.StepCode = kStepBackUp;
+      if (closeOnSpace && ctx.CurrentJob.CurrentText.IsOpen()) ctx.CurrentJob.CurrentText.Close();
+      return Outcome::Return;
+    case kEsc:
+      ExitProgram(ctx);
+    case 'S':
+    case 's':
+      if (ctx.PrinterModesEnabled) PrinterModeMenu(ctx);
+      return Outcome::KeepWaiting;
+    default:
+      return Outcome::Own;
+  }
+}
+
+}  // namespace
+
+void AskTabSize(Context& ctx) {
+  ClearPromptArea(ctx);
+  WriteCentred(ctx.dos, 15, 49, 77, ctx.Attr(0x1E, 0x0F), "Size of tabs.");
+  WriteCentred(ctx.dos, 16, 49, 77, ctx.Attr(0x1A, 0x07), "Press <Enter> or 1..9");
+  SetCursor(ctx.dos, 0);
+  MoveCursor(ctx.dos, 16, 15);
+  for (;;) {
+    uint8_t scan = 0;
+    const uint8_t key = ReadAccepted(
+        ctx, {0, kEnter, kEsc, kSpace, '1', '2', '3', '4', '5', '6', '7', '8', '9', 'S', 's'},
+        false, scan);
+    ctx.LastKey = key;
+    const Outcome o = CommonKey(ctx, key, scan, true);
+    if (o == Outcome::Return) return;
+    if (o == Outcome::KeepWaiting) continue;
+    if (key == kEnter) return;
+    SetCursor(ctx.dos, 0x2000);
+    const int size = key - '0';
+    ctx.WorkingSettings().TabSize = size;
+    ctx.CurrentJob.TabSize = size;
+    const char digit[2] = {static_cast<char>(key), '\0'};
+    WriteAt(ctx.dos, 15, 16, ValueAttr(ctx), digit);
+    if (size != ctx.SurveyedTabSize) {
+      SurveyFile(ctx);
+      ctx.SurveyedTabSize = size;
+    }
+    return;
+  }
+}
+
+void AskPadSize(Context& ctx) {
+  ClearPromptArea(ctx);
+  if (ctx.ColorDisplay) {
+    WriteCentred(ctx.dos, 15, 49, 77, 0x1E, "Left margin pad");
+    WriteCentred(ctx.dos, 16, 49, 77, 0x1A, "Press <Enter> or 1..9");
+  } else {
+    WriteCentred(ctx.dos, 15, 49, 77, 0x0F, "Left margin pad.");
+    WriteCentred(ctx.dos, 16, 49, 77, 0x07, "Press <Enter> or 1..9");
+  }
+  // The pad starts again at 0 each time the prompt opens.
+  WriteAt(ctx.dos, 15, 36, ValueAttr(ctx), "0");
+  ctx.WorkingSettings().PadSize = 0;
+  ctx.CurrentJob.PadSize = 0;
+  SetCursor(ctx.dos, 0);
+  MoveCursor(ctx.dos, 36, 15);
+  for (;;) {
+    uint8_t scan = 0;
+    const uint8_t key = ReadAccepted(
+        ctx, {0, kEnter, kEsc, kSpace, '1', '2', '3', '4', '5', '6', '7', '8', '9', 'S', 's'},
+        false, scan);
+    ctx.LastKey = key;
+    const Outcome o = CommonKey(ctx, key, scan, false);
+    if (o == Outcome::Return) return;
+    if (o == Outcome::KeepWaiting) continue;
+    if (key == kEnter) return;
+    const int pad = key - '0';
+    ctx.WorkingSettings().PadSize = pad;
+    ctx.CurrentJob.PadSize = pad;
+    const char digit[2] = {static_cast<char>(key), '\0'};
+    WriteAt(ctx.dos, 15, 36, ValueAttr(ctx), digit);
+    return;
+  }
+}
+
+void AskMash(Context& ctx) {
+  ClearPromptArea(ctx);
+  ctx.WorkingSettings().MashText = 'N';
+  ctx.CurrentJob.MashText = 'N';
+  ctx.WorkingSettings().PageNumbers = ctx.CurrentJob.EmbeddedFormFeeds ? 'N' : 'Y';
+  if (ctx.LongestLine > 78) return;
+  if (!ctx.PrinterModesEnabled) {
+    WriteAt(ctx.dos, 16, 17, ValueAttr(ctx), "N/A");
+    return;
+  }
+  WriteAt(ctx.dos, 16, 17, ValueAttr(ctx), "No ");
+  const uint8_t words = ctx.Attr(0x1A, 0x07), keys = ctx.Attr(0x1E, 0x0F);
+  WriteAt(ctx.dos, 15, 53, words, "Press ");
+  WriteNext(ctx.dos, keys, "Y");
+  WriteNext(ctx.dos, words, " to mash text");
+  WriteAt(ctx.dos, 16, 54, ctx.Attr(0x1F, 0x0F), "<Enter> ");
+  WriteNext(ctx.dos, words, "to accept");
+  SetCursor(ctx.dos, 0);
+  MoveCursor(ctx.dos, 17, 16);
+  ValueConsoleColours(ctx);
+  for (;;) {
+    uint8_t scan = 0;
+    const uint8_t key = ReadAccepted(ctx, {0, kEnter, kEsc, kSpace, 'S', 'Y'}, true, scan);
+    ctx.LastKey = key;
+    const Outcome o = CommonKey(ctx, key, scan, false);
+    if (o == Outcome::Return) return;
+    if (o == Outcome::KeepWaiting) continue;
+    if (key == kEnter) return;
+    WriteConsole(ctx.dos, "Yes");
+    WriteAt(ctx.dos, 16, 40, ValueAttr(ctx), "N/A");
+    WriteAt(ctx.dos, 15, 36, ValueAttr(ctx), "0");
+    ctx.WorkingSettings().MashText = 'Y';
+    ctx.CurrentJob.MashText = 'Y';
+    ctx.WorkingSettings().PadSize = 0;
+    ctx.CurrentJob.PadSize = 0;
+    ctx.WorkingSettings().PageNumbers = 'N';
+    ctx.WorkingSettings().Style = '0';
+    SetCursor(ctx.dos, 0x2000);
+    return;
+  }
+}
+
+void AskPageNumbers(Context& ctx) {
+  if (ctx.CurrentJob.MashText == 'Y' || ctx.CurrentJob.EmbeddedFormFeeds) {
+    SetCursor(ctx.dos, 0x2000);
+    return;
+  }
+  ClearPromptArea(ctx);
+  ctx.WorkingSettings().PageNumbers = 'Y';
+  ctx.CurrentJob.PageNumbers = 'Y';
+  const uint8_t words = ctx.Attr(0x1A, 0x07), keys = ctx.Attr(0x1E, 0x0F);
+  WriteAt(ctx.dos, 15, 49, words, "Press ");
+  WriteNext(ctx.dos, keys, "N");
+  WriteNext(ctx.dos, words, " for no page numbers");
+  WriteCentred(ctx.dos, 16, 49, 77, ctx.Attr(0x1F, 0x0F), "F1 to print");
+  SetCursor(ctx.dos, 0);
+  MoveCursor(ctx.dos, 40, 16);
+  ValueConsoleColours(ctx);
+  WriteConsole(ctx.dos, "Yes");
+  MoveCursor(ctx.dos, 40, 16);
+  for (;;) {
+    uint8_t scan = 0;
+    // This prompt reads into a key of its own; LastKey is left alone.
+    const uint8_t key = ReadAccepted(ctx, {0, kEsc, kSpace, 'N', 'S'}, true, scan);
+    const Outcome o = CommonKey(ctx, key, scan, false);
+    if (o == Outcome::Return) return;
+    if (o == Outcome::KeepWaiting) continue;
+    WriteConsole(ctx.dos, "No ");
+    ctx.WorkingSettings().PageNumbers = 'N';
+    ctx.CurrentJob.PageNumbers = 'N';
+    SetCursor(ctx.dos, 0x2000);
+    return;
+  }
+}
+
+}  // namespace quillet

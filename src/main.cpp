@@ -1,0 +1,59 @@
+// Starts the terminal back end, runs the program, and gives the terminal
+// back. Bad settings and an unusable terminal are reported on standard
+// error before the screen is taken.
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialogue/context.h"
+#include "dialogue/startup.h"
+#include "platform/platform.h"
+#include "platform/terminal/terminal_backend.h"
+
+int main(int argc, char** argv) {
+  using namespace quillet;
+  std::setlocale(LC_ALL, "");
+  std::string error;
+
+  if (!TerminalUsable(error)) {
+    std::fprintf(stderr, "quillet: %s\n", error.c_str());
+    return 1;
+  }
+
+  DriveMap drives;
+  const char* driveSetting = std::getenv("QUILLET_DRIVES");
+  if (!ParseDriveMap(driveSetting ? driveSetting : "", drives, error)) {
+    std::fprintf(stderr, "quillet: %s\n", error.c_str());
+    return 1;
+  }
+
+  std::unique_ptr<PrinterTarget> printer;
+  if (!OpenPrinterTarget(std::getenv("QUILLET_PRINTER"), printer, error)) {
+    std::fprintf(stderr, "quillet: %s\n", error.c_str());
+    return 1;
+  }
+
+  std::vector<std::string> args(argv + 1, argv + argc);
+  int code = 0;
+  std::string failure;
+  {
+    TerminalBackend backend;
+    Platform platform(backend, drives, std::move(printer), args);
+    InstallTerminalSafetyNet(platform);
+    Context ctx(platform);
+    try {
+      RunProgram(ctx);
+    } catch (const Terminated& t) {
+      code = t.code;
+    } catch (const std::exception& e) {
+      failure = e.what();
+      code = 1;
+    }
+  }
+  if (!failure.empty()) std::fprintf(stderr, "quillet: %s\n", failure.c_str());
+  return code;
+}

@@ -1,0 +1,257 @@
+// The dialogue loop: its transitions as a table of (set-up, state, keys,
+// next state), and a few whole runs from file choice to printed bytes.
+#include "dialogue/dialogue_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "dialogue/screen_areas.h"
+#include "dialogue/startup.h"
+#include "intake/survey.h"
+#include "support/rig.h"
+
+namespace quillet {
+namespace {
+
+using test::Rig;
+using test::RigOptions;
+
+// Keys as text: '\r' Enter, '\x1b' Esc, ' ' space, '\x01' F1, '\x04' F4.
+void Push(Rig& rig, std::string_view keys) {
+  for (char k : keys) {
+    if (k == '\x01')
+      rig.backend.PushExtended(59);
+    else if (k == '\x04')
+      rig.backend.PushExtended(62);
+    else
+      rig.backend.PushKey(static_cast<uint8_t>(k));
+  }
+}
+
+// A file chosen and surveyed as the dialogue leaves it before the tab step.
+void Prepare(Rig& rig, const std::string& text) {
+  rig.c.Write("DOC.TXT", text);
+  Context& ctx = *rig.ctx;
+  SaveScreen(ctx.dos, 1);
+  DrawMainScreen(ctx);
+  SetChosenName(ctx, "C:\\DOC.TXT");
+  ctx.CurrentJob.CurrentText.Assign("C:\\DOC.TXT");
+  ASSERT_EQ(ctx.CurrentJob.CurrentText.Reset(ctx.dos), 0);
+  SurveyFile(ctx);
+  ctx.SurveyedTabSize = ctx.CurrentJob.TabSize;
+}
+
+std::string Lines(int n, int width) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += std::string(width, 'x') + "\r\n";
+  return s;
+}
+
+struct LoopCase {
+  const char* name;
+  std::string text;         // the file
+  RigOptions options;
+  std::function<void(Context&)> setUp;
+  LoopState state;
+  std::string keys;
+  LoopState next;
+  int stackIndex;
+};
+
+class LoopTransitionTest : public testing::TestWithParam<LoopCase> {};
+
+TEST_P(LoopTransitionTest, Moves) {
+  const LoopCase& c = GetParam();
+  Rig rig(c.options);
+  Prepare(rig, c.text);
+  if (c.setUp) c.setUp(*rig.ctx);
+  Push(rig, c.keys);
+  LoopState next = LoopState::Finish;
+  ASSERT_EQ(rig.Run([&] { next = RunLoopState(*rig.ctx, c.state); }), -1);
+  EXPECT_EQ(next, c.next);
+  EXPECT_EQ(rig.ctx->StackIndex, c.stackIndex);
+  EXPECT_EQ(rig.backend.PendingEvents(), 0u) << "keys left unread";
+}
+
+const std::string kPlain = Lines(10, 20);
+const std::string kWideWithBreaks = Lines(3, 90) + "\f" + Lines(3, 10);
+const std::string kBreaks = Lines(3, 10) + "\f" + Lines(3, 10);
+
+auto Stacked = [](Context& ctx) {
+  ctx.StackIndex = 2;
+  ctx.Slots[1].Path = "C:\\DOC.TXT";
+};
+auto Mashed = [](Context& ctx) {
+  ctx.CurrentJob.MashText = 'Y';
+  ctx.WorkingSettings().MashText = 'Y';
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoopTransitionTest,
+    testing::Values(
+        LoopCase{"F1InTabPromptOfFirstFile", kPlain, {}, nullptr, LoopState::TabStep, "\x01",
+                 LoopState::PrintDecision, 1},
+        LoopCase{"F4InTabPromptOfFirstFile", kPlain, {}, nullptr, LoopState::TabStep, "\x04",
+                 LoopState::FileStart, 2},
+        LoopCase{"F1OnSecondFile", kPlain, {}, Stacked, LoopState::PadStep, "\x01",
+                 LoopState::PrintStack, 3},
+        LoopCase{"F4OnSecondFile", kPlain, {}, Stacked, LoopState::PadStep, "\x04",
+                 LoopState::PrintStack, 3},
+        LoopCase{"SpaceInTabGoesToFileStart", kPlain, {}, nullptr, LoopState::TabStep, " ",
+                 LoopState::FileStart, 1},
+        LoopCase{"EnterInTabGoesToPad", kPlain, {}, nullptr, LoopState::TabStep, "\r",
+                 LoopState::PadStep, 1},
+        LoopCase{"SpaceInPadGoesToTab", kPlain, {}, nullptr, LoopState::PadStep, " ",
+                 LoopState::TabStep, 1},
+        LoopCase{"SpaceInMashGoesToPad", kPlain, {}, nullptr, LoopState::MashStep, " ",
+                 LoopState::PadStep, 1},
+        LoopCase{"WideFileSkipsMash", kWideWithBreaks, {}, nullptr, LoopState::MashStep, "",
+                 LoopState::PageStep, 1},
+        LoopCase{"BreaksSkipPageNumbers", kBreaks, {}, nullptr, LoopState::PageStep, "",
+                 LoopState::FinalChoice, 1},
+        LoopCase{"SpaceInPageGoesToMash", kPlain, {}, nullptr, LoopState::PageStep, " ",
+                 LoopState::MashStep, 1},
+        LoopCase{"SpaceInPageWithSSwitchGoesToPad", kPlain, {.args = {"s"}},
+                 [](Context& ctx) { ctx.PrinterModesEnabled = false; }, LoopState::PageStep,
+                 " ", LoopState::PadStep, 1},
+        LoopCase{"EnterIgnoredInPageThenN", kPlain, {}, nullptr, LoopState::PageStep, "\rn",
+                 LoopState::FinalChoice, 1},
+        LoopCase{"FinalSpaceWideBreaksGoesToPad", kWideWithBreaks, {}, nullptr,
+                 LoopState::FinalChoice, " ", LoopState::PadStep, 1},
+        LoopCase{"FinalSpaceBreaksGoesToMash", kBreaks, {}, nullptr, LoopState::FinalChoice, " ",
+                 LoopState::MashStep, 1},
+        LoopCase{"FinalSpaceBreaksSSwitchGoesToPad", kBreaks, {},
+                 [](Context& ctx) { ctx.PrinterModesEnabled = false; }, LoopState::FinalChoice,
+                 " ", LoopState::PadStep, 1},
+        LoopCase{"FinalSpaceMashedGoesToMash", kPlain, {}, Mashed, LoopState::FinalChoice, " ",
+                 LoopState::MashStep, 1},
+        LoopCase{"FinalSpaceOtherwiseGoesToPage", kPlain, {}, nullptr, LoopState::FinalChoice,
+                 " ", LoopState::PageStep, 1},
+        LoopCase{"FinalIgnoresEnterAndS", kPlain, {}, nullptr, LoopState::FinalChoice,
+                 "\rSs\x04", LoopState::PrintDecision, 1},
+        LoopCase{"FinalF4StacksFirstFile", kPlain, {}, [](Context& ctx) { ctx.PendingKey = '>'; },
+                 LoopState::PrintDecision, "", LoopState::FileStart, 2},
+        LoopCase{"DecisionF1OnSecondFile", kPlain, {},
+                 [](Context& ctx) {
+                   ctx.StackIndex = 2;
+                   ctx.PendingKey = ';';
+                 },
+                 LoopState::PrintDecision, "", LoopState::PrintStack, 3}),
+    [](const testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
+
+TEST(DialogueLoopTest, MashThenSpaceInFinalChoiceShowsYesAgain) {
+  Rig rig;
+  Prepare(rig, kPlain);
+  Push(rig, "y");
+  EXPECT_EQ(RunLoopState(*rig.ctx, LoopState::MashStep), LoopState::PageStep);
+  EXPECT_EQ(rig.Row(16, 40, 3), "N/A");
+  EXPECT_EQ(RunLoopState(*rig.ctx, LoopState::PageStep), LoopState::FinalChoice);
+  Push(rig, " ");
+  EXPECT_EQ(RunLoopState(*rig.ctx, LoopState::FinalChoice), LoopState::MashStep);
+  EXPECT_EQ(rig.Row(16, 40, 3), "Yes");
+  // The mash prompt opens again with mash off.
+  Push(rig, "\r");
+  EXPECT_EQ(RunLoopState(*rig.ctx, LoopState::MashStep), LoopState::PageStep);
+  EXPECT_EQ(rig.ctx->CurrentJob.MashText, 'N');
+  EXPECT_EQ(rig.Row(16, 17, 3), "No ");
+}
+
+TEST(DialogueLoopTest, PadResetWhenThePadPromptReopens) {
+  Rig rig;
+  Prepare(rig, kPlain);
+  Push(rig, "5");
+  EXPECT_EQ(RunLoopState(*rig.ctx, LoopState::PadStep), LoopState::MashStep);
+  EXPECT_EQ(rig.ctx->CurrentJob.PadSize, 5);
+  Push(rig, " ");
+  EXPECT_EQ(RunLoopState(*rig.ctx, LoopState::MashStep), LoopState::PadStep);
+  Push(rig, "\r");
+  EXPECT_EQ(RunLoopState(*rig.ctx, LoopState::PadStep), LoopState::MashStep);
+  EXPECT_EQ(rig.ctx->CurrentJob.PadSize, 0);
+  EXPECT_EQ(rig.ctx->WorkingSettings().PadSize, 0);
+  EXPECT_EQ(rig.Row(15, 36, 1), "0");
+}
+
+TEST(DialogueLoopTest, TabFourOnTwoVisitsSurveysOnce) {
+  Rig rig;
+  Prepare(rig, "\tab\r\n");
+  EXPECT_EQ(rig.ctx->LongestLine, 10);
+  Push(rig, "4");
+  EXPECT_EQ(RunLoopState(*rig.ctx, LoopState::TabStep), LoopState::PadStep);
+  EXPECT_EQ(rig.ctx->LongestLine, 6);  // surveyed again with tabs of 4
+  // Spoil the figure: a second survey would put it right again.
+  rig.ctx->LongestLine = 99;
+  Push(rig, "4");
+  EXPECT_EQ(RunLoopState(*rig.ctx, LoopState::TabStep), LoopState::PadStep);
+  EXPECT_EQ(rig.ctx->LongestLine, 99);
+  Push(rig, "8");
+  EXPECT_EQ(RunLoopState(*rig.ctx, LoopState::TabStep), LoopState::PadStep);
+  EXPECT_EQ(rig.ctx->LongestLine, 10);
+}
+
+TEST(DialogueLoopTest, EscInFinalChoiceAfterStackingPrintsNothing) {
+  Rig rig;
+  Prepare(rig, kPlain);
+  Stacked(*rig.ctx);
+  Push(rig, "\x1b");
+  EXPECT_EQ(rig.Run([&] { RunLoopState(*rig.ctx, LoopState::FinalChoice); }), 0);
+  EXPECT_EQ(rig.Printed(), "");
+  EXPECT_EQ(Grid(*rig.platform), ScreenGrid{});  // the user's screen is back
+}
+
+// Whole runs: the browser, the survey, the prompts and the printer.
+class WholeRunTest : public testing::Test {
+ protected:
+  int RunDialogue() {
+    SaveScreen(rig.ctx->dos, 1);
+    DrawMainScreen(*rig.ctx);
+    return rig.Run([&] { DialogueLoop(*rig.ctx); });
+  }
+  Rig rig;
+};
+
+TEST_F(WholeRunTest, F1InTabPromptPrintsNumberedPagesAtOnce) {
+  rig.c.Write("A.TXT", "one\r\ntwo\r\n");
+  Push(rig, "\r");    // choose A.TXT in the browser
+  Push(rig, "\x01");  // F1 in the tab prompt
+  Push(rig, "x");     // any key to exit
+  EXPECT_EQ(RunDialogue(), 0);
+  std::string expected = "one\r\ntwo\r\n";
+  for (int i = 0; i < 60; ++i) expected += "\r\n";  // 63 less PageLine 3
+  expected += std::string(34, ' ') + "Page 1\r\n\f";
+  EXPECT_EQ(rig.Printed(), expected);
+  EXPECT_EQ(Grid(*rig.platform), ScreenGrid{});
+}
+
+TEST_F(WholeRunTest, PlainWithPadAndTabFour) {
+  rig.c.Write("A.TXT", "a\tb\r\n");
+  Push(rig, "\r4");  // choose, tab 4
+  Push(rig, "3");    // pad 3
+  Push(rig, "\r");   // no mash
+  Push(rig, "n");    // no page numbers
+  Push(rig, "\x01");
+  Push(rig, "x");
+  EXPECT_EQ(RunDialogue(), 0);
+  EXPECT_EQ(rig.Printed(), "   a    b\r\n\f");
+}
+
+TEST_F(WholeRunTest, TwoStackedFilesGoThroughTheJobTable) {
+  rig.c.Write("A.TXT", "aaa\r\n");
+  rig.c.Write("B.TXT", "bbb\r\n");
+  Push(rig, "\r\x04");                   // A.TXT, F4 at the tab prompt
+  rig.backend.PushExtended(77);          // Right: B.TXT
+  Push(rig, "\r\r\r\rn\x01");            // tab, pad, mash, page numbers off, F1
+  Push(rig, "y");                        // the job table
+  Push(rig, "x");
+  EXPECT_EQ(RunDialogue(), 0);
+  const std::string& out = rig.Printed();
+  // Style '0' set-up before each file, the reset after the job.
+  EXPECT_EQ(out.substr(0, 4), "\x1b@\x1b@");
+  EXPECT_NE(out.find("aaa\r\n"), std::string::npos);
+  EXPECT_NE(out.find("bbb\r\n"), std::string::npos);
+  EXPECT_LT(out.find("aaa"), out.find("bbb"));
+  EXPECT_EQ(out.substr(out.size() - 2), "\x1b@");
+}
+
+}  // namespace
+}  // namespace quillet
