@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Makes sure the packages the build and the tests need are on this machine.
 # As root it installs what is missing; otherwise it names what to install.
+# `setup.sh bench` adds what the benchmarks need.
 set -euo pipefail
-need=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux hyperfine)
+need=(g++ cmake make pkg-config libncurses-dev libgtest-dev tmux)
+[ "${1:-}" = bench ] && need+=(libbenchmark-dev hyperfine time)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
