@@ -47,6 +47,11 @@ class Backend {
   // Wait for the next event (blocking) or look for one without waiting.
   virtual RawEvent WaitEvent() = 0;
   virtual bool EventWaiting() = 0;
+  // Drop every event that has arrived (FlushKeyboard). A back end that
+  // answers EventWaiting from what it saw a moment ago looks afresh here.
+  virtual void DropEvents() {
+    while (EventWaiting()) WaitEvent();
+  }
   // Mouse reporting on or off (the browser wants it while it is open).
   virtual void EnableMouse(bool on) = 0;
 

@@ -28,10 +28,11 @@ struct Terminated {
 
 // Keyboard state kept between calls.
 struct KeyboardState {
-  int pendingScan = -1;       // second half of an extended key for ReadKeyChar
-  int mouseThreshold = 3;     // columns sideways before a move counts
-  int mouseAccumX = 0;        // sideways movement not yet reported
-  int64_t lastLookMs = -1000; // KeyWaiting looks at the device at most every 10 ms
+  int pendingScan = -1;        // second half of an extended key for ReadKeyChar
+  int mouseThreshold = 3;      // columns sideways before a move counts
+  int mouseAccumX = 0;         // sideways movement not yet reported
+  int mouseRowsPending = 0;    // rows moved and not yet reported (+ down)
+  int64_t lastLookMs = -1000;  // KeyWaiting looks at the device at most every 10 ms
   bool lastLookResult = false;
 };
 

@@ -26,6 +26,10 @@ enum PrinterStates : int {
 // else 4.
 int DecodePrinterStatus(uint8_t status);
 
+// The BIOS status byte for a parallel port's status register as the
+// LPGETSTATUS ioctl reports it (the polarities of its lines undone).
+uint8_t BiosStatusFromPort(int lpStatus);
+
 // Where printer bytes go.
 class PrinterTarget {
  public:
@@ -59,7 +63,9 @@ class PrinterChannel {
  private:
   std::unique_ptr<PrinterTarget> target_;
   std::string buffer_;
-  int pendingError_ = 0;
+  int pendingError_ = 0;   // a failed flush, reported by the next write
+  int failing_ = 0;        // the code of the last hand-on
+  bool lineOpen_ = false;  // an interactive line has begun since the last line end or flush
 };
 
 // The services the rest of the program calls.

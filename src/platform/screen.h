@@ -53,7 +53,7 @@ struct Screen {
   CursorState cursor;
   int nextRow = 1;  // where WriteNext goes on
   int nextCol = 1;
-  uint8_t textAttr = 0x07;  // console colours
+  uint8_t textAttr = 0x07;                               // console colours
   std::array<std::optional<SavedScreenCopy>, 11> slots;  // 1..10
 };
 

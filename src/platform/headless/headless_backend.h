@@ -28,8 +28,8 @@ class HeadlessBackend : public Backend {
  public:
   struct ScriptedEvent {
     RawEvent event;
-    int64_t notBeforeMs = 0;       // held back until the virtual clock reaches this
-    int64_t notBeforeBytes = 0;    // held back until this many bytes were printed
+    int64_t notBeforeMs = 0;     // held back until the virtual clock reaches this
+    int64_t notBeforeBytes = 0;  // held back until this many bytes were printed
   };
   struct ToneRecord {
     int64_t atMs;
@@ -39,11 +39,11 @@ class HeadlessBackend : public Backend {
   HeadlessBackend();
 
   // Script.
-  void PushKey(uint8_t ch);                       // an ordinary key
-  void PushExtended(int scan);                    // 0 then the scan code
-  void PushKeys(std::string_view chars);          // each character a key
+  void PushKey(uint8_t ch);               // an ordinary key
+  void PushExtended(int scan);            // 0 then the scan code
+  void PushKeys(std::string_view chars);  // each character a key
   void PushMouseMove(int dx, int dy);
-  void PushMouseButton(int button);               // 1 left, 2 right
+  void PushMouseButton(int button);  // 1 left, 2 right
   void PushEvent(ScriptedEvent e);
   // The next pushed events wait until this many printer bytes were written.
   void HoldUntilBytes(int64_t bytes);
@@ -94,10 +94,10 @@ class RecordingPrinter : public PrinterTarget {
   int State() override;
   bool Interactive() const override { return interactive_; }
 
-  std::string bytes;                    // everything the printer took
-  std::deque<int> states;               // scripted PrinterState answers
-  std::deque<int> writeResults;         // scripted IoCodes, one per Write call
-  std::function<int()> stateFn;         // when set, answers State instead
+  std::string bytes;             // everything the printer took
+  std::deque<int> states;        // scripted PrinterState answers
+  std::deque<int> writeResults;  // scripted IoCodes, one per Write call
+  std::function<int()> stateFn;  // when set, answers State instead
   int stateQueries = 0;
   int writeCalls = 0;
   bool interactive_ = true;

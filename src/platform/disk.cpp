@@ -1,0 +1,396 @@
+// Drives, directories and files as DOS services on the host file system:
+// the one mapping of DOS paths onto host paths, the directory search with
+// DOS attributes and 8.3 names, the drives' current directories and free
+// space, file size and erase, and host errors as IoCodes.
+#include "platform/disk.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <ctime>
+
+#include "platform/host_paths.h"
+#include "platform/platform.h"
+
+namespace quillet {
+
+namespace {
+
+std::string Join(const std::string& dir, std::string_view name) {
+  std::string out = dir;
+  if (out.empty() || out.back() != '/') out.push_back('/');
+  out.append(name);
+  return out;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+// The names of a DOS path in the case they were given (ParseDosPath
+// upper-cases them; a new file keeps the case it was named with).
+std::vector<std::string> SplitNames(std::string_view path) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  while (start < path.size()) {
+    size_t end = path.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) names.emplace_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return names;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Finds a DOS name in a host directory: by its 8.3 name or alias first,
+// then by the host name itself, then by the host name without regard to
+// case. Returns the index, or -1.
+int LookUp(const std::vector<std::string>& hostNames, const std::vector<std::string>& dosNames,
+           std::string_view wanted) {
+  std::string upper = Upper(wanted);
+  for (size_t i = 0; i < dosNames.size(); ++i)
+    if (dosNames[i] == upper) return static_cast<int>(i);
+  for (size_t i = 0; i < hostNames.size(); ++i)
+    if (hostNames[i] == wanted) return static_cast<int>(i);
+  for (size_t i = 0; i < hostNames.size(); ++i)
+    if (SameIgnoringCase(hostNames[i], wanted)) return static_cast<int>(i);
+  return -1;
+}
+
+char DriveLetter(int drive) {
+  return static_cast<char>('A' + drive - 1);
+}
+
+int ActualDrive(const Platform& p, int drive) {
+  return drive == 0 ? p.disk.currentDrive : drive;
+}
+
+uint32_t Stamp(time_t mtime) {
+  struct tm local;
+  if (localtime_r(&mtime, &local) == nullptr) return PackTime(DateTime{});
+  DateTime t{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+             local.tm_hour,        local.tm_min,     std::min(local.tm_sec, 59)};
+  if (t.year < 1980) t = DateTime{};
+  if (t.year > 2107) t = DateTime{2107, 12, 31, 23, 59, 58};
+  return PackTime(t);
+}
+
+}  // namespace
+
+// One listing of a directory, sorted by DOS name, that a search walks.
+struct SearchRec::Listing {
+  struct Entry {
+    std::string dosName;
+    std::string hostPath;
+    bool hidden;  // a host name starting with a point (not "." or "..")
+  };
+  std::vector<Entry> entries;
+};
+
+int IoCodeFromErrno(int err, HostOp op) {
+  switch (err) {
+    case 0:
+      return kIoOk;
+    case ENOENT:
+      return kIoFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return kIoPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ELOOP:
+    case EISDIR:
+    case ETXTBSY:
+    case EEXIST:
+      return kIoAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+      return op == HostOp::Write ? kIoDiskFull
+                                 : (op == HostOp::Read ? kIoReadFault : kIoOtherFault);
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+      return kIoDriveNotReady;
+    default:
+      return op == HostOp::Read ? kIoReadFault : kIoOtherFault;
+  }
+}
+
+bool SortedHostNames(const std::string& dir, std::vector<std::string>& names) {
+  names.clear();
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return false;
+  while (struct dirent* e = readdir(d)) {
+    std::string_view name = e->d_name;
+    if (name == "." || name == "..") continue;
+    names.emplace_back(name);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return true;
+}
+
+std::string DosNameIn(const std::string& hostDir, const std::string& hostName) {
+  std::vector<std::string> names;
+  if (SortedHostNames(hostDir, names)) {
+    std::vector<std::string> dos = DosNamesFor(names);
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i] == hostName) return dos[i];
+  }
+  return DosNamesFor({hostName}).front();
+}
+
+int DriveRoot(const Platform& p, int drive, std::string& root) {
+  if (drive < 1 || drive > 6 || !p.disk.drives.roots[drive]) return kIoPathNotFound;
+  root = *p.disk.drives.roots[drive];
+  if (!IsDirectory(root) || access(root.c_str(), R_OK | X_OK) != 0) return kIoDriveNotReady;
+  return kIoOk;
+}
+
+HostPath MapDosPath(const Platform& p, std::string_view dosPath) {
+  HostPath out;
+  int drive = 0;
+  if (dosPath.size() >= 2 && dosPath[1] == ':') {
+    drive = ParseDosPath(dosPath.substr(0, 2)).drive;
+    dosPath.remove_prefix(2);
+  }
+  out.drive = ActualDrive(p, drive);
+  std::string root;
+  out.code = DriveRoot(p, out.drive, root);
+  if (out.code != kIoOk) return out;
+
+  std::vector<std::string> wanted;
+  bool absolute = !dosPath.empty() && (dosPath[0] == '\\' || dosPath[0] == '/');
+  if (!absolute && out.drive == p.disk.currentDrive) wanted = SplitNames(p.disk.currentDirectory);
+  for (auto& name : SplitNames(dosPath)) wanted.push_back(std::move(name));
+
+  std::vector<std::string> names;
+  std::vector<std::string> components;
+  for (auto& name : wanted) {
+    if (name == ".") continue;
+    if (name == "..") {
+      if (!components.empty()) components.pop_back();
+      continue;
+    }
+    components.push_back(std::move(name));
+  }
+
+  out.host = root;
+  for (size_t i = 0; i < components.size(); ++i) {
+    bool last = i + 1 == components.size();
+    const std::string& name = components[i];
+    int found = -1;
+    std::vector<std::string> dos;
+    if (SortedHostNames(out.host, names)) {
+      dos = DosNamesFor(names);
+      found = LookUp(names, dos, name);
+    } else {
+      // A directory that may be searched but not listed: only its exact
+      // host names can be reached.
+      struct stat st;
+      if (lstat(Join(out.host, name).c_str(), &st) == 0) {
+        names = {name};
+        dos = {Upper(name)};
+        found = 0;
+      }
+    }
+    if (found < 0) {
+      if (!last) {
+        out.code = kIoPathNotFound;
+        return out;
+      }
+      out.code = kIoFileNotFound;
+      out.host = Join(out.host, name);
+      out.dosNames.push_back(Upper(name));
+      return out;
+    }
+    out.host = Join(out.host, names[found]);
+    out.dosNames.push_back(dos[found]);
+    if (!last && !IsDirectory(out.host)) {
+      out.code = kIoPathNotFound;
+      return out;
+    }
+  }
+  return out;
+}
+
+DateTime UnpackTime(uint32_t packed) {
+  DateTime t;
+  uint32_t date = packed >> 16;
+  t.year = 1980 + static_cast<int>(date >> 9);
+  t.month = static_cast<int>((date >> 5) & 0x0F);
+  t.day = static_cast<int>(date & 0x1F);
+  t.hour = static_cast<int>((packed >> 11) & 0x1F);
+  t.min = static_cast<int>((packed >> 5) & 0x3F);
+  t.sec = static_cast<int>(packed & 0x1F) * 2;
+  return t;
+}
+
+uint32_t PackTime(const DateTime& t) {
+  uint32_t date = (static_cast<uint32_t>(t.year - 1980) & 0x7F) << 9 |
+                  (static_cast<uint32_t>(t.month) & 0x0F) << 5 |
+                  (static_cast<uint32_t>(t.day) & 0x1F);
+  uint32_t time = (static_cast<uint32_t>(t.hour) & 0x1F) << 11 |
+                  (static_cast<uint32_t>(t.min) & 0x3F) << 5 |
+                  (static_cast<uint32_t>(t.sec / 2) & 0x1F);
+  return date << 16 | time;
+}
+
+int FindFirst(Platform& p, std::string_view pathMask, uint8_t attrs, SearchRec& rec) {
+  rec.listing.reset();
+  rec.next = 0;
+  size_t cut = pathMask.find_last_of("\\/:");
+  std::string_view dirPart = cut == std::string_view::npos ? "" : pathMask.substr(0, cut + 1);
+  rec.mask = std::string(cut == std::string_view::npos ? pathMask : pathMask.substr(cut + 1));
+  rec.wanted = attrs;
+
+  HostPath dir = MapDosPath(p, dirPart);
+  if (dir.code == kIoFileNotFound || (dir.code == kIoOk && !IsDirectory(dir.host)))
+    dir.code = kIoPathNotFound;
+  if (dir.code != kIoOk) return p.ioCode = dir.code;
+
+  std::vector<std::string> names;
+  if (!SortedHostNames(dir.host, names)) return p.ioCode = IoCodeFromErrno(errno, HostOp::Read);
+  std::vector<std::string> dos = DosNamesFor(names);
+
+  auto listing = std::make_shared<SearchRec::Listing>();
+  if (!dir.dosNames.empty()) {
+    listing->entries.push_back({".", dir.host, false});
+    listing->entries.push_back({"..", Join(dir.host, ".."), false});
+  }
+  size_t first = listing->entries.size();
+  for (size_t i = 0; i < names.size(); ++i)
+    listing->entries.push_back({dos[i], Join(dir.host, names[i]), names[i].front() == '.'});
+  std::sort(listing->entries.begin() + static_cast<std::ptrdiff_t>(first), listing->entries.end(),
+            [](const auto& a, const auto& b) { return a.dosName < b.dosName; });
+  rec.listing = std::move(listing);
+  return FindNext(p, rec);
+}
+
+int FindNext(Platform& p, SearchRec& rec) {
+  if (!rec.listing) return p.ioCode = kIoNoMoreFiles;
+  const auto& entries = rec.listing->entries;
+  while (rec.next < entries.size()) {
+    const auto& e = entries[rec.next++];
+    if (!MatchesDosMask(e.dosName, rec.mask)) continue;
+    struct stat st;
+    uint8_t attr;
+    int64_t size = 0;
+    if (stat(e.hostPath.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) {
+        attr = kAttrDirectory;
+      } else if (S_ISREG(st.st_mode)) {
+        attr = kAttrArchive;
+        // Mode bits as well as access(): root may write anything, yet a
+        // file without any write bit is meant to be left alone.
+        if ((st.st_mode & 0222) == 0 || access(e.hostPath.c_str(), W_OK) != 0)
+          attr |= kAttrReadOnly;
+        size = st.st_size;
+      } else {
+        attr = kAttrSystem;
+      }
+    } else if (lstat(e.hostPath.c_str(), &st) == 0) {
+      attr = kAttrSystem;  // a link to nothing
+    } else {
+      continue;  // gone since the listing was made
+    }
+    if (e.hidden) attr |= kAttrHidden;
+    uint8_t special = attr & (kAttrHidden | kAttrSystem | kAttrDirectory);
+    if ((special & ~rec.wanted) != 0) continue;
+    rec.name = e.dosName;
+    rec.attr = attr;
+    rec.size = static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX));
+    rec.time = Stamp(st.st_mtime);
+    return p.ioCode = kIoOk;
+  }
+  return p.ioCode = kIoNoMoreFiles;
+}
+
+int CurrentDrive(const Platform& p) {
+  return p.disk.currentDrive;
+}
+
+int CurrentDirectory(Platform& p, int drive, std::string& out) {
+  int d = ActualDrive(p, drive);
+  std::string root;
+  int code = DriveRoot(p, d, root);
+  if (code != kIoOk) return p.ioCode = code;
+  out = std::string(1, DriveLetter(d)) + ":";
+  out += d == p.disk.currentDrive ? p.disk.currentDirectory : "\\";
+  return p.ioCode = kIoOk;
+}
+
+int64_t FreeSpace(Platform& p, int drive) {
+  int d = ActualDrive(p, drive);
+  std::string root;
+  int code = DriveRoot(p, d, root);
+  p.ioCode = code;
+  if (code != kIoOk) return -1;
+  if (p.disk.freeOverride[d] >= 0) return p.disk.freeOverride[d];
+  struct statvfs vfs;
+  if (statvfs(root.c_str(), &vfs) != 0) {
+    p.ioCode = kIoDriveNotReady;
+    return -1;
+  }
+  return static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
+}
+
+void SetFreeSpaceOverride(Platform& p, int drive, int64_t bytes) {
+  int d = ActualDrive(p, drive);
+  if (d >= 1 && d <= 6) p.disk.freeOverride[d] = bytes < 0 ? -1 : bytes;
+}
+
+int FileSize(Platform& p, std::string_view dosName, int64_t& size) {
+  HostPath path = MapDosPath(p, dosName);
+  if (path.code != kIoOk) return p.ioCode = path.code;
+  struct stat st;
+  if (stat(path.host.c_str(), &st) != 0) return p.ioCode = IoCodeFromErrno(errno, HostOp::Open);
+  if (S_ISDIR(st.st_mode)) return p.ioCode = kIoAccessDenied;
+  size = st.st_size;
+  return p.ioCode = kIoOk;
+}
+
+int EraseFile(Platform& p, std::string_view dosName) {
+  HostPath path = MapDosPath(p, dosName);
+  if (path.code != kIoOk) return p.ioCode = path.code;
+  if (IsDirectory(path.host)) return p.ioCode = kIoAccessDenied;
+  if (unlink(path.host.c_str()) != 0) return p.ioCode = IoCodeFromErrno(errno, HostOp::Write);
+  return p.ioCode = kIoOk;
+}
+
+int ResolveDosPath(Platform& p, std::string_view dosName, std::string& hostPath) {
+  HostPath path = MapDosPath(p, dosName);
+  if (path.code != kIoOk && path.code != kIoFileNotFound) return p.ioCode = path.code;
+  hostPath = path.host;
+  return p.ioCode = kIoOk;
+}
+
+int IoCode(const Platform& p) {
+  return p.ioCode;
+}
+
+}  // namespace quillet

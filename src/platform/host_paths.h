@@ -1,0 +1,44 @@
+// Inside the platform layer only: how a DOS path reaches a host path, and
+// how host errors become IoCodes. The disk, text file and platform services
+// share these; nothing outside src/platform/ includes this header.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillet {
+
+class Platform;
+
+// A DOS path mapped onto the host.
+struct HostPath {
+  int code = 0;      // 0 found; 2 the last name is missing; 3; 152
+  std::string host;  // the host path (for code 2: the new name in its directory)
+  int drive = 0;     // 1..6
+  // The DOS names from the drive's root to the path's end; the last one is
+  // the name as given when it is missing.
+  std::vector<std::string> dosNames;
+};
+
+// Maps a DOS path: drive letter and colon optional, backslashes, "." and
+// "..", each name looked up without regard to case and by its 8.3 name.
+HostPath MapDosPath(const Platform& p, std::string_view dosPath);
+
+// The drive's host directory, or an IoCode: 3 no such drive, 152 not ready.
+int DriveRoot(const Platform& p, int drive, std::string& root);
+
+// The names of a host directory other than "." and "..", in byte order (so
+// that aliases are the same every time), or an empty list and false.
+bool SortedHostNames(const std::string& dir, std::vector<std::string>& names);
+
+// The DOS name a host name has in its directory.
+std::string DosNameIn(const std::string& hostDir, const std::string& hostName);
+
+// A host errno as an IoCode. What was being done decides the codes for
+// failures without a name of their own: 100 on a read, 106 otherwise, and a
+// full disk is 101 only on a write.
+enum class HostOp { Open, Read, Write };
+int IoCodeFromErrno(int err, HostOp op);
+
+}  // namespace quillet

@@ -1,0 +1,420 @@
+// The printer port on the host: the BIOS status decoding, the three
+// targets QUILLET_PRINTER can name (a character device, a command's
+// standard input, a capture file), and the channel's buffer in front of
+// them that hands bytes on at line ends (device, command) or in large
+// blocks (file).
+#include "platform/printer_port.h"
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "platform/host_paths.h"
+#include "platform/platform.h"
+
+extern char** environ;
+
+namespace quillet {
+
+namespace {
+
+constexpr size_t kBlock = 64 * 1024;
+
+void SleepMs(int ms) {
+  struct timespec t {
+    ms / 1000, (ms % 1000) * 1000000L
+  };
+  while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+  }
+}
+
+// The status lines of a parallel port, each true when the signal is active.
+// LPGETSTATUS gives the status register as the port shows it:
+//   LP_PBUSY   0x80  the port inverts BUSY, so the bit is set when NOT busy
+//   LP_PACK    0x40  active low: clear while the printer acknowledges
+//   LP_POUTPA  0x20  active high: set when out of paper
+//   LP_PSELECD 0x10  active high: set when selected (on-line)
+//   LP_PERRORP 0x08  active low: clear on an error
+struct PortLines {
+  bool busy = false;
+  bool acknowledge = false;
+  bool paperOut = false;
+  bool selected = false;
+  bool error = false;
+};
+
+PortLines FromStatusRegister(int reg) {
+  PortLines l;
+  l.busy = (reg & LP_PBUSY) == 0;
+  l.acknowledge = (reg & LP_PACK) == 0;
+  l.paperOut = (reg & LP_POUTPA) != 0;
+  l.selected = (reg & LP_PSELECD) != 0;
+  l.error = (reg & LP_PERRORP) == 0;
+  return l;
+}
+
+// The BIOS status byte: 7 not busy, 6 acknowledge, 5 out of paper,
+// 4 selected, 3 I/O error.
+uint8_t BiosStatus(const PortLines& l) {
+  return static_cast<uint8_t>((l.busy ? 0 : 0x80) | (l.acknowledge ? 0x40 : 0) |
+                              (l.paperOut ? 0x20 : 0) | (l.selected ? 0x10 : 0) |
+                              (l.error ? 0x08 : 0));
+}
+
+// A printer on a character device, opened non-blocking. Bytes the device
+// cannot take yet wait here and are offered again; they are dropped only
+// when the device has gone.
+class DeviceTarget : public PrinterTarget {
+ public:
+  explicit DeviceTarget(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  }
+  ~DeviceTarget() override {
+    // Give a slow printer its last bytes while it keeps taking them.
+    int idle = 0;
+    while (fd_ >= 0 && !pending_.empty() && idle < 200) {
+      size_t before = pending_.size();
+      if (Offer() != kIoOk) break;
+      if (pending_.size() == before) {
+        ++idle;
+        SleepMs(10);
+      } else {
+        idle = 0;
+      }
+    }
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  int Write(std::string_view bytes) override {
+    if (fd_ < 0) return kIoFileNotOpen;
+    pending_.append(bytes);
+    int code = Offer();
+    // Memory stays bounded: past a block of waiting bytes the program waits
+    // for the printer, as it would at a port without a buffer.
+    while (code == kIoOk && pending_.size() > kBlock) {
+      SleepMs(10);
+      code = Offer();
+    }
+    return code;
+  }
+
+  int State() override {
+    if (fd_ < 0) return kPrinterOff;
+    if (!pending_.empty()) {
+      if (Offer() != kIoOk) return kPrinterOff;
+      if (!pending_.empty()) {
+        SleepMs(10);
+        if (Offer() != kIoOk) return kPrinterOff;
+        if (!pending_.empty()) return kPrinterBusy;
+      }
+    }
+    int reg = 0;
+    if (ioctl(fd_, LPGETSTATUS, &reg) != 0) {
+      // A character device without status lines (a serial adapter, or
+      // /dev/null) is taken as always ready.
+      return (errno == ENOTTY || errno == EINVAL) ? kPrinterReady : kPrinterOff;
+    }
+    return DecodePrinterStatus(BiosStatusFromPort(reg));
+  }
+
+  bool Interactive() const override { return true; }
+
+ private:
+  // Writes what the device takes now. A hard failure means the device has
+  // gone: what waits is dropped and the code returned.
+  int Offer() {
+    size_t done = 0;
+    int code = kIoOk;
+    while (done < pending_.size()) {
+      ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+      if (n > 0) {
+        done += static_cast<size_t>(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK) break;
+      code = IoCodeFromErrno(errno, HostOp::Write);
+      if (code == kIoOk) code = kIoOtherFault;
+      pending_.clear();
+      return code;
+    }
+    pending_.erase(0, done);
+    return code;
+  }
+
+  int fd_ = -1;
+  std::string pending_;
+};
+
+// A command started once through /bin/sh with its standard input a pipe.
+class CommandTarget : public PrinterTarget {
+ public:
+  explicit CommandTarget(const std::string& command) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    // The command's own output would land on the program's screen.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, pipeOnly;
+    sigemptyset(&none);
+    sigemptyset(&pipeOnly);
+    sigaddset(&pipeOnly, SIGPIPE);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &pipeOnly);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    char sh[] = "/bin/sh", dashC[] = "-c";
+    std::string text = command;
+    char* argv[] = {sh, dashC, text.data(), nullptr};
+    if (posix_spawn(&pid_, "/bin/sh", &actions, &attr, argv, environ) == 0) {
+      fd_ = fds[1];
+    } else {
+      pid_ = -1;
+      ::close(fds[1]);
+    }
+    ::close(fds[0]);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+  }
+
+  ~CommandTarget() override {
+    if (fd_ >= 0) ::close(fd_);
+    if (pid_ > 0 && !reaped_) {
+      int status;
+      while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
+  }
+
+  int Write(std::string_view bytes) override {
+    if (fd_ < 0 || gone_) return kIoFileNotOpen;
+    // SIGPIPE is held back around the write, so that a command that has
+    // ended gives EPIPE here and cannot end the program.
+    sigset_t pipeOnly, old, pendingBefore;
+    sigemptyset(&pipeOnly);
+    sigaddset(&pipeOnly, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeOnly, &old);
+    sigpending(&pendingBefore);
+    bool wasPending = sigismember(&pendingBefore, SIGPIPE) == 1;
+    int code = kIoOk;
+    size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+      if (n > 0) {
+        done += static_cast<size_t>(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EPIPE) {
+        gone_ = true;
+        if (!wasPending) {
+          struct timespec zero {
+            0, 0
+          };
+          while (sigtimedwait(&pipeOnly, nullptr, &zero) < 0 && errno == EINTR) {
+          }
+        }
+      }
+      code = kIoOtherFault;
+      break;
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return code;
+  }
+
+  int State() override {
+    if (fd_ < 0 || gone_) return kPrinterOff;
+    if (!reaped_) {
+      int status;
+      pid_t r = waitpid(pid_, &status, WNOHANG);
+      if (r == pid_ || (r < 0 && errno == ECHILD)) reaped_ = true;
+    }
+    return reaped_ ? kPrinterOff : kPrinterReady;
+  }
+
+  bool Interactive() const override { return true; }
+
+ private:
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  bool gone_ = false;
+  bool reaped_ = false;
+};
+
+// A capture file: appended to, never truncated, created with the first byte.
+class FileTarget : public PrinterTarget {
+ public:
+  explicit FileTarget(std::string path) : path_(std::move(path)) {}
+  ~FileTarget() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  int Write(std::string_view bytes) override {
+    if (bytes.empty()) return kIoOk;
+    if (fd_ < 0) {
+      fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+      if (fd_ < 0) return IoCodeFromErrno(errno, HostOp::Write);
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+      if (n > 0) {
+        done += static_cast<size_t>(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      return n < 0 ? IoCodeFromErrno(errno, HostOp::Write) : kIoDiskFull;
+    }
+    return kIoOk;
+  }
+
+  int State() override { return kPrinterReady; }
+  bool Interactive() const override { return false; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+bool Exists(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0;
+}
+
+}  // namespace
+
+uint8_t BiosStatusFromPort(int lpStatus) {
+  return BiosStatus(FromStatusRegister(lpStatus));
+}
+
+int DecodePrinterStatus(uint8_t status) {
+  if ((status & 0xB8) == 0x90) return kPrinterReady;
+  if (status & 0x20) return kPrinterOutOfPaper;
+  if (!(status & 0x10)) return kPrinterOff;
+  if (!(status & 0x80)) return kPrinterBusy;
+  return kPrinterIoError;
+}
+
+bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out,
+                       std::string& error) {
+  if (setting == nullptr) {
+    for (const char* device : {"/dev/usb/lp0", "/dev/lp0"}) {
+      if (Exists(device)) {
+        out = std::make_unique<DeviceTarget>(device);
+        return true;
+      }
+    }
+    char cwd[4096];
+    std::string dir = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    out = std::make_unique<FileTarget>(dir + (dir == "/" ? "" : "/") + "LPT1.PRN");
+    return true;
+  }
+  std::string value = setting;
+  if (value.empty()) {
+    error = "QUILLET_PRINTER: empty value (want a device, |command or a file name)";
+    return false;
+  }
+  if (value[0] == '|') {
+    std::string command = value.substr(1);
+    if (command.find_first_not_of(" \t") == std::string::npos) {
+      error = "QUILLET_PRINTER: bad value \"" + value + "\" (want a command after the |)";
+      return false;
+    }
+    out = std::make_unique<CommandTarget>(command);
+    return true;
+  }
+  struct stat st;
+  bool device = stat(value.c_str(), &st) == 0 ? S_ISCHR(st.st_mode) : value.rfind("/dev/", 0) == 0;
+  // A device that is not there yet (a printer not plugged in) is still a
+  // device, off-line, and never a file made in /dev.
+  if (device)
+    out = std::make_unique<DeviceTarget>(value);
+  else
+    out = std::make_unique<FileTarget>(value);
+  return true;
+}
+
+PrinterChannel::PrinterChannel(std::unique_ptr<PrinterTarget> target)
+    : target_(std::move(target)) {}
+
+PrinterChannel::~PrinterChannel() {
+  Flush();
+}
+
+int PrinterChannel::Write(std::string_view bytes) {
+  if (!target_) return kIoFileNotOpen;
+  buffer_.append(bytes);
+  bool interactive = target_->Interactive();
+  bool handOn = buffer_.size() >= kBlock;
+  if (interactive) {
+    // A line end sends the line. The first write of a line goes at once
+    // too, so that a test byte written after a wait learns the printer's
+    // answer; the rest of the line waits for its end.
+    bool lineEnd = bytes.find('\n') != std::string_view::npos;
+    handOn = handOn || lineEnd || !lineOpen_;
+    lineOpen_ = !lineEnd;
+  }
+  int code;
+  if (handOn) {
+    code = failing_ = target_->Write(buffer_);
+    buffer_.clear();
+  } else {
+    // Bytes that wait in the buffer share the fate of the last hand-on: a
+    // printer that has gone fails every write.
+    code = interactive ? failing_ : kIoOk;
+  }
+  if (code == kIoOk) code = pendingError_;
+  pendingError_ = kIoOk;
+  return code;
+}
+
+int PrinterChannel::State() {
+  if (!target_) return kPrinterOff;
+  Flush();
+  return target_->State();
+}
+
+void PrinterChannel::Flush() {
+  lineOpen_ = false;
+  if (!target_ || buffer_.empty()) return;
+  int code = failing_ = target_->Write(buffer_);
+  buffer_.clear();
+  if (code != kIoOk) pendingError_ = code;
+}
+
+void PrinterChannel::FlushIfInteractive() {
+  if (target_ && target_->Interactive()) Flush();
+}
+
+int PrinterWrite(Platform& p, std::string_view bytes) {
+  return p.ioCode = p.printer.Write(bytes);
+}
+
+int PrinterWriteByte(Platform& p, uint8_t byte) {
+  char c = static_cast<char>(byte);
+  return PrinterWrite(p, std::string_view(&c, 1));
+}
+
+// A state query leaves IoCode alone: the code of the last write is still
+// to be read after it.
+int PrinterState(Platform& p) {
+  return p.printer.State();
+}
+
+bool PrinterReady(Platform& p) {
+  return PrinterState(p) == kPrinterReady;
+}
+
+}  // namespace quillet

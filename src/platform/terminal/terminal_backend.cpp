@@ -1,0 +1,214 @@
+// The terminal back end's lifecycle and drawing: taking over the terminal
+// (alternate screen, raw keys, colours), mirroring the cell grid with only
+// the changed cells drawn, the cursor, the bell per burst of tones, time and
+// the display kind.
+#include "platform/terminal/terminal_backend.h"
+
+#include <langinfo.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/cp437.h"
+#include "platform/terminal/terminal_impl.h"
+
+namespace quillet {
+
+namespace {
+
+// CGA colour numbers 0..7 in curses numbering (curses 1 is red, 4 is blue).
+constexpr short kCgaToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+short CursesColour(int cga, bool sixteen) {
+  short base = kCgaToCurses[cga & 7];
+  return static_cast<short>(sixteen && (cga & 8) ? base + 8 : base);
+}
+
+// Appends a terminfo string without its padding marks ($<5>), for the
+// signal handlers, which cannot call curses.
+void AppendCap(char* buf, size_t& len, size_t cap, const char* name) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return;
+  for (; *s; ++s) {
+    if (s[0] == '$' && s[1] == '<') {
+      const char* end = std::strchr(s, '>');
+      if (end) {
+        s = end;
+        continue;
+      }
+    }
+    if (len + 1 < cap) buf[len++] = *s;
+  }
+}
+
+}  // namespace
+
+TerminalBackend::TerminalBackend() : impl_(std::make_unique<Impl>()) {
+  Impl& m = *impl_;
+  std::setlocale(LC_ALL, "");
+  const char* codeset = nl_langinfo(CODESET);
+  m.utf8 = codeset && std::strcmp(codeset, "UTF-8") == 0;
+  const char* sound = std::getenv("QUILLET_SOUND");
+  m.soundOn = !(sound && strcasecmp(sound, "off") == 0);
+  const char* noColor = std::getenv("NO_COLOR");
+  bool noColorSet = noColor && *noColor;
+  m.haveTermios = tcgetattr(STDIN_FILENO, &m.savedTermios) == 0;
+
+  m.screen = newterm(nullptr, stdout, stdin);
+  if (m.screen == nullptr) throw std::runtime_error("the terminal cannot be set up");
+  set_term(m.screen);
+  raw();  // Ctrl-C is an ordinary key
+  noecho();
+  nonl();  // Enter comes as 13
+  keypad(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  set_escdelay(25);
+  scrollok(stdscr, FALSE);
+
+  int colours = tigetnum("colors");
+  m.monoAdapter = noColorSet || !has_colors() || colours < 8;
+  if (!m.monoAdapter && start_color() == OK) {
+    if (COLORS >= 16 && COLOR_PAIRS > 128) {
+      m.pairs16 = m.colour = true;
+      for (int bg = 0; bg < 8; ++bg)
+        for (int fg = 0; fg < 16; ++fg)
+          init_pair(static_cast<short>(bg * 16 + fg + 1), CursesColour(fg, true),
+                    CursesColour(bg, false));
+    } else if (COLOR_PAIRS >= 64) {
+      m.colour = true;
+      for (int i = 1; i < 64; ++i)
+        init_pair(static_cast<short>(i), CursesColour(i & 7, false), CursesColour(i >> 3, false));
+    }
+  }
+  m.SetUpKeys();
+
+  AppendCap(m.restoreSeq, m.restoreLen, sizeof m.restoreSeq, "sgr0");
+  AppendCap(m.restoreSeq, m.restoreLen, sizeof m.restoreSeq, "cnorm");
+  AppendCap(m.restoreSeq, m.restoreLen, sizeof m.restoreSeq, "rmkx");
+  AppendCap(m.restoreSeq, m.restoreLen, sizeof m.restoreSeq, "rmcup");
+
+  wclear(stdscr);
+}
+
+TerminalBackend::~TerminalBackend() {
+  DetachSafetyNet(impl_.get());
+  if (impl_->mouseOn) EnableMouse(false);
+  endwin();
+  delscreen(impl_->screen);
+}
+
+void TerminalBackend::Impl::DrawCell(int row, int col, const Cell& c) {
+  int fg = c.attr & 0x0F;
+  int bg = (c.attr >> 4) & 0x07;
+  uint8_t ch = c.ch;
+  attr_t a = (c.attr & 0x80) ? A_BLINK : A_NORMAL;
+  short pair = 0;
+  if (colour && pairs16) {
+    pair = static_cast<short>(bg * 16 + fg + 1);
+  } else if (colour) {
+    int index = bg * 8 + (fg & 7);
+    if (index == 0) {
+      // Black on black has no pair of its own: dark grey shows as grey,
+      // anything else as the blank it is.
+      pair = 7;
+      if (fg != 8) ch = ' ';
+    } else {
+      pair = static_cast<short>(index);
+      if (fg & 8) a |= A_BOLD;
+    }
+  } else {
+    if (bg != 0) a |= A_REVERSE;
+    if (fg & 8) a |= A_BOLD;
+    if (fg == 0 && bg == 0) ch = ' ';
+  }
+  if (utf8) {
+    wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(ch)), 0};
+    cchar_t cc;
+    setcchar(&cc, text, a, pair, nullptr);
+    mvwadd_wch(stdscr, row - 1, col - 1, &cc);  // ERR in the last cell is expected
+  } else {
+    mvwaddch(
+        stdscr, row - 1, col - 1,
+        static_cast<chtype>(static_cast<unsigned char>(Cp437ToAscii(ch))) | a | COLOR_PAIR(pair));
+  }
+}
+
+void TerminalBackend::Impl::ShowCursor(const CursorState& c) {
+  if (c.hidden) {
+    curs_set(0);
+  } else {
+    curs_set((c.shape >> 8) < 4 ? 2 : 1);  // a cursor from the top line is a block
+  }
+  wmove(stdscr, c.row - 1, c.col - 1);
+  shownCursor = c;
+  cursorValid = true;
+}
+
+void TerminalBackend::Impl::Redraw() {
+  if (!shadowValid) return;
+  wclear(stdscr);
+  for (int r = 1; r <= kScreenRows; ++r)
+    for (int col = 1; col <= kScreenColumns; ++col) DrawCell(r, col, shadow.at(r, col));
+  if (cursorValid) ShowCursor(shownCursor);
+  wrefresh(stdscr);
+}
+
+void TerminalBackend::Present(const ScreenGrid& grid, const CursorState& cursor) {
+  Impl& m = *impl_;
+  int drawn = 0;
+  for (int r = 0; r < kScreenRows; ++r) {
+    for (int col = 0; col < kScreenColumns; ++col) {
+      const Cell& c = grid.cells[r][col];
+      if (m.shadowValid && m.shadow.cells[r][col] == c) continue;
+      m.shadow.cells[r][col] = c;
+      m.DrawCell(r + 1, col + 1, c);
+      ++drawn;
+    }
+  }
+  m.shadowValid = true;
+  m.cellsLast = drawn;
+  m.cellsTotal += drawn;
+  bool cursorChanged = !m.cursorValid || !(m.shownCursor == cursor);
+  if (drawn == 0 && !cursorChanged) return;  // nothing to send
+  m.ShowCursor(cursor);
+  wrefresh(stdscr);
+}
+
+int TerminalBackend::CellsDrawnLastPresent() const {
+  return impl_->cellsLast;
+}
+
+int64_t TerminalBackend::CellsDrawnTotal() const {
+  return impl_->cellsTotal;
+}
+
+// A terminal has no tone generator: the bell marks the start of a burst.
+void TerminalBackend::StartTone(int) {
+  Impl& m = *impl_;
+  int64_t now = NowMs();
+  if (now - m.lastToneMs > 300 && m.soundOn) beep();
+  m.lastToneMs = now;
+}
+
+void TerminalBackend::StopTone() {}
+
+void TerminalBackend::Sleep(int ms) {
+  if (ms > 0) napms(ms);
+}
+
+int64_t TerminalBackend::NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+DisplayAdapter TerminalBackend::Display() {
+  return impl_->monoAdapter ? DisplayAdapter::HerculesMono : DisplayAdapter::Vga;
+}
+
+}  // namespace quillet

@@ -1,0 +1,62 @@
+// The real program's back end: the cell grid mirrored on a terminal through
+// ncursesw, keys and mouse read from it, the bell for tones. This header
+// keeps curses out of everything that includes it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace quillet {
+
+class Platform;
+
+// True when the program can run here: standard input and output are
+// terminals, TERM names a type terminfo knows, and the terminal has at least
+// 80 columns and 25 rows. Otherwise false with one line for standard error.
+bool TerminalUsable(std::string& error);
+
+class TerminalBackend : public Backend {
+ public:
+  // Takes over the terminal: its alternate screen, raw keys, colours.
+  TerminalBackend();
+  // Gives the terminal back as it was.
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  void Present(const ScreenGrid& grid, const CursorState& cursor) override;
+  RawEvent WaitEvent() override;
+  bool EventWaiting() override;
+  void DropEvents() override;
+  void EnableMouse(bool on) override;
+  void StartTone(int hz) override;
+  void StopTone() override;
+  void Sleep(int ms) override;
+  int64_t NowMs() override;
+  DisplayAdapter Display() override;
+
+  // Cells sent to curses by the last Present (0 when nothing changed): shows
+  // that only what changed is drawn.
+  int CellsDrawnLastPresent() const;
+  // Cells sent to curses by all Presents so far.
+  int64_t CellsDrawnTotal() const;
+
+  struct Impl;
+  Impl* impl() { return impl_.get(); }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// SIGTERM, SIGHUP and SIGINT give the terminal back, erase the registered
+// temporary files and end the program with 128 + the signal; SIGSEGV,
+// SIGABRT, SIGBUS and SIGFPE give the terminal back before the program dies.
+// The platform's back end must be a TerminalBackend.
+void InstallTerminalSafetyNet(Platform& p);
+// Undoes InstallTerminalSafetyNet (before the platform goes away).
+void RemoveTerminalSafetyNet();
+
+}  // namespace quillet

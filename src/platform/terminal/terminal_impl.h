@@ -1,0 +1,68 @@
+// The terminal back end's state, shared by its drawing, input and signal
+// files. Only the files of this folder include it (it brings in curses).
+#pragma once
+
+#include <curses.h>
+#include <termios.h>
+
+#include <csignal>
+#include <cstdint>
+#include <deque>
+#include <map>
+
+#include "platform/backend.h"
+#include "platform/screen.h"
+#include "platform/terminal/terminal_backend.h"
+
+namespace quillet {
+
+struct TerminalBackend::Impl {
+  SCREEN* screen = nullptr;
+  bool utf8 = false;     // draw CP437 as Unicode, else as ASCII stand-ins
+  bool colour = false;   // curses colours in use at all
+  bool pairs16 = false;  // a pair per 16 foregrounds x 8 backgrounds; else 8 x 8 and bold
+  bool monoAdapter = false;
+  bool soundOn = true;
+  int64_t lastToneMs = -1000000;
+
+  // What the terminal shows, to draw only what changed.
+  ScreenGrid shadow;
+  bool shadowValid = false;
+  CursorState shownCursor;
+  bool cursorValid = false;
+  int cellsLast = 0;
+  int64_t cellsTotal = 0;
+
+  // Input.
+  std::deque<RawEvent> queue;
+  int64_t lastLookMs = -1000;
+  std::map<int, int> extraKeys;  // curses key codes of modified keys -> DOS scan codes
+  volatile sig_atomic_t mouseOn = 0;
+  bool mouseKnown = false;
+  int mouseX = 0, mouseY = 0;
+
+  // What the signal handlers write and set to give the terminal back.
+  struct termios savedTermios {};
+  bool haveTermios = false;
+  char restoreSeq[256] = {};
+  size_t restoreLen = 0;
+  Platform* platform = nullptr;  // for the temporary files
+
+  void DrawCell(int row, int col, const Cell& c);
+  void Redraw();
+  void ShowCursor(const CursorState& c);
+  void SetUpKeys();
+  // Reads one input from curses (waiting or not) and queues what it gives;
+  // false when there was none.
+  bool ReadInput(bool wait);
+  void KeyCode(int key);
+  void Mouse();
+};
+
+// Writes the saved restore sequence and terminal modes; safe in a signal
+// handler.
+void RestoreTerminalNow(const TerminalBackend::Impl& m);
+// The safety net forgets a back end that is going away.
+void DetachSafetyNet(const TerminalBackend::Impl* m);
+
+}  // namespace quillet

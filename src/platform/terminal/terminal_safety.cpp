@@ -1,0 +1,119 @@
+// Whether the program can run on this terminal, and the safety net that
+// gives the terminal back when a signal ends the program or a fault kills it.
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/terminal/terminal_impl.h"
+
+// Last: its capability macros (lines, columns) would break the headers above.
+#include <term.h>
+
+namespace quillet {
+
+namespace {
+
+// The one process-wide variable: a signal handler takes no argument, so the
+// back end it must restore is reached through this pointer. It is set by
+// InstallTerminalSafetyNet and cleared before the back end goes away.
+TerminalBackend::Impl* volatile gSafetyNet = nullptr;
+
+void WriteAll(const char* s, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(STDOUT_FILENO, s, n);
+    if (w <= 0) return;
+    s += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+// SIGTERM, SIGHUP, SIGINT: the terminal back, the temporary files gone.
+void OnEndSignal(int sig) {
+  if (TerminalBackend::Impl* m = gSafetyNet) {
+    RestoreTerminalNow(*m);
+    if (m->platform)
+      for (const std::string& path : m->platform->disk.temporaryFiles) unlink(path.c_str());
+  }
+  _exit(128 + sig);
+}
+
+// A fault: the terminal back, then the default action (the handler was
+// reset on entry), so the program still dies of it.
+void OnFault(int sig) {
+  if (TerminalBackend::Impl* m = gSafetyNet) RestoreTerminalNow(*m);
+  raise(sig);
+}
+
+void Handle(int sig, void (*handler)(int), int flags) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = flags;
+  sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+void RestoreTerminalNow(const TerminalBackend::Impl& m) {
+  static constexpr char kMouseOff[] = "\033[?1003l\033[?1006l\033[?1002l\033[?1000l";
+  if (m.mouseOn) WriteAll(kMouseOff, sizeof kMouseOff - 1);
+  WriteAll(m.restoreSeq, m.restoreLen);
+  if (m.haveTermios) tcsetattr(STDIN_FILENO, TCSANOW, &m.savedTermios);
+}
+
+void DetachSafetyNet(const TerminalBackend::Impl* m) {
+  if (gSafetyNet == m) gSafetyNet = nullptr;
+}
+
+bool TerminalUsable(std::string& error) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error = "standard input and output must be a terminal";
+    return false;
+  }
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    error = "TERM is not set: the terminal type is needed";
+    return false;
+  }
+  int status = 0;
+  if (setupterm(term, STDOUT_FILENO, &status) != OK) {
+    error = std::string("the terminal type \"") + term + "\" (TERM) is not known";
+    return false;
+  }
+  int cols = tigetnum("cols");
+  int rows = tigetnum("lines");
+  struct winsize ws {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    cols = ws.ws_col;
+    rows = ws.ws_row;
+  }
+  del_curterm(cur_term);
+  if (cols < kScreenColumns || rows < kScreenRows) {
+    error = "the screen needs at least 80 columns and 25 rows; this terminal has " +
+            std::to_string(cols) + " columns and " + std::to_string(rows) + " rows";
+    return false;
+  }
+  return true;
+}
+
+void InstallTerminalSafetyNet(Platform& p) {
+  auto* backend = dynamic_cast<TerminalBackend*>(&p.backend);
+  if (backend == nullptr) return;
+  TerminalBackend::Impl* m = backend->impl();
+  m->platform = &p;
+  gSafetyNet = m;
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) Handle(sig, OnEndSignal, 0);
+  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE})
+    Handle(sig, OnFault, SA_RESETHAND | SA_NODEFER);
+}
+
+void RemoveTerminalSafetyNet() {
+  if (TerminalBackend::Impl* m = gSafetyNet) m->platform = nullptr;
+  gSafetyNet = nullptr;
+}
+
+}  // namespace quillet

@@ -1,0 +1,306 @@
+// Text files: a line reader over 64 KiB blocks with the DOS line
+// conventions (CR, CR LF, and the host's lone LF end a line; Ctrl-Z or the
+// physical end ends the text), a buffered writer that reports each write's
+// IoCode, and the register of files to erase when the program ends.
+#include "platform/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/host_paths.h"
+#include "platform/platform.h"
+
+namespace quillet {
+
+namespace {
+
+constexpr size_t kBlock = 64 * 1024;
+constexpr uint8_t kCR = 13, kLF = 10, kCtrlZ = 26;
+
+}  // namespace
+
+struct TextInput::Impl {
+  std::string name;
+  int fd = -1;
+  std::vector<uint8_t> buf;
+  size_t pos = 0, len = 0;
+  bool physicalEnd = false;  // read() found the end (or failed)
+  bool ctrlZ = false;        // a Ctrl-Z ended the text
+  // Where the next CR, LF and Ctrl-Z of the block are (len when there is
+  // none), so that a line end is found with memchr rather than byte by byte.
+  size_t nextStop[3] = {0, 0, 0};
+  bool stopsValid = false;
+
+  void CloseFd() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+
+  // Makes at least one byte available; false at the end of the text.
+  bool Fill() {
+    if (ctrlZ) return false;
+    if (pos < len) return true;
+    if (physicalEnd || fd < 0) return false;
+    if (buf.size() < kBlock) buf.resize(kBlock);
+    ssize_t n;
+    do {
+      n = ::read(fd, buf.data(), buf.size());
+    } while (n < 0 && errno == EINTR);
+    pos = 0;
+    len = n > 0 ? static_cast<size_t>(n) : 0;
+    stopsValid = false;
+    if (n <= 0) {
+      // A read failure ends the text: the readers of this file expect a
+      // readable file and have no use for a code mid-way.
+      physicalEnd = true;
+      return false;
+    }
+    return true;
+  }
+
+  // The position of the next CR, LF or Ctrl-Z at or after pos in the block.
+  size_t NextStop() {
+    static constexpr uint8_t kStops[3] = {kCR, kLF, kCtrlZ};
+    size_t best = len;
+    for (int i = 0; i < 3; ++i) {
+      if (!stopsValid || nextStop[i] < pos) {
+        const void* hit = std::memchr(buf.data() + pos, kStops[i], len - pos);
+        nextStop[i] =
+            hit ? static_cast<size_t>(static_cast<const uint8_t*>(hit) - buf.data()) : len;
+      }
+      best = std::min(best, nextStop[i]);
+    }
+    stopsValid = true;
+    return best;
+  }
+
+  // True when the text has ended here; a Ctrl-Z ends it for good.
+  bool AtEnd() {
+    if (!Fill()) return true;
+    if (buf[pos] == kCtrlZ) {
+      ctrlZ = true;
+      return true;
+    }
+    return false;
+  }
+
+  // Moves over the line end at pos (CR with the LF after it, or a lone LF).
+  void PassLineEnd() {
+    if (AtEnd()) return;
+    uint8_t c = buf[pos];
+    if (c == kLF) {
+      ++pos;
+    } else if (c == kCR) {
+      ++pos;
+      if (Fill() && buf[pos] == kLF) ++pos;
+    }
+  }
+
+  // Copies the line's characters from pos up to its end, at most room more
+  // of them into line (when line is not null), and skips the rest.
+  void TakeLine(std::string* line, size_t room) {
+    while (Fill()) {
+      size_t stop = NextStop();
+      if (line != nullptr && room > 0) {
+        size_t take = std::min(room, stop - pos);
+        line->append(reinterpret_cast<const char*>(buf.data() + pos), take);
+        room -= take;
+      }
+      pos = stop;
+      if (pos < len) break;  // a line end or a Ctrl-Z
+    }
+    PassLineEnd();
+  }
+};
+
+TextInput::TextInput() : impl_(std::make_unique<Impl>()) {}
+TextInput::~TextInput() {
+  if (impl_) impl_->CloseFd();
+}
+TextInput::TextInput(TextInput&&) noexcept = default;
+TextInput& TextInput::operator=(TextInput&& other) noexcept {
+  if (this != &other) {
+    if (impl_) impl_->CloseFd();
+    impl_ = std::move(other.impl_);
+  }
+  return *this;
+}
+
+void TextInput::Assign(std::string_view dosName) {
+  if (!impl_) impl_ = std::make_unique<Impl>();
+  impl_->CloseFd();
+  impl_->name = std::string(dosName);
+}
+
+const std::string& TextInput::Name() const {
+  static const std::string kNone;
+  return impl_ ? impl_->name : kNone;
+}
+
+int TextInput::Reset(Platform& p) {
+  if (!impl_) impl_ = std::make_unique<Impl>();
+  Impl& f = *impl_;
+  f.CloseFd();
+  f.pos = f.len = 0;
+  f.physicalEnd = f.ctrlZ = false;
+  f.stopsValid = false;
+  HostPath path = MapDosPath(p, f.name);
+  if (path.code != kIoOk) return p.ioCode = path.code;
+  int fd;
+  // Opened without waiting, so that a FIFO cannot hold the program at the
+  // open; reads block again as usual.
+  do {
+    fd = ::open(path.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return p.ioCode = IoCodeFromErrno(errno, HostOp::Open);
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return p.ioCode = kIoAccessDenied;
+  }
+  f.fd = fd;
+  return p.ioCode = kIoOk;
+}
+
+bool TextInput::IsOpen() const {
+  return impl_ && impl_->fd >= 0;
+}
+
+void TextInput::Close() {
+  if (!impl_) return;
+  impl_->CloseFd();
+  impl_->pos = impl_->len = 0;
+  impl_->physicalEnd = true;
+}
+
+bool TextInput::Eof() {
+  return !impl_ || impl_->AtEnd();
+}
+
+bool TextInput::Eoln() {
+  if (!impl_ || impl_->AtEnd()) return true;
+  uint8_t c = impl_->buf[impl_->pos];
+  return c == kCR || c == kLF;
+}
+
+uint8_t TextInput::ReadChar() {
+  if (!impl_ || impl_->AtEnd()) return kCtrlZ;
+  return impl_->buf[impl_->pos++];
+}
+
+void TextInput::ReadLn() {
+  if (impl_) impl_->TakeLine(nullptr, 0);
+}
+
+void TextInput::ReadLine(std::string& line, size_t maxLength) {
+  line.clear();
+  if (impl_) impl_->TakeLine(&line, maxLength);
+}
+
+struct TextOutput::Impl {
+  int fd = -1;
+  std::string buf;
+  int error = 0;  // the first failure; every later write reports it too
+
+  int Flush() {
+    size_t done = 0;
+    while (error == 0 && done < buf.size()) {
+      ssize_t n = ::write(fd, buf.data() + done, buf.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error = n < 0 ? IoCodeFromErrno(errno, HostOp::Write) : kIoDiskFull;
+        break;
+      }
+      done += static_cast<size_t>(n);
+    }
+    buf.clear();
+    return error;
+  }
+
+  int Put(std::string_view text) {
+    if (fd < 0) return kIoFileNotOpen;
+    if (error != 0) return error;
+    buf.append(text);
+    if (buf.size() >= kBlock) return Flush();
+    return kIoOk;
+  }
+};
+
+TextOutput::TextOutput() : impl_(std::make_unique<Impl>()) {}
+
+TextOutput::~TextOutput() {
+  (void)Close();
+}
+
+int TextOutput::Create(Platform& p, std::string_view dosName) {
+  (void)Close();
+  HostPath path = MapDosPath(p, dosName);
+  if (path.code != kIoOk && path.code != kIoFileNotFound) return p.ioCode = path.code;
+  int fd;
+  // Never through a symbolic link: the work file's name is fixed and known,
+  // so a link planted there must not make us overwrite what it points to.
+  do {
+    fd = ::open(path.host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return p.ioCode = IoCodeFromErrno(errno, HostOp::Write);
+  impl_->fd = fd;
+  impl_->buf.clear();
+  impl_->error = 0;
+  return p.ioCode = kIoOk;
+}
+
+bool TextOutput::IsOpen() const {
+  return impl_->fd >= 0;
+}
+
+int TextOutput::Write(std::string_view text) {
+  return impl_->Put(text);
+}
+
+int TextOutput::WriteChar(uint8_t c) {
+  char ch = static_cast<char>(c);
+  return impl_->Put(std::string_view(&ch, 1));
+}
+
+int TextOutput::WriteLineEnd() {
+  return impl_->Put("\r\n");
+}
+
+int TextOutput::Close() {
+  if (impl_->fd < 0) return kIoFileNotOpen;
+  int code = impl_->Flush();
+  if (::close(impl_->fd) != 0 && code == 0 && errno != EINTR)
+    code = IoCodeFromErrno(errno, HostOp::Write);
+  impl_->fd = -1;
+  return code;
+}
+
+// The register leaves IoCode as it was: it is no file operation of its own.
+void RegisterTemporaryFile(Platform& p, std::string_view dosName) {
+  std::string host;
+  int saved = p.ioCode;
+  int code = ResolveDosPath(p, dosName, host);
+  p.ioCode = saved;
+  if (code != kIoOk) return;
+  auto& files = p.disk.temporaryFiles;
+  if (std::find(files.begin(), files.end(), host) == files.end()) files.push_back(host);
+}
+
+void UnregisterTemporaryFile(Platform& p, std::string_view dosName) {
+  std::string host;
+  int saved = p.ioCode;
+  int code = ResolveDosPath(p, dosName, host);
+  p.ioCode = saved;
+  if (code != kIoOk) return;
+  auto& files = p.disk.temporaryFiles;
+  files.erase(std::remove(files.begin(), files.end(), host), files.end());
+}
+
+}  // namespace quillet

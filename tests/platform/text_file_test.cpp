@@ -1,0 +1,296 @@
+// Text files: the line reader's conventions as a table, character-wise
+// reading, lines across block boundaries, reopening, the writer's codes
+// (a full disk included), symbolic links at a new file's name, and speed.
+#include "platform/text_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "support/rig.h"
+
+namespace quillet {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Rig;
+using test::RigOptions;
+
+// Every line of a file as ReadLine gives it, until Eof.
+std::vector<std::string> Lines(Platform& p, const std::string& dosName, size_t max = 250) {
+  TextInput in;
+  in.Assign(dosName);
+  EXPECT_EQ(in.Reset(p), 0);
+  std::vector<std::string> lines;
+  std::string line;
+  while (!in.Eof()) {
+    in.ReadLine(line, max);
+    lines.push_back(line);
+    if (lines.size() > 1000000) break;
+  }
+  return lines;
+}
+
+TEST(TextInput, LineConventions) {
+  Rig rig;
+  struct Case {
+    std::string bytes;
+    size_t max;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", 250, {}},
+      {"abc", 250, {"abc"}},
+      {"abc\r\n", 250, {"abc"}},
+      {"abc\r\n\r\n", 250, {"abc", ""}},
+      {"abc\rdef\r", 250, {"abc", "def"}},
+      {"abc\ndef\n", 250, {"abc", "def"}},
+      {"a\r\rb", 250, {"a", "", "b"}},
+      {"a\n\rb", 250, {"a", "", "b"}},    // LF then CR: two line ends
+      {"a\r\n\nb", 250, {"a", "", "b"}},  // the LF after CR LF is a line of its own
+      {"\r\n", 250, {""}},
+      {"\n", 250, {""}},
+      {"abc\x1a"
+       "def\r\n",
+       250,
+       {"abc"}},
+      {"abc\r\n\x1a\r\nmore", 250, {"abc"}},
+      {"\x1a", 250, {}},
+      {"abcdef\r\nxy", 3, {"abc", "xy"}},
+      {"abcdef", 3, {"abc"}},
+      {"abc\r\n", 3, {"abc"}},
+      {"ab\tc\fd\r\n", 250, {"ab\tc\fd"}},
+      {std::string("a\0b\r\n", 5), 250, {std::string("a\0b", 3)}},
+      {"x\r\n\xc4\xb3\r\n", 250, {"x", "\xc4\xb3"}},
+  };
+  for (const auto& k : cases) {
+    rig.c.Write("T.TXT", k.bytes);
+    EXPECT_EQ(Lines(*rig.platform, "T.TXT", k.max), k.lines) << testing::PrintToString(k.bytes);
+  }
+}
+
+// The conventions written out the plain way, one byte at a time.
+std::vector<std::string> ReferenceLines(const std::string& bytes, size_t max) {
+  std::vector<std::string> lines;
+  size_t i = 0, n = bytes.find('\x1a');
+  if (n == std::string::npos) n = bytes.size();
+  while (i < n) {
+    std::string line;
+    while (i < n && bytes[i] != '\r' && bytes[i] != '\n') {
+      if (line.size() < max) line.push_back(bytes[i]);
+      ++i;
+    }
+    if (i < n && bytes[i] == '\r') {
+      ++i;
+      if (i < n && bytes[i] == '\n') ++i;
+    } else if (i < n) {
+      ++i;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(TextInput, RandomTextsAgreeWithThePlainReading) {
+  Rig rig;
+  std::mt19937 random(2026);
+  const char alphabet[] = {'a', 'b', '\r', '\n', '\t'};
+  for (int round = 0; round < 16; ++round) {
+    size_t size = 60000 + random() % 80000;
+    std::string bytes(size, 'x');
+    for (auto& c : bytes) c = alphabet[random() % 5];
+    // Long stretches without a line end, and line ends around the block edge.
+    size_t from = random() % size;
+    for (size_t i = from; i < std::min(size, from + 3000 + random() % 70000); ++i) bytes[i] = 'y';
+    if (size > 65537) {
+      bytes[65535] = '\r';
+      bytes[65536] = (round % 2) ? '\n' : 'z';
+    }
+    if (round % 3 == 0) bytes[random() % size] = '\x1a';
+    size_t max = (round % 4 == 0) ? 1 : 1 + random() % 300;
+    rig.c.Write("R.TXT", bytes);
+    ASSERT_EQ(Lines(*rig.platform, "R.TXT", max), ReferenceLines(bytes, max)) << "round " << round;
+  }
+}
+
+TEST(TextInput, CharacterWiseReading) {
+  Rig rig;
+  rig.c.Write("T.TXT", "ab\r\nc\nd\x1az");
+  TextInput in;
+  in.Assign("T.TXT");
+  ASSERT_EQ(in.Reset(*rig.platform), 0);
+  EXPECT_FALSE(in.Eoln());
+  EXPECT_EQ(in.ReadChar(), 'a');
+  EXPECT_EQ(in.ReadChar(), 'b');
+  EXPECT_TRUE(in.Eoln());
+  in.ReadLn();
+  EXPECT_EQ(in.ReadChar(), 'c');
+  EXPECT_TRUE(in.Eoln());
+  EXPECT_EQ(in.ReadChar(), '\n') << "the line end itself is a character to Read";
+  EXPECT_EQ(in.ReadChar(), 'd');
+  EXPECT_TRUE(in.Eoln()) << "Ctrl-Z ends the line and the text";
+  EXPECT_TRUE(in.Eof());
+  EXPECT_EQ(in.ReadChar(), 26);
+  EXPECT_TRUE(in.Eof()) << "nothing after the Ctrl-Z is read";
+  in.ReadLn();
+  EXPECT_TRUE(in.Eof());
+}
+
+TEST(TextInput, LinesAcrossBlockBoundaries) {
+  Rig rig;
+  // A CR as the block's last byte with its LF in the next block, a line far
+  // longer than a block, and a Ctrl-Z beyond the first block.
+  std::string first(65535, 'x');
+  std::string longLine(200000, 'y');
+  longLine[0] = 'L';
+  rig.c.Write("T.TXT", first + "\r\n" + "next\r\n" + longLine + "\r\nafter\n" + "z\x1a" + "gone");
+  auto lines = Lines(*rig.platform, "T.TXT", 250);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], std::string(250, 'x'));
+  EXPECT_EQ(lines[1], "next");
+  EXPECT_EQ(lines[2], "L" + std::string(249, 'y'));
+  EXPECT_EQ(lines[3], "after");
+  EXPECT_EQ(lines[4], "z");
+  // Whole lines when the limit allows.
+  lines = Lines(*rig.platform, "T.TXT", 1'000'000);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], first);
+  EXPECT_EQ(lines[2], longLine);
+}
+
+TEST(TextInput, ResetStartsAgainAndTheNameStaysWhileClosed) {
+  Rig rig;
+  rig.c.Write("T.TXT", "one\r\ntwo\r\n");
+  TextInput in;
+  in.Assign("C:\\T.TXT");
+  EXPECT_FALSE(in.IsOpen());
+  ASSERT_EQ(in.Reset(*rig.platform), 0);
+  std::string line;
+  in.ReadLine(line, 250);
+  in.ReadLine(line, 250);
+  EXPECT_EQ(line, "two");
+  EXPECT_TRUE(in.Eof());
+  ASSERT_EQ(in.Reset(*rig.platform), 0);
+  in.ReadLine(line, 250);
+  EXPECT_EQ(line, "one");
+  in.Close();
+  EXPECT_FALSE(in.IsOpen());
+  EXPECT_TRUE(in.Eof());
+  EXPECT_EQ(in.Name(), "C:\\T.TXT");
+  ASSERT_EQ(in.Reset(*rig.platform), 0);
+  in.ReadLine(line, 250);
+  EXPECT_EQ(line, "one");
+
+  TextInput moved = std::move(in);
+  moved.ReadLine(line, 250);
+  EXPECT_EQ(line, "two");
+}
+
+TEST(TextOutput, WritesCrLfLinesAndTruncates) {
+  Rig rig;
+  rig.c.Write("OUT.TXT", "old contents that are longer");
+  TextOutput out;
+  ASSERT_EQ(out.Create(*rig.platform, "C:\\out.txt"), 0);
+  EXPECT_TRUE(out.IsOpen());
+  EXPECT_EQ(out.Write("ab"), 0);
+  EXPECT_EQ(out.WriteChar('c'), 0);
+  EXPECT_EQ(out.WriteLineEnd(), 0);
+  EXPECT_EQ(out.Close(), 0);
+  EXPECT_FALSE(out.IsOpen());
+  EXPECT_EQ(out.Write("x"), kIoFileNotOpen);
+  std::ifstream in(rig.c.path() / "OUT.TXT", std::ios::binary);
+  std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(got, "abc\r\n");
+}
+
+TEST(TextOutput, NewFilesTakeTheUmaskAndKeepTheirName) {
+  Rig rig;
+  mode_t old = umask(027);
+  TextOutput out;
+  ASSERT_EQ(out.Create(*rig.platform, "Wq6Doc.Tmp"), 0);
+  umask(old);
+  ASSERT_EQ(out.Close(), 0);
+  struct stat st;
+  ASSERT_EQ(stat((rig.c.path() / "Wq6Doc.Tmp").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(TextOutput, NeverFollowsASymbolicLink) {
+  Rig rig;
+  auto target = rig.c.Write("precious.txt", "keep me");
+  fs::create_symlink(target, rig.c.path() / "Wq6Doc.Tmp");
+  TextOutput out;
+  EXPECT_EQ(out.Create(*rig.platform, "WQ6DOC.TMP"), kIoAccessDenied);
+  EXPECT_FALSE(out.IsOpen());
+  std::ifstream in(target);
+  std::string got;
+  std::getline(in, got);
+  EXPECT_EQ(got, "keep me");
+  // A link to nothing is not followed either: nothing is made where it points.
+  fs::create_symlink(rig.c.path() / "made.txt", rig.c.path() / "dangling");
+  EXPECT_EQ(out.Create(*rig.platform, "DANGLING"), kIoAccessDenied);
+  EXPECT_FALSE(fs::exists(rig.c.path() / "made.txt"));
+}
+
+// /dev/full takes no byte: a drive mapped to /dev reaches it through the
+// ordinary Create, like a file on a full disk.
+TEST(TextOutput, FullDiskGives101FromTheWriteThatHitsItAndAfter) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  RigOptions o;
+  o.drives = {{'D', "/dev"}};
+  Rig rig(o);
+  TextOutput out;
+  ASSERT_EQ(out.Create(*rig.platform, "D:\\FULL"), 0);
+  std::string block(1000, 'x');
+  int code = 0, writes = 0;
+  while (code == 0 && writes < 1000) {
+    code = out.Write(block);
+    ++writes;
+  }
+  EXPECT_EQ(code, kIoDiskFull);
+  EXPECT_EQ(out.WriteLineEnd(), kIoDiskFull);
+  EXPECT_EQ(out.Close(), kIoDiskFull);
+
+  ASSERT_EQ(out.Create(*rig.platform, "D:\\FULL"), 0);
+  EXPECT_EQ(out.Write("small"), 0);
+  EXPECT_EQ(out.Close(), kIoDiskFull) << "the bytes still buffered fail at the close";
+}
+
+// Reading 32 MB line by line must be a matter of a fraction of a second
+// (sanitizers included): the reader scans blocks, never a call per byte.
+TEST(TextInput, ReadsLargeFilesQuickly) {
+  Rig rig;
+  {
+    std::string line(79, 'a');
+    line += "\r\n";
+    std::string chunk;
+    for (int i = 0; i < 8192; ++i) chunk += line;
+    std::ofstream out(rig.c.path() / "BIG.TXT", std::ios::binary);
+    for (int i = 0; i < 50; ++i) out << chunk;
+  }
+  TextInput in;
+  in.Assign("BIG.TXT");
+  ASSERT_EQ(in.Reset(*rig.platform), 0);
+  auto start = std::chrono::steady_clock::now();
+  std::string line;
+  int64_t count = 0, chars = 0;
+  while (!in.Eof()) {
+    in.ReadLine(line, 250);
+    ++count;
+    chars += static_cast<int64_t>(line.size());
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(count, 8192 * 50);
+  EXPECT_EQ(chars, 8192LL * 50 * 79);
+  EXPECT_LT(seconds, 2.0);
+}
+
+}  // namespace
+}  // namespace quillet
