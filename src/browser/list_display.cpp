@@ -1,0 +1,164 @@
+// Drawing the browser window. A name-layout cell is 14 columns (a space, the
+// 12-character name, a space), four to a row; a detail-layout cell is 53
+// columns (a space, the 51-character detail line, a space) and fills the
+// inside of the frame.
+#include "browser/list_display.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "browser/entry_list.h"
+#include "platform/platform.h"
+
+namespace quillet {
+
+namespace {
+
+constexpr int kNameCellWidth = 14;
+constexpr int kDetailWidth = 54;
+constexpr size_t kPathMax = 80;
+
+uint8_t Pair(int fg, int bg) {
+  return static_cast<uint8_t>(bg * 16 + fg);
+}
+
+std::string PadRight(std::string text, size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+std::string PadLeft(std::string text, size_t width) {
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+std::string TwoDigits(int value) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d", value);
+  return buf;
+}
+
+// Size field: "<DIR>" or the size; a number longer than 8 keeps its first 8 digits.
+std::string SizeField(const DirEntry& e) {
+  if (e.Attributes & kAttrDirectory) return PadLeft("<DIR>", 8);
+  std::string digits = std::to_string(e.Size);
+  if (digits.size() > 8) digits.resize(8);
+  return PadLeft(digits, 8);
+}
+
+void WriteCell(Platform& p, const BrowseState& s, int n, uint8_t attr) {
+  if (n < s.PageTop || n > s.PageLast || n < 1 || n > EntryCount(s)) return;
+  CellPlace at = EntryCell(s, n);
+  WriteAt(p, at.row, at.col, attr, " " + EntryText(s, n) + " ");
+}
+
+}  // namespace
+
+uint8_t FrameAttr(const BrowserSettings& b) {
+  return Pair(b.BoxForeground, b.BoxBackground);
+}
+uint8_t InsideAttr(const BrowserSettings& b) {
+  return Pair(b.ListForeground, b.ListBackground);
+}
+uint8_t DirectoryAttr(const BrowserSettings& b) {
+  return Pair(b.DirectoryForeground, b.ListBackground);
+}
+uint8_t HighlightAttr(const BrowserSettings& b) {
+  return Pair(b.HighlightForeground, b.HighlightBackground);
+}
+
+void LayoutWindow(BrowseState& s) {
+  const BrowserSettings& b = s.settings;
+  int w = s.DetailLayout ? kDetailWidth : s.Columns * kNameCellWidth + 1;
+  int column = b.WindowColumn;
+  if (column >= 1 && column <= 80)
+    s.WindowLeft = std::min(column, 80 - w);
+  else
+    s.WindowLeft = (80 - w) / 2;
+  s.WindowRight = s.WindowLeft + w;
+  s.ListRows = (b.EntryRows >= 1 && b.EntryRows <= 23) ? b.EntryRows : 8;
+  s.WindowTop = (b.WindowRow >= 1 && b.WindowRow <= kScreenRows - 2) ? b.WindowRow : 5;
+  s.WindowBottom = s.WindowTop + s.ListRows + 1;
+  if (s.WindowBottom > kScreenRows) {
+    s.WindowBottom = kScreenRows;
+    s.WindowTop = kScreenRows - s.ListRows - 1;
+  }
+}
+
+void DrawWindow(Platform& p, const BrowseState& s) {
+  const BrowserSettings& b = s.settings;
+  int right = std::min(s.WindowRight, kScreenColumns);
+  FillBlock(p, s.WindowTop, s.WindowLeft, s.WindowBottom - s.WindowTop + 1,
+            right - s.WindowLeft + 1, InsideAttr(b), ' ');
+  Box(p, s.WindowLeft, s.WindowTop, s.WindowRight, s.WindowBottom, b.BoxForeground, b.BoxBackground,
+      b.BoxStyle);
+}
+
+void ShowPath(Platform& p, const BrowseState& s) {
+  std::string path = s.ListDirectory + s.ListMask;
+  if (path.size() > kPathMax) path.resize(kPathMax);
+  size_t room = static_cast<size_t>(std::max(s.WindowRight - s.WindowLeft - 2, 1));
+  if (path.size() > room)
+    path = std::string(1, kPathLeadIn) + path.substr(path.size() - (room - 1));
+  WriteAt(p, s.WindowTop, s.WindowLeft + 2, FrameAttr(s.settings), path);
+}
+
+std::string AttributeFlags(uint8_t attributes) {
+  std::string flags = "    ";
+  if (attributes & kAttrReadOnly) flags[0] = 'R';
+  if (attributes & kAttrHidden) flags[1] = 'H';
+  if (attributes & kAttrSystem) flags[2] = 'S';
+  if (attributes & kAttrArchive) flags[3] = 'A';
+  return flags;
+}
+
+std::string EntryText(const DirEntry& e, bool detailLayout) {
+  std::string name = PadRight(EntryName(e), 12);
+  if (!detailLayout) return name;
+
+  static constexpr std::array<const char*, 12> kMonths = {"Jan ", "Feb ", "Mar ", "Apr ",
+                                                          "May ", "Jun ", "Jul ", "Aug ",
+                                                          "Sep ", "Oct ", "Nov ", "Dec "};
+  DateTime t = UnpackTime(e.Stamp);
+  std::string line = name + SizeField(e) + "    ";
+  if (t.month >= 1 && t.month <= 12) line += kMonths[t.month - 1];
+  line += TwoDigits(t.day) + "," + std::to_string(t.year) + "    ";
+  // Noon is 12 with "a" and midnight 0 with "a": only 13 to 23 are "p".
+  bool afternoon = t.hour >= 13 && t.hour <= 23;
+  int hour = afternoon ? t.hour - 12 : t.hour;
+  line += PadLeft(std::to_string(hour), 2) + ":" + TwoDigits(t.min) + (afternoon ? "p" : "a");
+  line += "  " + AttributeFlags(e.Attributes);
+  return line;
+}
+
+std::string EntryText(const BrowseState& s, int n) {
+  return EntryText(EntryAt(s, n), s.DetailLayout);
+}
+
+CellPlace EntryCell(const BrowseState& s, int n) {
+  int k = n - s.PageTop;
+  return {s.WindowTop + 1 + k / s.Columns, s.WindowLeft + 1 + (k % s.Columns) * kNameCellWidth};
+}
+
+void DrawEntry(Platform& p, const BrowseState& s, int n) {
+  if (n < 1 || n > EntryCount(s)) return;
+  bool directory = EntryAt(s, n).Attributes & kAttrDirectory;
+  WriteCell(p, s, n, directory ? DirectoryAttr(s.settings) : InsideAttr(s.settings));
+}
+
+void DrawCursorEntry(Platform& p, const BrowseState& s, int n) {
+  WriteCell(p, s, n, HighlightAttr(s.settings));
+}
+
+void RedrawPage(Platform& p, const BrowseState& s) {
+  // A short last row of the name layout must not show the cells of the page before.
+  if (s.Columns > 1 && s.PageLast == EntryCount(s))
+    FillBlock(p, s.WindowBottom - 1, s.WindowLeft + 1, 1, s.WindowRight - s.WindowLeft - 1,
+              InsideAttr(s.settings), ' ');
+  for (int n = s.PageTop; n <= s.PageLast; ++n)
+    if (n != s.Cursor && n <= EntryCount(s)) DrawEntry(p, s, n);
+  DrawCursorEntry(p, s, s.Cursor);
+}
+
+}  // namespace quillet
