@@ -2,6 +2,9 @@
 // and the file mask pop-up.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 namespace quillet {
 
 struct Context;
@@ -9,7 +12,28 @@ struct Context;
 // Returns with a file chosen and opened as CurrentText; ends the program on
 // Esc at the mask question.
 void FileNameStep(Context& ctx);
+// The M-or-Esc question after the browser came back without a file. Returns
+// once a new mask was entered (the caller opens the browser again); Esc ends
+// the program.
 void NewMaskPrompt(Context& ctx);
+// The mask pop-up: sets FileMask to "*." and the typed extension, or keeps
+// the old mask on Esc.
 void MaskEntry(Context& ctx);
+
+// What the extension editor leaves behind; lives only while the pop-up is open.
+struct MaskEntryState {
+  std::array<char, 3> MaskExtension{' ', ' ', ' '};
+  int MaskTyped = 0;  // 0..3
+  bool MaskCancelled = false;
+};
+
+// The key loop of the mask pop-up: the cursor is at the extension's cells.
+void ExtensionEditor(Context& ctx, MaskEntryState& state);
+
+// Keys that cannot be typed into the extension (the table of the editor).
+bool RefusedExtensionChar(uint8_t ch);
+
+// Ten times 50, 60 and 70 Hz for 10 ms each: the sound of an error message.
+void ErrorBuzz(Context& ctx);
 
 }  // namespace quillet

@@ -1,0 +1,138 @@
+// Times the text check and the survey of one file on the headless back end,
+// with the file's directory as drive C:, and prints the survey's figures, the
+// time taken and the peak memory. With --generate it writes the large mixed
+// test file the benchmark script measures.
+//
+//   survey_bench FILE
+//   survey_bench --generate FILE [MEGABYTES]
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialogue/context.h"
+#include "intake/survey.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Lines of mixed lengths ending in CR LF: most up to 130 characters, one in a
+// hundred up to 400, a third of them with tabs, and a form feed starting
+// every 5,000th line.
+int Generate(const std::string& path, int64_t megabytes) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) {
+    std::perror(path.c_str());
+    return 1;
+  }
+  const int64_t target = megabytes * 1000 * 1000;
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  static const char kWords[] = "the quick brown fox jumps over a lazy dog and prints it on paper ";
+  std::vector<char> block;
+  block.reserve(1 << 20);
+  int64_t written = 0;
+  int64_t lines = 0;
+  std::string line;
+  while (written < target) {
+    line.clear();
+    ++lines;
+    if (lines % 5000 == 0) line += '\f';
+    const uint64_t r = next();
+    const int length =
+        (r % 100 == 0) ? static_cast<int>(200 + (r >> 8) % 201) : static_cast<int>((r >> 8) % 131);
+    const bool tabs = (r >> 20) % 3 == 0;
+    size_t w = (r >> 24) % (sizeof kWords - 1);
+    for (int i = 0; i < length; ++i) {
+      if (tabs && i % 17 == 0) {
+        line += '\t';
+        continue;
+      }
+      line += kWords[w];
+      w = (w + 1) % (sizeof kWords - 1);
+    }
+    line += "\r\n";
+    block.insert(block.end(), line.begin(), line.end());
+    written += static_cast<int64_t>(line.size());
+    if (block.size() > (1 << 20) - 512) {
+      std::fwrite(block.data(), 1, block.size(), out);
+      block.clear();
+    }
+  }
+  std::fwrite(block.data(), 1, block.size(), out);
+  std::fclose(out);
+  std::printf("generated %s: %lld bytes, %lld lines\n", path.c_str(),
+              static_cast<long long>(written), static_cast<long long>(lines));
+  return 0;
+}
+
+int Survey(const std::string& path) {
+  using namespace quillet;
+  const fs::path host = fs::absolute(path);
+  const std::string base = host.filename().string();
+  if (!IsValidDosName(base)) {
+    std::fprintf(stderr, "survey_bench: give the file an 8.3 name (SURVEY.TXT)\n");
+    return 1;
+  }
+  fs::current_path(host.parent_path());
+  DriveMap drives;
+  drives.roots[3] = host.parent_path().string();
+  HeadlessBackend backend;
+  auto printer = std::make_unique<RecordingPrinter>();
+  Platform platform(backend, drives, std::move(printer), {});
+  Context ctx(platform);
+
+  std::string dosName = "C:\\";
+  for (char c : base) dosName += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+
+  const auto start = std::chrono::steady_clock::now();
+  ctx.CurrentJob.CurrentText.Assign(dosName);
+  const int code = ctx.CurrentJob.CurrentText.Reset(platform);
+  if (code != kIoOk) {
+    std::fprintf(stderr, "survey_bench: %s cannot be opened (IoCode %d)\n", dosName.c_str(), code);
+    return 1;
+  }
+  TextCheck(ctx);
+  if (ctx.StepCode == kStepBackUp) {
+    std::fprintf(stderr, "survey_bench: %s is not a text file\n", dosName.c_str());
+    return 1;
+  }
+  SurveyFile(ctx);
+  const auto end = std::chrono::steady_clock::now();
+
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf(
+      "lines %lld, longest line %lld with %lld characters, form feeds %s, progress step %lld\n",
+      static_cast<long long>(ctx.SurveyLines), static_cast<long long>(ctx.LongestLineNumber),
+      static_cast<long long>(ctx.LongestLine), ctx.CurrentJob.EmbeddedFormFeeds ? "yes" : "no",
+      static_cast<long long>(ctx.CurrentJob.ProgressStep));
+  std::printf("text check and survey: %.1f ms, peak RSS %ld kB\n",
+              std::chrono::duration<double, std::milli>(end - start).count(), usage.ru_maxrss);
+  ctx.CurrentJob.CurrentText.Close();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() >= 2 && args[0] == "--generate")
+    return Generate(args[1], args.size() >= 3 ? std::stoll(args[2]) : 200);
+  if (args.size() == 1) return Survey(args[0]);
+  std::fprintf(stderr, "usage: survey_bench FILE | survey_bench --generate FILE [MEGABYTES]\n");
+  return 2;
+}

@@ -1,0 +1,216 @@
+// The text check, which refuses a file whose first line holds bytes plain
+// text does not, and the survey, which reads the whole file once for its line
+// count, its widest line and its form feeds, and shows the results.
+#include "intake/survey.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "dialogue/context.h"
+
+namespace quillet {
+
+namespace {
+
+constexpr char kFormFeed = 12;
+constexpr char kTab = 9;
+
+// Control codes other than tab, line feed, form feed and carriage return, and
+// the upper codes that are accented letters, signs and Greek and mathematical
+// characters in the PC character set. The line drawing and block characters
+// 169 to 223 pass.
+constexpr std::array<bool, 256> MakeNonTextBytes() {
+  std::array<bool, 256> bad{};
+  for (int b = 0; b <= 8; ++b) bad[b] = true;
+  bad[11] = true;
+  for (int b = 14; b <= 31; ++b) bad[b] = true;
+  for (int b = 127; b <= 168; ++b) bad[b] = true;
+  for (int b = 224; b <= 255; ++b) bad[b] = true;
+  return bad;
+}
+
+constexpr std::array<bool, 256> kNonTextBytes = MakeNonTextBytes();
+
+// One run's counters.
+struct SurveyTally {
+  int64_t lines = 0;
+  int64_t longest = 0;
+  int64_t longestLine = 0;
+  int64_t formFeeds = 0;
+  bool lastNonEmptyEndsInFormFeed = false;
+};
+
+// An earlier line keeps its place when a later one is only as wide.
+inline void Measure(SurveyTally& t, int64_t width) {
+  if (width > t.longest) {
+    t.longest = width;
+    t.longestLine = t.lines;
+  }
+}
+
+// A high bit in every byte of v that is zero, and in no other.
+inline uint64_t ZeroBytes(uint64_t v) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  return ~(((v & kLow7) + kLow7) | v | kLow7);
+}
+
+struct LineScan {
+  int64_t tabs = 0;
+  bool formFeed = false;
+};
+
+// Counts the tabs and looks for a form feed in one pass, eight bytes at a
+// time: most lines hold no form feed and are measured from this alone.
+inline LineScan ScanLine(const char* s, size_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  uint64_t formFeeds = 0;
+  int64_t tabs = 0;
+  size_t i = 0;
+  auto take = [&](uint64_t word) {
+    // The multiply adds the bytes of the tab bits; a word holds at most 8.
+    tabs += static_cast<int64_t>((((ZeroBytes(word ^ (kOnes * kTab)) >> 7) * kOnes) >> 56));
+    formFeeds |= ZeroBytes(word ^ (kOnes * kFormFeed));
+  };
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, s + i, 8);
+    take(word);
+  }
+  if (i < n) {
+    uint64_t word = 0;  // the bytes past the end are zero: neither tab nor form feed
+    std::memcpy(&word, s + i, n - i);
+    take(word);
+  }
+  return LineScan{tabs, formFeeds != 0};
+}
+
+// A line is measured as stretches between form feeds, each tab counting the
+// tab size besides itself; the text after the last form feed is a stretch of
+// its own, as the work file prints it on a line of its own.
+void SurveyLine(SurveyTally& t, const std::string& line, int64_t tabSize) {
+  const char* s = line.data();
+  const size_t n = line.size();
+  if (n == 0) return;
+  t.lastNonEmptyEndsInFormFeed = s[n - 1] == kFormFeed;
+  const LineScan scan = ScanLine(s, n);
+  if (!scan.formFeed) {
+    Measure(t, scan.tabs * tabSize + static_cast<int64_t>(n));
+    return;
+  }
+  int64_t stretchLength = 0;
+  int64_t stretchTabs = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (s[i] == kFormFeed) {
+      ++t.formFeeds;
+      Measure(t, stretchTabs * tabSize + stretchLength);
+      stretchLength = 0;
+      stretchTabs = 0;
+    } else {
+      ++stretchLength;
+      if (s[i] == kTab) ++stretchTabs;
+    }
+  }
+  Measure(t, stretchTabs * tabSize + stretchLength);
+}
+
+// The page-number field and the form-feed flags. A single form feed that ends
+// the file only ends its last page; any other form feed sets the pages.
+void SettleFormFeeds(Context& ctx, const SurveyTally& t) {
+  CurrentJobState& job = ctx.CurrentJob;
+  const uint8_t value = ctx.Attr(0x1E, 0x0F);
+  if (t.lastNonEmptyEndsInFormFeed && t.formFeeds == 1) {
+    job.EmbeddedFormFeeds = 0;
+    ctx.TrailingFormFeed = true;
+    WriteAt(ctx.dos, 16, 40, value, "Yes");
+    job.PageNumbers = 'Y';
+  } else if (job.EmbeddedFormFeeds == 1) {
+    ctx.WorkingSettings().PageNumbers = 'N';
+    ctx.WorkingSettings().EmbeddedFormFeeds = 1;
+    WriteAt(ctx.dos, 16, 40, value, "N/A");
+  } else {
+    WriteAt(ctx.dos, 16, 40, value, "Yes");
+    job.PageNumbers = 'Y';
+  }
+}
+
+// The two result lines; the counts are shown in full.
+void ShowResults(Context& ctx) {
+  Platform& p = ctx.dos;
+  const uint8_t words = ctx.Attr(0x1A, 0x07);
+  const uint8_t lineCount = ctx.Attr(0x1E, 0x0F);
+  const uint8_t figures = ctx.Attr(0x1F, 0x0F);
+  WriteAt(p, 9, 28, words, "File contains ");
+  WriteNext(p, lineCount, std::to_string(ctx.SurveyLines));
+  WriteNext(p, words, " lines.");
+  WriteAt(p, 10, 16, words, "Longest line in file is line ");
+  WriteNext(p, figures, std::to_string(ctx.LongestLineNumber));
+  WriteNext(p, words, " with ");
+  WriteNext(p, figures, std::to_string(ctx.LongestLine));
+  WriteNext(p, words, ctx.ColorDisplay ? " characters." : " characters");
+}
+
+}  // namespace
+
+bool NonTextByte(uint8_t b) {
+  return kNonTextBytes[b];
+}
+
+void TextCheck(Context& ctx) {
+  CurrentJobState& job = ctx.CurrentJob;
+  std::string sample;
+  sample.reserve(kTextSampleSize);
+  job.CurrentText.ReadLine(sample, kTextSampleSize);
+  sample.resize(kTextSampleSize, ' ');  // cells after the line's end stay spaces
+  const bool refused = std::any_of(sample.begin(), sample.end(),
+                                   [](char c) { return NonTextByte(static_cast<uint8_t>(c)); });
+  job.LastChar = static_cast<uint8_t>(sample[kTextSampleSize - 1]);
+  if (refused) {
+    job.CurrentText.Close();
+    ctx.StepCode = kStepBackUp;
+  }
+}
+
+void SurveyFile(Context& ctx) {
+  Platform& p = ctx.dos;
+  CurrentJobState& job = ctx.CurrentJob;
+  ctx.SurveyLines = 0;
+  FillBlock(p, 9, 8, 2, 67, ctx.Attr(0x11, 0x00), ' ');
+  WriteCentred(p, 10, 1, 80, ctx.Attr(0x1E, 0x0F), "Reading file");
+
+  job.EmbeddedFormFeeds = 0;
+  TextInput& text = job.CurrentText;
+  text.Reset(p);
+
+  SurveyTally tally;
+  std::string& line = job.LineBuffer;
+  line.reserve(kMaxLineLength);
+  const int64_t tabSize = job.TabSize;
+  if (text.IsOpen()) {
+    while (!text.Eof()) {
+      text.ReadLine(line, kMaxLineLength);
+      ++tally.lines;
+      SurveyLine(tally, line, tabSize);
+    }
+  }
+  if (tally.formFeeds > 0) job.EmbeddedFormFeeds = 1;
+
+  ctx.SurveyLines = tally.lines;
+  ctx.LongestLine = tally.longest;
+  ctx.LongestLineNumber = tally.longestLine;
+  SettleFormFeeds(ctx, tally);
+
+  const uint8_t value = ctx.Attr(0x1E, 0x0F);
+  WriteAt(p, 16, 17, value, ctx.LongestLine > 78 ? "N/A" : "No ");
+  if (!ctx.PrinterModesEnabled) WriteAt(p, 16, 17, value, "N/A");
+
+  ShowResults(ctx);
+
+  const int64_t step = ctx.SurveyLines / 20 + 1;
+  ctx.WorkingSettings().ProgressStep = step;
+  job.ProgressStep = step;
+  job.ProgressCount = 0;
+}
+
+}  // namespace quillet

@@ -1,0 +1,205 @@
+// The file mask pop-up and its key table, and the M-or-Esc question that
+// leads to it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialogue/context.h"
+#include "intake/file_name_step.h"
+#include "support/rig.h"
+
+namespace quillet {
+namespace {
+
+using test::Rig;
+using test::RigOptions;
+
+constexpr int kExt = 1000;  // kExt + scan: an extended key
+constexpr int kBs = 8, kEnter = 13, kEsc = 27;
+
+void Push(Rig& rig, const std::vector<int>& keys) {
+  for (int k : keys) {
+    if (k >= kExt)
+      rig.backend.PushExtended(k - kExt);
+    else
+      rig.backend.PushKey(static_cast<uint8_t>(k));
+  }
+}
+
+int Beeps(const Rig& rig) {
+  int n = 0;
+  for (const auto& t : rig.backend.Tones()) n += t.hz == 800;
+  return n;
+}
+
+struct KeyCase {
+  const char* name;
+  std::string startMask;
+  std::vector<int> keys;
+  std::string mask;
+  int beeps;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class MaskKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(MaskKeys, ResultingMaskAndBeeps) {
+  const KeyCase& c = GetParam();
+  Rig rig;
+  rig.ctx->FileMask = c.startMask;
+  Push(rig, c.keys);
+  MaskEntry(*rig.ctx);
+  EXPECT_EQ(rig.ctx->FileMask, c.mask);
+  EXPECT_EQ(Beeps(rig), c.beeps);
+  EXPECT_EQ(rig.backend.PendingEvents(), 0u);  // every key was read
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MaskKeys,
+    ::testing::Values(
+        KeyCase{"EnterWithNothingTyped", "*.*", {kEnter}, "*.", 0},
+        KeyCase{"LettersInUpperCase", "*.*", {'t', 'x', 'T', kEnter}, "*.TXT", 0},
+        KeyCase{"StarAlone", "*.TXT", {'*', kEnter}, "*.*", 0},
+        KeyCase{"LetterThenStar", "*.*", {'t', '*', kEnter}, "*.T*", 0},
+        KeyCase{"AfterStarOnlyBackspaceEnterEsc",
+                "*.*",
+                {'t', '*', 'x', '.', kExt + 77, ' ', kEnter},
+                "*.T*",
+                0},
+        KeyCase{"BackspaceReopensAfterStar", "*.*", {'*', 'q', kBs, 'd', 'o', kEnter}, "*.DO", 0},
+        KeyCase{"StarAsFourthBeepsAndCloses",
+                "*.*",
+                {'a', 'b', 'c', '*', 'd', kBs, 'x', kEnter},
+                "*.ABX",
+                1},
+        KeyCase{"FourthCharacterBeeps", "*.*", {'a', 'b', 'c', 'd', kEnter}, "*.ABC", 1},
+        KeyCase{"BackspaceWithNothingBeeps", "*.*", {kBs, kBs, 'a', kEnter}, "*.A", 2},
+        KeyCase{"BackspaceWipesTheLast", "*.*", {'a', 'b', kBs, kBs, 'c', kEnter}, "*.C", 0},
+        KeyCase{
+            "RefusedKeysAreNotStored", "*.*", {'.', '?', ' ', 0x80, 0xFF, 'a', kEnter}, "*.A", 5},
+        // The scan code of an extended key is dropped: 77 would be "M".
+        KeyCase{"ExtendedKeyBeeps", "*.*", {kExt + 77, kExt + 59, kEnter}, "*.", 2},
+        KeyCase{"EscKeepsTheMask", "*.DOC", {'t', 'x', kEsc}, "*.DOC", 0},
+        KeyCase{"EscAfterStarKeepsTheMask", "*.*", {'t', '*', kEsc}, "*.*", 0},
+        KeyCase{"EscKeepsFiveCharacters", "*.TXTLONG", {kEsc}, "*.TXT", 0}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+// Every code a key can give, typed alone into the extension.
+TEST(MaskEditor, AcceptsExactlyTheCharactersADosNameCanHold) {
+  const std::string accepted =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!#$%&'()*-[]^_`{}~@\x7F";
+  Rig rig;
+  for (int code = 1; code <= 255; ++code) {
+    if (code == kBs || code == kEnter || code == kEsc) continue;
+    const bool ok = accepted.find(static_cast<char>(code)) != std::string::npos;
+    rig.ctx->FileMask = "*.*";
+    const int before = Beeps(rig);
+    Push(rig, {code, kEnter});
+    MaskEntry(*rig.ctx);
+    std::string expect = "*.";
+    if (ok) expect += static_cast<char>(code >= 'a' && code <= 'z' ? code - 32 : code);
+    EXPECT_EQ(rig.ctx->FileMask, expect) << "code " << code;
+    EXPECT_EQ(Beeps(rig) - before, ok ? 0 : 1) << "code " << code;
+    EXPECT_EQ(RefusedExtensionChar(static_cast<uint8_t>(code)), !ok) << "code " << code;
+  }
+}
+
+TEST(MaskEditor, BeepIs800HzFor10Ms) {
+  Rig rig;
+  Push(rig, {'?', kEnter});
+  MaskEntry(*rig.ctx);
+  const auto& tones = rig.backend.Tones();
+  ASSERT_EQ(tones.size(), 2u);
+  EXPECT_EQ(tones[0].hz, 800);
+  EXPECT_EQ(tones[1].hz, 0);
+  EXPECT_EQ(tones[1].atMs - tones[0].atMs, 10);
+}
+
+// The pop-up as it stands while the user types.
+void ExpectPopUp(bool colour) {
+  Rig rig(RigOptions{.color = colour});
+  Push(rig, {'a', 'b', 'c', kBs});
+  EXPECT_THROW(MaskEntry(*rig.ctx), ScriptExhausted);
+  const uint8_t box = 0x70, typed = colour ? 0x4F : 0x0F;
+  EXPECT_EQ(rig.Row(9, 36, 9), "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB");
+  EXPECT_EQ(rig.Row(10, 36, 9), "\xBA *.AB  \xBA");
+  EXPECT_EQ(rig.Row(11, 36, 9), "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC");
+  for (int col = 36; col <= 44; ++col) {
+    EXPECT_EQ(rig.AttrAt(9, col), box);
+    EXPECT_EQ(rig.AttrAt(11, col), box);
+  }
+  EXPECT_EQ(rig.AttrAt(10, 36), box);
+  EXPECT_EQ(rig.AttrAt(10, 37), box);
+  for (int col = 38; col <= 42; ++col) EXPECT_EQ(rig.AttrAt(10, col), typed) << col;
+  EXPECT_EQ(rig.AttrAt(10, 43), box);
+  const CursorState cursor = GetCursorState(*rig.platform);
+  EXPECT_EQ(cursor.col, 42);
+  EXPECT_EQ(cursor.row, 10);
+}
+
+TEST(MaskEntryScreen, PopUpInColour) {
+  ExpectPopUp(true);
+}
+TEST(MaskEntryScreen, PopUpInMonochrome) {
+  ExpectPopUp(false);
+}
+
+TEST(MaskEntryScreen, ScreenComesBackWithTheQuestionWiped) {
+  Rig rig;
+  FillBlock(*rig.platform, 1, 1, 25, 80, 0x1F, '#');
+  FillBlock(*rig.platform, 9, 8, 2, 67, 0x11, ' ');
+  const ScreenGrid expected = Grid(*rig.platform);
+  FillBlock(*rig.platform, 9, 8, 2, 67, 0x1E, 'Q');  // the question
+  Push(rig, {'t', kEnter});
+  MaskEntry(*rig.ctx);
+  EXPECT_TRUE(Grid(*rig.platform) == expected) << rig.ScreenDump();
+}
+
+// ---- The M-or-Esc question ----
+
+TEST(NewMaskPrompt, QuestionTextAndAttributes) {
+  for (bool colour : {true, false}) {
+    Rig rig(RigOptions{.color = colour});
+    EXPECT_THROW(NewMaskPrompt(*rig.ctx), ScriptExhausted);
+    EXPECT_EQ(rig.Row(9, 20, 42), "Press M for new file mask, or Esc to quit.");
+    const uint8_t words = colour ? 0x1E : 0x07, key = colour ? 0x1A : 0x0F,
+                  esc = colour ? 0x1F : 0x0F;
+    struct Span {
+      int from, to;
+      uint8_t attr;
+    };
+    for (Span s : {Span{20, 25, words}, Span{26, 27, key}, Span{28, 49, words}, Span{50, 53, esc},
+                   Span{54, 61, words}})
+      for (int col = s.from; col <= s.to; ++col) EXPECT_EQ(rig.AttrAt(9, col), s.attr) << col;
+    EXPECT_TRUE(GetCursorState(*rig.platform).hidden);
+  }
+}
+
+TEST(NewMaskPrompt, OnlyMOrEscAnswer) {
+  Rig rig;
+  // Right arrow sends the scan code 77, "M": it must not count as the letter.
+  Push(rig, {'x', kEnter, ' ', kExt + 77, 'm', 't', kEnter});
+  NewMaskPrompt(*rig.ctx);
+  EXPECT_EQ(rig.ctx->FileMask, "*.T");
+  EXPECT_EQ(Beeps(rig), 0);
+  EXPECT_FALSE(GetCursorState(*rig.platform).hidden);
+}
+
+TEST(NewMaskPrompt, EscEndsTheProgramWithTheUsersScreen) {
+  Rig rig;
+  WriteAt(*rig.platform, 1, 1, 0x07, "user's screen");
+  SaveScreen(*rig.platform, 1);
+  FillBlock(*rig.platform, 1, 1, 25, 80, 0x11, ' ');
+  Push(rig, {'q', kEsc});
+  EXPECT_EQ(rig.Run([&] { NewMaskPrompt(*rig.ctx); }), 0);
+  EXPECT_EQ(rig.Row(1, 1, 13), "user's screen");
+  EXPECT_EQ(rig.ctx->FileMask, "*.*");
+  EXPECT_TRUE(rig.Printed().empty());
+}
+
+}  // namespace
+}  // namespace quillet

@@ -1,0 +1,360 @@
+// The text check's byte table and sample, and the survey's figures, fields
+// and result lines on small fixtures.
+#include "intake/survey.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dialogue/context.h"
+#include "support/rig.h"
+
+namespace quillet {
+namespace {
+
+using test::Rig;
+using test::RigOptions;
+
+// A file on C: opened as CurrentText, as the file name step leaves it.
+void OpenFile(Rig& rig, const std::string& bytes) {
+  rig.c.Write("F.TXT", bytes);
+  rig.ctx->CurrentJob.CurrentText.Assign("C:\\F.TXT");
+  ASSERT_EQ(rig.ctx->CurrentJob.CurrentText.Reset(*rig.platform), 0);
+}
+
+// ---- Text check ----
+
+struct ByteCase {
+  int byte;
+  bool refused;
+};
+
+void PrintTo(const ByteCase& c, std::ostream* os) {
+  *os << "byte " << c.byte;
+}
+
+class TextCheckByte : public ::testing::TestWithParam<ByteCase> {};
+
+TEST_P(TextCheckByte, RefusesOnlyNonTextBytes) {
+  Rig rig;
+  OpenFile(rig, std::string("ab") + static_cast<char>(GetParam().byte) + "cd\r\nnext\r\n");
+  TextCheck(*rig.ctx);
+  EXPECT_EQ(rig.ctx->StepCode, GetParam().refused ? -1 : 0);
+  EXPECT_EQ(rig.ctx->CurrentJob.CurrentText.IsOpen(), !GetParam().refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boundaries, TextCheckByte,
+    ::testing::Values(ByteCase{0, true}, ByteCase{8, true}, ByteCase{9, false}, ByteCase{11, true},
+                      ByteCase{12, false}, ByteCase{14, true}, ByteCase{31, true},
+                      ByteCase{32, false}, ByteCase{126, false}, ByteCase{127, true},
+                      ByteCase{128, true}, ByteCase{168, true}, ByteCase{169, false},
+                      ByteCase{223, false}, ByteCase{224, true}, ByteCase{255, true}));
+
+TEST(TextCheck, JudgesOnlyTheFirst200CellsOfTheFirstLine) {
+  {
+    Rig rig;  // a bad byte as cell 200 refuses
+    OpenFile(rig, std::string(199, 'a') + '\x01' + "\r\n");
+    TextCheck(*rig.ctx);
+    EXPECT_EQ(rig.ctx->StepCode, -1);
+    EXPECT_EQ(rig.ctx->CurrentJob.LastChar, 1);
+  }
+  {
+    Rig rig;  // as cell 201 it is not looked at
+    OpenFile(rig, std::string(200, 'a') + '\x01' + "tail\r\n");
+    TextCheck(*rig.ctx);
+    EXPECT_EQ(rig.ctx->StepCode, 0);
+    EXPECT_TRUE(rig.ctx->CurrentJob.CurrentText.IsOpen());
+    EXPECT_EQ(rig.ctx->CurrentJob.LastChar, 'a');
+  }
+  {
+    Rig rig;  // nor is a later line
+    OpenFile(rig, "plain\r\n\x01\x02\xE0\r\n");
+    TextCheck(*rig.ctx);
+    EXPECT_EQ(rig.ctx->StepCode, 0);
+    EXPECT_EQ(rig.ctx->CurrentJob.LastChar, ' ');  // cells after the line's end are spaces
+  }
+}
+
+TEST(TextCheck, EmptyFilePasses) {
+  Rig rig;
+  OpenFile(rig, "");
+  rig.ctx->CurrentJob.LastChar = 'x';
+  TextCheck(*rig.ctx);
+  EXPECT_EQ(rig.ctx->StepCode, 0);
+  EXPECT_TRUE(rig.ctx->CurrentJob.CurrentText.IsOpen());
+  EXPECT_EQ(rig.ctx->CurrentJob.LastChar, ' ');
+}
+
+// ---- Survey figures ----
+
+struct SurveyCase {
+  const char* name;
+  std::string bytes;
+  int tabSize;
+  int64_t lines;
+  int64_t longest;
+  int64_t longestNumber;
+  int embedded;           // EmbeddedFormFeeds of CurrentJob
+  bool trailing;          // TrailingFormFeed
+  const char* pageField;  // row 16, column 40
+  const char* mashField;  // row 16, column 17
+};
+
+void PrintTo(const SurveyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SurveyFigures : public ::testing::TestWithParam<SurveyCase> {};
+
+TEST_P(SurveyFigures, Figures) {
+  const SurveyCase& c = GetParam();
+  Rig rig;
+  OpenFile(rig, c.bytes);
+  Context& ctx = *rig.ctx;
+  ctx.CurrentJob.TabSize = c.tabSize;
+  ctx.CurrentJob.PageNumbers = 'N';  // as the page-number step may have left it
+  SurveyFile(ctx);
+  EXPECT_EQ(ctx.SurveyLines, c.lines);
+  EXPECT_EQ(ctx.LongestLine, c.longest);
+  EXPECT_EQ(ctx.LongestLineNumber, c.longestNumber);
+  EXPECT_EQ(ctx.CurrentJob.EmbeddedFormFeeds, c.embedded);
+  EXPECT_EQ(ctx.TrailingFormFeed, c.trailing);
+  EXPECT_EQ(rig.Row(16, 40, 3), c.pageField);
+  EXPECT_EQ(rig.Row(16, 17, 3), c.mashField);
+  EXPECT_EQ(rig.AttrAt(16, 40), 0x1E);
+  EXPECT_EQ(rig.AttrAt(16, 17), 0x1E);
+  if (c.embedded) {
+    EXPECT_EQ(ctx.WorkingSettings().PageNumbers, 'N');
+    EXPECT_EQ(ctx.WorkingSettings().EmbeddedFormFeeds, 1);
+    EXPECT_EQ(ctx.CurrentJob.PageNumbers, 'N');  // left as it was
+  } else {
+    EXPECT_EQ(ctx.WorkingSettings().PageNumbers, 'Y');
+    EXPECT_EQ(ctx.WorkingSettings().EmbeddedFormFeeds, 0);
+    EXPECT_EQ(ctx.CurrentJob.PageNumbers, 'Y');
+  }
+  EXPECT_TRUE(ctx.CurrentJob.CurrentText.IsOpen());
+}
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, SurveyFigures,
+    ::testing::Values(
+        SurveyCase{"Empty", "", 8, 0, 0, 0, 0, false, "Yes", "No "},
+        SurveyCase{"TabAtSize8", "ab\r\n\tab\r\n", 8, 2, 11, 2, 0, false, "Yes", "No "},
+        SurveyCase{"TabAtSize4", "ab\r\n\tab\r\n", 4, 2, 7, 2, 0, false, "Yes", "No "},
+        SurveyCase{"EqualWidthsKeepTheFirst",
+                   std::string(90, 'a') + "\r\n" + std::string(90, 'b') + "\r\n", 8, 2, 90, 1, 0,
+                   false, "Yes", "N/A"},
+        SurveyCase{"Width78KeepsMash", "a\r\n" + std::string(78, 'x') + "\r\n", 8, 2, 78, 2, 0,
+                   false, "Yes", "No "},
+        SurveyCase{"Width79RefusesMash", "a\r\n" + std::string(79, 'x') + "\r\n", 8, 2, 79, 2, 0,
+                   false, "Yes", "N/A"},
+        SurveyCase{"TabsPushPast78", std::string(9, '\t') + "\r\n", 8, 1, 81, 1, 0, false, "Yes",
+                   "N/A"},
+        SurveyCase{"FormFeedInTheMiddle", "one\r\n\ftwo\r\nthree\r\n", 8, 3, 5, 3, 1, false, "N/A",
+                   "No "},
+        // Each stretch between form feeds is a width of its own, and so is the
+        // text after the last one.
+        SurveyCase{"StretchesOfOneLine", "aaa\fbbbbb\fcc\r\nd\r\n", 8, 2, 5, 1, 1, false, "N/A",
+                   "No "},
+        SurveyCase{"TextAfterTheLastFormFeedCounts", "aa\f" + std::string(80, 'z') + "\r\n", 8, 1,
+                   80, 1, 1, false, "N/A", "N/A"},
+        SurveyCase{"FormFeedEndsTheStretchNotTheTabs", "\t\fab\r\n", 8, 1, 9, 1, 1, false, "N/A",
+                   "No "},
+        SurveyCase{"LoneTrailingFormFeed", "one\r\ntwo\f\r\n", 8, 2, 3, 1, 0, true, "Yes", "No "},
+        SurveyCase{"LoneTrailingFormFeedThenEmptyLines", "one\r\n\f\r\n\r\n", 8, 3, 3, 1, 0, true,
+                   "Yes", "No "},
+        SurveyCase{"LoneTrailingFormFeedWithoutLineEnd", "one\r\ntwo\f", 8, 2, 3, 1, 0, true, "Yes",
+                   "No "},
+        SurveyCase{"TwoFormFeedsOneLast", "one\ftwo\r\nend\f", 8, 2, 3, 1, 1, false, "N/A", "No "},
+        SurveyCase{"LoneLineFeeds", "aa\nbbb\ncccc\n", 8, 3, 4, 3, 0, false, "Yes", "No "},
+        SurveyCase{"CrLf", "aa\r\nbbb\r\ncccc\r\n", 8, 3, 4, 3, 0, false, "Yes", "No "},
+        SurveyCase{"CtrlZEndsTheText", "aa\r\n\x1A" + std::string(100, 'q') + "\r\n", 8, 1, 2, 1, 0,
+                   false, "Yes", "No "},
+        // Only the first 250 characters of a line are looked at: the form
+        // feed and the tabs beyond them are not seen.
+        SurveyCase{"LineOver250",
+                   std::string(250, 'a') + "\f\t\t\t" + std::string(40, 'b') + "\r\nshort\r\n", 8,
+                   2, 250, 1, 0, false, "Yes", "N/A"},
+        SurveyCase{"TabsInTheFirst250",
+                   std::string(249, 'a') + "\t" + std::string(20, 'b') + "\r\n", 8, 1, 258, 1, 0,
+                   false, "Yes", "N/A"}),
+    [](const ::testing::TestParamInfo<SurveyCase>& info) { return std::string(info.param.name); });
+
+// Random lines of tabs, form feeds, letters and upper bytes that look like
+// them (0x89, 0x8C), measured the plain way, character by character.
+TEST(Survey, MatchesAPlainMeasureOnRandomLines) {
+  const std::string alphabet = "a\t\f\x89\x8C\xCC \t";
+  std::mt19937 random(20240611);
+  for (int round = 0; round < 20; ++round) {
+    const int tabSize = 1 + round % 9;
+    std::string bytes;
+    int64_t lines = 0, longest = 0, number = 0, formFeeds = 0;
+    bool lastEndsInFormFeed = false;
+    const int count = 1 + static_cast<int>(random() % 60);
+    for (int l = 0; l < count; ++l) {
+      std::string line;
+      const int length = static_cast<int>(random() % 300);
+      for (int i = 0; i < length; ++i) line += alphabet[random() % alphabet.size()];
+      bytes += line + "\r\n";
+      ++lines;
+      const std::string seen = line.substr(0, 250);
+      int64_t width = 0;
+      for (char c : seen) {
+        if (c == '\f') {
+          ++formFeeds;
+          if (width > longest) longest = width, number = lines;
+          width = 0;
+        } else {
+          width += c == '\t' ? tabSize + 1 : 1;
+        }
+      }
+      if (width > longest) longest = width, number = lines;
+      if (!seen.empty()) lastEndsInFormFeed = seen.back() == '\f';
+    }
+    Rig rig;
+    OpenFile(rig, bytes);
+    rig.ctx->CurrentJob.TabSize = tabSize;
+    SurveyFile(*rig.ctx);
+    EXPECT_EQ(rig.ctx->SurveyLines, lines) << round;
+    EXPECT_EQ(rig.ctx->LongestLine, longest) << round;
+    EXPECT_EQ(rig.ctx->LongestLineNumber, number) << round;
+    const bool embedded = formFeeds > 0 && !(formFeeds == 1 && lastEndsInFormFeed);
+    EXPECT_EQ(rig.ctx->CurrentJob.EmbeddedFormFeeds, embedded ? 1 : 0) << round;
+  }
+}
+
+TEST(Survey, ProgressStepFromTheLineCount) {
+  for (auto [lines, step] : {std::pair{0, 1}, {19, 1}, {20, 2}, {100, 6}}) {
+    Rig rig;
+    OpenFile(rig, Repeat("x\r\n", lines));
+    rig.ctx->CurrentJob.ProgressCount = 7;
+    SurveyFile(*rig.ctx);
+    EXPECT_EQ(rig.ctx->CurrentJob.ProgressStep, step) << lines;
+    EXPECT_EQ(rig.ctx->WorkingSettings().ProgressStep, step) << lines;
+    EXPECT_EQ(rig.ctx->CurrentJob.ProgressCount, 0);
+  }
+}
+
+TEST(Survey, CountsBeyond16BitsAreRightAndShownInFull) {
+  Rig rig;
+  std::string bytes = Repeat("x\r\n", 99998) + std::string(123, 'w') + "\r\nlast\r\n";
+  OpenFile(rig, bytes);
+  SurveyFile(*rig.ctx);
+  EXPECT_EQ(rig.ctx->SurveyLines, 100000);
+  EXPECT_EQ(rig.ctx->LongestLineNumber, 99999);
+  EXPECT_EQ(rig.ctx->LongestLine, 123);
+  EXPECT_EQ(rig.ctx->CurrentJob.ProgressStep, 5001);
+  EXPECT_EQ(rig.Row(9, 28, 27), "File contains 100000 lines.");
+  EXPECT_EQ(rig.Row(10, 16, 55), "Longest line in file is line 99999 with 123 characters.");
+}
+
+TEST(Survey, StartsAgainFromTheStartOfTheFile) {
+  Rig rig;
+  OpenFile(rig, "first line\r\nb\r\nc\r\n");
+  TextCheck(*rig.ctx);  // has read the first line
+  SurveyFile(*rig.ctx);
+  EXPECT_EQ(rig.ctx->SurveyLines, 3);
+  EXPECT_EQ(rig.ctx->LongestLine, 10);
+  // A second run with another tab size replaces the figures.
+  rig.c.Write("F.TXT", "a\r\n\t\tb\r\n");
+  rig.ctx->CurrentJob.TabSize = 3;
+  SurveyFile(*rig.ctx);
+  EXPECT_EQ(rig.ctx->SurveyLines, 2);
+  EXPECT_EQ(rig.ctx->LongestLine, 9);
+  EXPECT_EQ(rig.ctx->LongestLineNumber, 2);
+}
+
+TEST(Survey, TrailingFormFeedIsNeverCleared) {
+  Rig rig;
+  OpenFile(rig, "page\f\r\n");
+  SurveyFile(*rig.ctx);
+  EXPECT_TRUE(rig.ctx->TrailingFormFeed);
+  rig.c.Write("F.TXT", "no breaks\r\n");
+  SurveyFile(*rig.ctx);
+  EXPECT_TRUE(rig.ctx->TrailingFormFeed);
+  EXPECT_EQ(rig.ctx->CurrentJob.EmbeddedFormFeeds, 0);
+}
+
+TEST(Survey, PrinterModesDisabledShowNoMash) {
+  Rig rig;
+  rig.ctx->PrinterModesEnabled = false;
+  OpenFile(rig, "short\r\n");
+  SurveyFile(*rig.ctx);
+  EXPECT_EQ(rig.Row(16, 17, 3), "N/A");
+}
+
+// ---- Result lines ----
+
+struct Piece {
+  int row, col;
+  std::string text;
+  uint8_t attr;
+};
+
+void ExpectPieces(Rig& rig, const std::vector<Piece>& pieces) {
+  for (const Piece& p : pieces) {
+    EXPECT_EQ(rig.Row(p.row, p.col, static_cast<int>(p.text.size())), p.text) << p.text;
+    for (int i = 0; i < static_cast<int>(p.text.size()); ++i)
+      EXPECT_EQ(rig.AttrAt(p.row, p.col + i), p.attr) << p.text << " cell " << i;
+  }
+}
+
+TEST(SurveyResults, Colour) {
+  Rig rig;
+  FillBlock(*rig.platform, 9, 5, 3, 72, 0x11, '#');  // whatever was there before
+  OpenFile(rig, "a\r\n" + std::string(12, 'b') + "\r\nc\r\n");
+  SurveyFile(*rig.ctx);
+  ExpectPieces(rig, {{9, 28, "File contains ", 0x1A},
+                     {9, 42, "3", 0x1E},
+                     {9, 43, " lines.", 0x1A},
+                     {10, 16, "Longest line in file is line ", 0x1A},
+                     {10, 45, "2", 0x1F},
+                     {10, 46, " with ", 0x1A},
+                     {10, 52, "12", 0x1F},
+                     {10, 54, " characters.", 0x1A}});
+  // The rest of rows 9 and 10 between columns 8 and 74 is blank.
+  EXPECT_EQ(rig.Row(9, 8, 20), std::string(20, ' '));
+  EXPECT_EQ(rig.Row(9, 50, 25), std::string(25, ' '));
+  EXPECT_EQ(rig.Row(10, 8, 8), std::string(8, ' '));
+  EXPECT_EQ(rig.Row(10, 66, 9), std::string(9, ' '));
+  EXPECT_EQ(rig.AttrAt(9, 8), 0x11);
+  EXPECT_EQ(rig.Row(9, 5, 3), "###");  // outside the wiped block
+  EXPECT_EQ(rig.Row(11, 8, 3), "###");
+}
+
+TEST(SurveyResults, Monochrome) {
+  Rig rig(RigOptions{.color = false});
+  OpenFile(rig, "a\r\n" + std::string(12, 'b') + "\r\nc\r\n");
+  SurveyFile(*rig.ctx);
+  ExpectPieces(rig, {{9, 28, "File contains ", 0x07},
+                     {9, 42, "3", 0x0F},
+                     {9, 43, " lines.", 0x07},
+                     {10, 16, "Longest line in file is line ", 0x07},
+                     {10, 45, "2", 0x0F},
+                     {10, 46, " with ", 0x07},
+                     {10, 52, "12", 0x0F},
+                     {10, 54, " characters", 0x07},
+                     {10, 65, " ", 0x00},
+                     {16, 40, "Yes", 0x0F},
+                     {16, 17, "No ", 0x0F}});
+}
+
+TEST(SurveyResults, ReadingFileIsCoveredByTheResults) {
+  Rig rig;
+  OpenFile(rig, "x\r\n");
+  SurveyFile(*rig.ctx);
+  EXPECT_EQ(rig.Row(10).find("Reading file"), std::string::npos);
+  EXPECT_EQ(rig.Row(10, 16, 49), "Longest line in file is line 1 with 1 characters.");
+}
+
+}  // namespace
+}  // namespace quillet
