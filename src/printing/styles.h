@@ -21,8 +21,8 @@ const StyleInfo* FindStyle(char style);
 // The sequences, byte for byte.
 extern const std::string_view EpsonMash, Epson12Nlq, Epson12Draft, EpsonCondensed, EpsonReset,
     Epson10Nlq, Epson10Draft;
-extern const std::string_view ToshibaMash, ToshibaReset, Toshiba10Nlq, Toshiba10Draft,
-    Toshiba12Nlq, Toshiba12Draft, ToshibaCondensed;
+extern const std::string_view ToshibaMash, ToshibaReset, Toshiba10Nlq, Toshiba10Draft, Toshiba12Nlq,
+    Toshiba12Draft, ToshibaCondensed;
 // The style's own sequence in the family ToshibaMode selects.
 std::string_view StyleSequence(const Context& ctx, char style);
 std::string_view FamilyReset(const Context& ctx);

@@ -1,0 +1,116 @@
+// The progress display of a printing file: the Esc hint in the prompt area,
+// which file of the job prints, and a bar of 20 cells. The bar is console
+// text, so its cells go at the console cursor; the prompts that may appear
+// meanwhile use direct writes and leave that cursor where the last cell put
+// it.
+#include "printing/progress.h"
+
+#include <string>
+
+#include "dialogue/context.h"
+#include "dialogue/screen_areas.h"
+
+namespace quillet {
+
+namespace {
+
+constexpr int kCells = 20;
+constexpr int kBarRow = 10;
+constexpr int kBarCol = 31;
+constexpr char kFilledCell[] = "\xDB";
+
+// Console colours (CGA order).
+constexpr int kBlack = 0;
+constexpr int kBlue = 1;
+constexpr int kLightGreen = 10;
+constexpr int kYellow = 14;
+constexpr int kWhite = 15;
+
+void WriteEscHint(Context& ctx) {
+  Platform& p = ctx.dos;
+  const uint8_t text = ctx.Attr(0x1A, 0x07);
+  WriteAt(p, 15, 57, text, "Press ");
+  WriteNext(p, ctx.Attr(0x1F, 0x0F), "Esc ");
+  WriteNext(p, text, "to");
+  WriteCentred(p, 16, 49, 77, text, "stop printing.");
+}
+
+void WriteFileLine(Context& ctx) {
+  Platform& p = ctx.dos;
+  const uint8_t words = ctx.Attr(0x1E, 0x0F);
+  if (ctx.StackIndex == 1) {
+    WriteCentred(p, 9, 1, 80, words, "Printing");
+    return;
+  }
+  const uint8_t numbers = ctx.Attr(0x1A, 0x07);
+  WriteAt(p, 9, 31, words, "Printing file ");
+  WriteNext(p, numbers, std::to_string(ctx.CurrentJob.FileIndex));
+  WriteNext(p, words, " of ");
+  WriteNext(p, numbers, std::to_string(ctx.StackIndex));
+}
+
+// The empty track, four groups of five cells whose fifth cell marks the
+// quarter.
+void WriteTrack(Context& ctx) {
+  Platform& p = ctx.dos;
+  for (int group = 0; group < 4; ++group) {
+    WriteConsole(p, "\xB1\xB1\xB1\xB1");
+    if (ctx.ColorDisplay) {
+      SetTextColor(p, kLightGreen);
+      WriteConsole(p, "\xB1");
+      SetTextColor(p, kYellow);
+    } else {
+      WriteConsole(p, "\xB2");
+    }
+  }
+  if (ctx.ColorDisplay) {
+    SetTextColor(p, kWhite);
+    WriteConsole(p, " 100%");
+    SetTextColor(p, kYellow);
+  } else {
+    WriteConsole(p, " 100%");
+  }
+}
+
+void DrawCell(Context& ctx) {
+  WriteConsole(ctx.dos, kFilledCell);
+  ++ctx.CurrentJob.ProgressCells;
+}
+
+}  // namespace
+
+void StartProgress(Context& ctx) {
+  Platform& p = ctx.dos;
+  ctx.CurrentJob.ProgressCells = 0;
+  ClearPromptArea(ctx);
+  WriteEscHint(ctx);
+  FillBlock(p, 9, 8, 2, 65, ctx.Attr(0x11, 0x00), ' ');
+  WriteFileLine(ctx);
+  SetCursor(p, 0x2000);
+  WriteAt(p, kBarRow, 28, ctx.Attr(0x1F, 0x0F), "0%");
+  MoveCursor(p, kBarCol, kBarRow);
+  if (ctx.ColorDisplay) {
+    SetTextColor(p, kYellow);
+    SetTextBackground(p, kBlue);
+  } else {
+    SetTextColor(p, kWhite);
+    SetTextBackground(p, kBlack);
+  }
+  WriteTrack(ctx);
+  MoveCursor(p, kBarCol, kBarRow);
+}
+
+void ProgressTick(Context& ctx) {
+  auto& job = ctx.CurrentJob;
+  ++job.ProgressCount;
+  if (job.ProgressCount >= job.ProgressStep && job.ProgressCells < kCells) {
+    DrawCell(ctx);
+    job.ProgressCount = 0;
+  }
+}
+
+void ProgressFinish(Context& ctx) {
+  while (ctx.CurrentJob.ProgressCells < kCells) DrawCell(ctx);
+}
+
+}  // namespace quillet

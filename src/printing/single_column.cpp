@@ -1,0 +1,186 @@
+// The three single-column print paths: numbered pages of 61 text lines and
+// a footer, plain pages of 62 lines, and the file as it is with its own form
+// feeds. They share one per-line loop: ask the printer's state, look for
+// Esc, obey a quit, read the line, count it, and send it with its pad and
+// tabs. Each line goes to the printer channel as one write.
+#include "printing/single_column.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "dialogue/context.h"
+#include "printing/printer_prompts.h"
+#include "printing/progress.h"
+#include "printing/styles.h"
+
+namespace quillet {
+
+namespace {
+
+enum class Path { PagedNumbered, Paged, AsIs };
+
+constexpr char kFormFeed = '\x0C';
+constexpr char kTab = '\t';
+constexpr uint8_t kEsc = 27;
+constexpr char kLineEnd[] = "\r\n";
+// Out of paper, busy or an I/O error: ask again after this long.
+constexpr int kPrinterPollMs = 50;
+
+// Numbered pages: 61 text lines, an empty line and the footer (63 printed
+// lines); PageLine reaching 62 closes the page.
+constexpr int64_t kNumberedPageEnd = 62;
+// Plain pages: 62 lines; PageLine reaching 63 closes the page.
+constexpr int64_t kPagedPageEnd = 63;
+
+// "Page " right-aligned at the style's footer column, then the number. A
+// style without a row gets no footer line.
+void AppendFooter(std::string& out, char style, int64_t pageNumber) {
+  const StyleInfo* info = FindStyle(style);
+  if (info == nullptr) return;
+  out.append(static_cast<size_t>(info->footerColumn - 5), ' ');
+  out += "Page ";
+  out += std::to_string(pageNumber);
+  out += kLineEnd;
+}
+
+void AppendSpaces(std::string& out, int count) {
+  if (count > 0) out.append(static_cast<size_t>(count), ' ');
+}
+
+// The next tab or form feed from position i, or n.
+size_t NextSpecial(const std::string& line, size_t i) {
+  const size_t n = line.size();
+  const char* base = line.data();
+  const void* tab = std::memchr(base + i, kTab, n - i);
+  const size_t end = tab ? static_cast<size_t>(static_cast<const char*>(tab) - base) : n;
+  const void* ff = std::memchr(base + i, kFormFeed, end - i);
+  return ff ? static_cast<size_t>(static_cast<const char*>(ff) - base) : end;
+}
+
+// The characters of LineBuffer with the tab and form-feed rules of the path.
+// Runs of ordinary characters are copied whole.
+void AppendLineText(Context& ctx, Path path, std::string& out) {
+  auto& job = ctx.CurrentJob;
+  const std::string& line = job.LineBuffer;
+  const size_t n = line.size();
+  size_t i = 0;
+  while (i < n) {
+    const size_t j = NextSpecial(line, i);
+    out.append(line, i, j - i);
+    if (j == n) break;
+    if (line[j] == kTab) {
+      // Tab size 8 leaves the stops to the printer; any other size is that
+      // many spaces wherever the tab stands.
+      if (job.TabSize == 8)
+        out += kTab;
+      else
+        AppendSpaces(out, job.TabSize);
+    } else if (path == Path::AsIs) {
+      out += kFormFeed;
+      if (j + 1 < n) AppendSpaces(out, job.PadSize);
+    } else if (!ctx.TrailingFormFeed) {
+      out += kFormFeed;
+    }
+    i = j + 1;
+  }
+  // Every character handled becomes LastChar in turn, so the line's last
+  // one is what remains.
+  if (n > 0) job.LastChar = static_cast<uint8_t>(line[n - 1]);
+}
+
+void PrintFile(Context& ctx, Path path) {
+  Platform& p = ctx.dos;
+  auto& job = ctx.CurrentJob;
+  TextInput& text = job.CurrentText;
+  const bool paged = path != Path::AsIs;
+  const int64_t tooWideLimit = path == Path::PagedNumbered ? 60 : 61;
+
+  // A file that cannot be opened again is printed as an empty one.
+  const bool open = text.Reset(p) == kIoOk;
+  StartProgress(ctx);
+  int64_t pageLine = 1;
+  int64_t pageNumber = 1;
+  bool lastLineEndsWithFormFeed = false;
+  std::string out;
+  out.reserve(4096);
+
+  while (open && !text.Eof()) {
+    const int state = PrinterState(p);
+    if (state == kPrinterOff) PrinterOffExit(ctx, PrintKind::SingleColumn);
+    if (state != kPrinterReady) {
+      // Wait for the operator to fix the printer; keys are left alone.
+      Pause(p, kPrinterPollMs);
+      continue;
+    }
+    if (KeyWaiting(p)) job.PrintKey = ReadKeyChar(p);
+    if (job.PrintKey == kEsc) QuitOrExitPrompt(ctx);
+    if (job.QuitFile) {
+      job.QuitFile = false;
+      if (job.LastChar != static_cast<uint8_t>(kFormFeed))
+        (void)PrinterWriteByte(p, static_cast<uint8_t>(kFormFeed));
+      text.Close();
+      return;
+    }
+
+    text.ReadLine(job.LineBuffer, kMaxLineLength);
+    if (paged) {
+      // The printer wraps a too-wide line onto a second printed line.
+      CheckLineWidth(ctx);
+      if (job.LineTooWide && pageLine <= tooWideLimit) ++pageLine;
+    }
+    ProgressTick(ctx);
+
+    out.clear();
+    AppendSpaces(out, job.PadSize);
+    if (path == Path::AsIs) {
+      AppendLineText(ctx, path, out);
+      lastLineEndsWithFormFeed = !job.LineBuffer.empty() && job.LineBuffer.back() == kFormFeed;
+      if (!lastLineEndsWithFormFeed) out += kLineEnd;
+    } else {
+      AppendLineText(ctx, path, out);
+      // An empty line leaves LastChar as the line before (or the file
+      // before) left it.
+      if (job.LastChar != static_cast<uint8_t>(kFormFeed)) out += kLineEnd;
+      ++pageLine;
+      if (path == Path::PagedNumbered && pageLine >= kNumberedPageEnd) {
+        out += kLineEnd;
+        AppendFooter(out, job.Style, pageNumber);
+        ++pageNumber;
+        pageLine = 1;
+        out += kFormFeed;
+      } else if (path == Path::Paged && pageLine >= kPagedPageEnd) {
+        pageLine = 1;
+        out += kFormFeed;
+      }
+    }
+    (void)PrinterWrite(p, out);
+  }
+
+  out.clear();
+  if (path == Path::PagedNumbered) {
+    // Empty lines down to the footer's usual place.
+    for (int64_t i = pageLine; i < kNumberedPageEnd + 1; ++i) out += kLineEnd;
+    AppendFooter(out, job.Style, pageNumber);
+  }
+  if (text.IsOpen()) text.Close();
+  if (path != Path::AsIs || !lastLineEndsWithFormFeed) out += kFormFeed;
+  (void)PrinterWrite(p, out);
+  ProgressFinish(ctx);
+}
+
+}  // namespace
+
+void PrintPagedNumbered(Context& ctx) {
+  PrintFile(ctx, Path::PagedNumbered);
+}
+
+void PrintPaged(Context& ctx) {
+  PrintFile(ctx, Path::Paged);
+}
+
+void PrintAsIs(Context& ctx) {
+  PrintFile(ctx, Path::AsIs);
+}
+
+}  // namespace quillet

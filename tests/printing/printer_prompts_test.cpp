@@ -1,0 +1,462 @@
+// The printer prompts and the Esc dialogue: texts and attributes at their
+// places in colour and monochrome, tones, which keys they take and what
+// follows, and that every exit gives the user's screen back with code 0.
+#include "printing/printer_prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "support/rig.h"
+
+namespace quillet {
+namespace {
+
+using test::Rig;
+using test::RigOptions;
+using Tone = HeadlessBackend::ToneRecord;
+
+std::vector<std::pair<int64_t, int>> Tones(const Rig& rig) {
+  std::vector<std::pair<int64_t, int>> out;
+  for (const Tone& t : rig.backend.Tones()) out.emplace_back(t.atMs, t.hz);
+  return out;
+}
+
+// Runs f until it waits for a key that the script does not hold, so that the
+// prompt's screen can be read while it is up. False when f returned.
+template <typename F>
+bool StopsAtKeyWait(F&& f) {
+  try {
+    f();
+  } catch (const ScriptExhausted&) {
+    return true;
+  }
+  return false;
+}
+
+// The user's screen in slot 1, then a main screen drawn over it.
+ScreenGrid SaveUserScreen(Rig& rig) {
+  Platform& p = *rig.platform;
+  WriteAt(p, 1, 1, 0x07, "C:\\> quillet");
+  SaveScreen(p, 1);
+  ScreenGrid user = Grid(p);
+  FillBlock(p, 1, 1, 25, 80, 0x11, ' ');
+  return user;
+}
+
+// A user's file open as CurrentText.
+void OpenUserFile(Rig& rig, const std::string& name = "A.TXT") {
+  rig.c.Write(name, "text\r\n");
+  rig.ctx->CurrentJob.CurrentText.Assign(name);
+  ASSERT_EQ(rig.ctx->CurrentJob.CurrentText.Reset(*rig.platform), 0);
+}
+
+// A work file open as CurrentText and registered as the run's temporary file.
+void OpenWorkFile(Rig& rig) {
+  OpenUserFile(rig, "WQ6DOC.TMP");
+  RegisterTemporaryFile(*rig.platform, "WQ6DOC.TMP");
+  rig.ctx->WorkFileInUse = true;
+}
+
+// ---- CheckPrinterOn -------------------------------------------------------
+
+TEST(CheckPrinterOnTest, OnlyAnOffPrinterStopsIt) {
+  for (int state : {0, 1, 3, 4}) {
+    Rig rig;
+    rig.printer->states = {state};
+    CheckPrinterOn(*rig.ctx);
+    EXPECT_TRUE(rig.backend.Tones().empty()) << state;
+    EXPECT_EQ(rig.Row(15, 49, 28), std::string(28, ' ')) << state;
+    EXPECT_EQ(rig.printer->stateQueries, 1) << state;
+  }
+}
+
+TEST(CheckPrinterOnTest, MessageInColourAndMonochrome) {
+  {
+    Rig rig;
+    rig.printer->states = {2};
+    EXPECT_TRUE(StopsAtKeyWait([&] { CheckPrinterOn(*rig.ctx); }));
+    EXPECT_EQ(rig.Row(15, 49, 28), "Printer not on! Press Enter ");
+    for (int col = 49; col <= 63; ++col) EXPECT_EQ(rig.AttrAt(15, col), 0x9E) << col;
+    for (int col = 64; col <= 75; ++col) EXPECT_EQ(rig.AttrAt(15, col), 0x1A) << col;
+    EXPECT_EQ(rig.AttrAt(15, 76), 0x11);
+    EXPECT_EQ(rig.Row(16, 49, 28), "  when ready or Esc to quit ");
+    EXPECT_EQ(rig.AttrAt(16, 51), 0x1A);
+    EXPECT_EQ(rig.AttrAt(16, 50), 0x11);
+    EXPECT_EQ(Tones(rig), (std::vector<std::pair<int64_t, int>>{{0, 400}, {50, 0}}));
+  }
+  {
+    Rig rig(RigOptions{.color = false});
+    rig.printer->states = {2};
+    EXPECT_TRUE(StopsAtKeyWait([&] { CheckPrinterOn(*rig.ctx); }));
+    EXPECT_EQ(rig.Row(15, 49, 28), "Printer not on! Press Enter ");
+    EXPECT_EQ(rig.AttrAt(15, 49), 0x8F);
+    EXPECT_EQ(rig.AttrAt(15, 63), 0x8F);
+    for (int col = 64; col <= 76; ++col) EXPECT_EQ(rig.AttrAt(15, col), 0x07) << col;
+    EXPECT_EQ(rig.Row(16, 49, 28), " when ready or Esc to abort ");
+    EXPECT_EQ(rig.AttrAt(16, 50), 0x07);
+    EXPECT_EQ(rig.AttrAt(16, 49), 0x00);
+  }
+}
+
+TEST(CheckPrinterOnTest, EnterAsksAgainOtherKeysAreIgnored) {
+  Rig rig;
+  rig.printer->states = {2, 2, 0};
+  rig.backend.PushKeys("x");
+  rig.backend.PushExtended(59);
+  rig.backend.PushKeys("\r\r");
+  CheckPrinterOn(*rig.ctx);
+  EXPECT_EQ(rig.backend.PendingEvents(), 0u);
+  EXPECT_EQ(rig.printer->stateQueries, 3);
+  EXPECT_EQ(Tones(rig),
+            (std::vector<std::pair<int64_t, int>>{{0, 400}, {50, 0}, {50, 400}, {100, 0}}));
+}
+
+TEST(CheckPrinterOnTest, EscRestoresTheScreenAndEnds) {
+  Rig rig;
+  ScreenGrid user = SaveUserScreen(rig);
+  OpenUserFile(rig);
+  rig.printer->states = {2};
+  rig.backend.PushKeys("y\x1B");
+  EXPECT_EQ(rig.Run([&] { CheckPrinterOn(*rig.ctx); }), 0);
+  EXPECT_EQ(Grid(*rig.platform), user);
+  EXPECT_FALSE(rig.ctx->CurrentJob.CurrentText.IsOpen());
+  EXPECT_TRUE(std::filesystem::exists(rig.c.path() / "A.TXT"));
+  EXPECT_EQ(rig.Printed(), "");
+}
+
+// ---- JobReadyPrompt ---------------------------------------------------------
+
+TEST(JobReadyPromptTest, ReadyPrinterGetsNoPrompt) {
+  Rig rig;
+  JobReadyPrompt(*rig.ctx);
+  EXPECT_TRUE(rig.backend.Tones().empty());
+  EXPECT_TRUE(GetCursorState(*rig.platform).hidden);
+  EXPECT_EQ(rig.Row(9, 8, 67), std::string(67, ' '));
+  EXPECT_EQ(rig.AttrAt(9, 8), 0x11);
+  EXPECT_EQ(rig.AttrAt(10, 74), 0x11);
+  EXPECT_EQ(rig.AttrAt(15, 49), 0x11);
+}
+
+TEST(JobReadyPromptTest, MessageInColourAndMonochrome) {
+  for (bool colour : {true, false}) {
+    SCOPED_TRACE(colour ? "colour" : "monochrome");
+    Rig rig(RigOptions{.color = colour});
+    rig.printer->states = {1};
+    EXPECT_TRUE(StopsAtKeyWait([&] { JobReadyPrompt(*rig.ctx); }));
+    const uint8_t b = colour ? 0x1E : 0x07, c = colour ? 0x1A : 0x0F, d = colour ? 0x1F : 0x0F;
+    EXPECT_EQ(rig.Row(9, 19, 46), "Printer not on or not ready.  Press Enter when");
+    EXPECT_EQ(rig.AttrAt(9, 19), b);
+    EXPECT_EQ(rig.AttrAt(9, 54), b);
+    EXPECT_EQ(rig.AttrAt(9, 55), c);
+    EXPECT_EQ(rig.AttrAt(9, 60), c);
+    EXPECT_EQ(rig.AttrAt(9, 61), b);
+    EXPECT_EQ(rig.AttrAt(9, 64), b);
+    EXPECT_EQ(rig.AttrAt(9, 65), colour ? 0x11 : 0x00);
+    EXPECT_EQ(rig.Row(10, 23, 39), "ready, Space to ignore, or Esc to exit.");
+    EXPECT_EQ(rig.AttrAt(10, 23), b);
+    EXPECT_EQ(rig.AttrAt(10, 30), d);
+    EXPECT_EQ(rig.AttrAt(10, 36), b);
+    EXPECT_EQ(rig.AttrAt(10, 50), c);
+    EXPECT_EQ(rig.AttrAt(10, 54), b);
+    EXPECT_EQ(rig.AttrAt(10, 61), b);
+    EXPECT_EQ(Tones(rig), (std::vector<std::pair<int64_t, int>>{{0, 500}, {50, 0}}));
+  }
+}
+
+TEST(JobReadyPromptTest, EnterTestsAgainUntilReady) {
+  Rig rig;
+  rig.printer->states = {3, 4, 0};
+  rig.backend.PushKeys("q\r\r");
+  JobReadyPrompt(*rig.ctx);
+  EXPECT_EQ(rig.backend.PendingEvents(), 0u);
+  EXPECT_EQ(rig.printer->stateQueries, 3);
+  EXPECT_EQ(rig.backend.Tones().size(), 4u);
+  EXPECT_EQ(rig.Row(9, 8, 67), std::string(67, ' '));
+  EXPECT_EQ(rig.Row(10, 8, 67), std::string(67, ' '));
+}
+
+TEST(JobReadyPromptTest, SpacePrintsAnyway) {
+  Rig rig;
+  rig.printer->states = {2};
+  rig.backend.PushKeys(" ");
+  JobReadyPrompt(*rig.ctx);
+  EXPECT_EQ(rig.printer->stateQueries, 1);
+  EXPECT_EQ(rig.Row(9, 8, 67), std::string(67, ' '));
+  EXPECT_EQ(rig.AttrAt(10, 23), 0x11);
+}
+
+TEST(JobReadyPromptTest, EscRestoresTheScreenAndEnds) {
+  Rig rig;
+  ScreenGrid user = SaveUserScreen(rig);
+  OpenUserFile(rig);
+  rig.printer->states = {2};
+  rig.backend.PushKeys("\x1B");
+  EXPECT_EQ(rig.Run([&] { JobReadyPrompt(*rig.ctx); }), 0);
+  EXPECT_EQ(Grid(*rig.platform), user);
+  EXPECT_FALSE(rig.ctx->CurrentJob.CurrentText.IsOpen());
+}
+
+// ---- PrinterProbe -----------------------------------------------------------
+
+TEST(PrinterProbeTest, ATestByteThatGoesOutIsEnough) {
+  Rig rig;
+  PrinterProbe(*rig.ctx);
+  EXPECT_EQ(rig.Printed(), std::string(1, '\0'));
+  EXPECT_TRUE(rig.backend.Tones().empty());
+}
+
+TEST(PrinterProbeTest, MessageInColourAndMonochrome) {
+  for (bool colour : {true, false}) {
+    SCOPED_TRACE(colour ? "colour" : "monochrome");
+    Rig rig(RigOptions{.color = colour});
+    rig.printer->writeResults = {kIoOtherFault};
+    EXPECT_TRUE(StopsAtKeyWait([&] { PrinterProbe(*rig.ctx); }));
+    const uint8_t d = colour ? 0x1E : 0x07, c = colour ? 0x1A : 0x0F, b = colour ? 0x1F : 0x0F;
+    EXPECT_EQ(rig.Row(9, 9, 63), "Problem at the printer.  Printer must be turned on and on-line.");
+    EXPECT_EQ(rig.AttrAt(9, 9), d);
+    EXPECT_EQ(rig.AttrAt(9, 71), d);
+    EXPECT_EQ(rig.Row(10, 13, 56), "Press Enter when ready, Space to ignore, or Esc to quit.");
+    EXPECT_EQ(rig.AttrAt(10, 13), d);
+    EXPECT_EQ(rig.AttrAt(10, 19), c);
+    EXPECT_EQ(rig.AttrAt(10, 25), d);
+    EXPECT_EQ(rig.AttrAt(10, 37), b);
+    EXPECT_EQ(rig.AttrAt(10, 43), d);
+    EXPECT_EQ(rig.AttrAt(10, 57), c);
+    EXPECT_EQ(rig.AttrAt(10, 61), d);
+    EXPECT_EQ(rig.AttrAt(10, 68), d);
+    EXPECT_EQ(Tones(rig),
+              (std::vector<std::pair<int64_t, int>>{
+                  {0, 700}, {100, 550}, {200, 700}, {300, 550}, {400, 700}, {500, 550}, {600, 0}}));
+  }
+}
+
+TEST(PrinterProbeTest, AnyOtherKeyTriesTheTestByteAgain) {
+  Rig rig;
+  rig.printer->writeResults = {kIoOtherFault, kIoOtherFault, kIoOk};
+  rig.backend.PushKeys("a\r");
+  PrinterProbe(*rig.ctx);
+  EXPECT_EQ(rig.backend.PendingEvents(), 0u);
+  EXPECT_EQ(rig.printer->writeCalls, 3);
+  EXPECT_EQ(rig.Printed(), std::string(1, '\0'));
+  EXPECT_EQ(rig.backend.Tones().size(), 14u);
+}
+
+TEST(PrinterProbeTest, SpaceGoesOnWithoutAnotherTry) {
+  Rig rig;
+  rig.printer->writeResults = {kIoOtherFault, kIoOtherFault};
+  rig.backend.PushKeys(" ");
+  PrinterProbe(*rig.ctx);
+  EXPECT_EQ(rig.printer->writeCalls, 1);
+  EXPECT_EQ(rig.Row(9, 8, 67), std::string(67, ' '));
+  EXPECT_EQ(rig.Row(10, 8, 67), std::string(67, ' '));
+}
+
+TEST(PrinterProbeTest, EscErasesOnlyAWorkFile) {
+  {
+    Rig rig;
+    ScreenGrid user = SaveUserScreen(rig);
+    OpenWorkFile(rig);
+    rig.printer->writeResults = {kIoOtherFault};
+    rig.backend.PushKeys("\x1B");
+    EXPECT_EQ(rig.Run([&] { PrinterProbe(*rig.ctx); }), 0);
+    EXPECT_EQ(Grid(*rig.platform), user);
+    EXPECT_FALSE(std::filesystem::exists(rig.c.path() / "WQ6DOC.TMP"));
+    EXPECT_FALSE(rig.ctx->WorkFileInUse);
+  }
+  {
+    Rig rig;
+    OpenUserFile(rig);
+    rig.printer->writeResults = {kIoOtherFault};
+    rig.backend.PushKeys("\x1B");
+    EXPECT_EQ(rig.Run([&] { PrinterProbe(*rig.ctx); }), 0);
+    EXPECT_TRUE(std::filesystem::exists(rig.c.path() / "A.TXT"));
+    EXPECT_FALSE(rig.ctx->CurrentJob.CurrentText.IsOpen());
+  }
+}
+
+// ---- PrinterOffExit ---------------------------------------------------------
+
+TEST(PrinterOffExitTest, MessageAndTones) {
+  for (bool colour : {true, false}) {
+    SCOPED_TRACE(colour ? "colour" : "monochrome");
+    Rig rig(RigOptions{.color = colour});
+    EXPECT_TRUE(StopsAtKeyWait([&] { PrinterOffExit(*rig.ctx, PrintKind::SingleColumn); }));
+    EXPECT_EQ(rig.Row(15, 49, 28), "   Printer was turned off!  ");
+    EXPECT_EQ(rig.AttrAt(15, 52), colour ? 0x9E : 0x8F);
+    EXPECT_EQ(rig.AttrAt(15, 74), colour ? 0x9E : 0x8F);
+    EXPECT_EQ(rig.AttrAt(15, 51), colour ? 0x11 : 0x00);
+    EXPECT_EQ(rig.Row(16, 49, 28), "    Press any key to exit   ");
+    EXPECT_EQ(rig.AttrAt(16, 53), colour ? 0x1F : 0x0F);
+    std::vector<std::pair<int64_t, int>> tones;
+    for (int i = 0; i < 5; ++i) {
+      tones.emplace_back(i * 150, 600);
+      tones.emplace_back(i * 150 + 75, 0);
+    }
+    EXPECT_EQ(Tones(rig), tones);
+    EXPECT_EQ(rig.backend.Clock(), 750);
+  }
+}
+
+struct OffExitCase {
+  const char* name;
+  PrintKind kind;
+  bool workFile;
+  uint8_t lastChar;
+  std::string printed;
+};
+
+class PrinterOffExitTest : public testing::TestWithParam<OffExitCase> {};
+
+TEST_P(PrinterOffExitTest, AnyKeyEndsTheProgram) {
+  const OffExitCase& c = GetParam();
+  Rig rig;
+  ScreenGrid user = SaveUserScreen(rig);
+  if (c.workFile)
+    OpenWorkFile(rig);
+  else
+    OpenUserFile(rig);
+  rig.ctx->CurrentJob.LastChar = c.lastChar;
+  rig.backend.PushKeys("k");
+  EXPECT_EQ(rig.Run([&] { PrinterOffExit(*rig.ctx, c.kind); }), 0);
+  EXPECT_EQ(rig.Printed(), c.printed);
+  EXPECT_EQ(Grid(*rig.platform), user);
+  EXPECT_FALSE(rig.ctx->CurrentJob.CurrentText.IsOpen());
+  EXPECT_EQ(std::filesystem::exists(rig.c.path() / (c.workFile ? "WQ6DOC.TMP" : "A.TXT")),
+            !c.workFile || c.kind == PrintKind::SingleColumn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PrinterOffExitTest,
+    testing::Values(OffExitCase{"SingleFormFeed", PrintKind::SingleColumn, false, 'a', "\x0C"},
+                    OffExitCase{"SingleAfterFormFeed", PrintKind::SingleColumn, false, 0x0C, ""},
+                    OffExitCase{"MashedWorkFile", PrintKind::Mashed, true, 'a', ""},
+                    OffExitCase{"MashedUserFile", PrintKind::Mashed, false, 'a', ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- QuitOrExitPrompt -------------------------------------------------------
+
+TEST(QuitOrExitPromptTest, OneFileGoesStraightToTheExitQuestion) {
+  for (bool colour : {true, false}) {
+    SCOPED_TRACE(colour ? "colour" : "monochrome");
+    Rig rig(RigOptions{.color = colour});
+    EXPECT_TRUE(StopsAtKeyWait([&] { QuitOrExitPrompt(*rig.ctx); }));
+    EXPECT_EQ(rig.Row(11, 20, 40),
+              std::string(12, ' ') + "Exit to DOS? (Y/N)" + std::string(10, ' '));
+    EXPECT_EQ(rig.AttrAt(11, 32), colour ? 0x1F : 0x0F);
+    EXPECT_EQ(rig.AttrAt(11, 49), colour ? 0x1F : 0x0F);
+  }
+}
+
+TEST(QuitOrExitPromptTest, QuitQuestionWhileAnotherFileFollows) {
+  for (bool colour : {true, false}) {
+    SCOPED_TRACE(colour ? "colour" : "monochrome");
+    Rig rig(RigOptions{.color = colour});
+    rig.ctx->StackIndex = 2;
+    rig.ctx->CurrentJob.FileIndex = 1;
+    EXPECT_TRUE(StopsAtKeyWait([&] { QuitOrExitPrompt(*rig.ctx); }));
+    EXPECT_EQ(rig.Row(11, 23, 35), "Quit printing current file? ([Y],N)");
+    EXPECT_EQ(rig.AttrAt(11, 23), colour ? 0x1F : 0x0F);
+    EXPECT_EQ(rig.AttrAt(11, 57), colour ? 0x1F : 0x0F);
+  }
+}
+
+struct QuitCase {
+  const char* name;
+  int fileIndex, stackIndex;
+  std::string keys;
+  bool exits;
+  bool quitFile;
+};
+
+class QuitOrExitKeysTest : public testing::TestWithParam<QuitCase> {};
+
+TEST_P(QuitOrExitKeysTest, WhatEachAnswerLeadsTo) {
+  const QuitCase& c = GetParam();
+  Rig rig;
+  ScreenGrid user = SaveUserScreen(rig);
+  OpenUserFile(rig);
+  rig.ctx->StackIndex = c.stackIndex;
+  rig.ctx->CurrentJob.FileIndex = c.fileIndex;
+  rig.ctx->CurrentJob.PrintKey = 27;
+  rig.ctx->CurrentJob.LastChar = 'a';
+  rig.backend.PushKeys(c.keys);
+  const int code = rig.Run([&] { QuitOrExitPrompt(*rig.ctx); });
+  EXPECT_EQ(rig.backend.PendingEvents(), 0u);
+  auto& job = rig.ctx->CurrentJob;
+  if (c.exits) {
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Grid(*rig.platform), user);
+    EXPECT_EQ(rig.Printed(), "\x0C");
+    EXPECT_FALSE(job.CurrentText.IsOpen());
+    return;
+  }
+  EXPECT_EQ(code, -1);
+  EXPECT_EQ(job.QuitFile, c.quitFile);
+  EXPECT_EQ(job.PrintKey, 'A');
+  EXPECT_TRUE(job.CurrentText.IsOpen());
+  EXPECT_EQ(rig.Printed(), "");
+  // Both questions are wiped from row 11.
+  EXPECT_EQ(rig.Row(11, 20, 40), std::string(40, ' '));
+  EXPECT_EQ(rig.AttrAt(11, 31), 0x11);
+  EXPECT_EQ(rig.AttrAt(11, 50), 0x11);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, QuitOrExitKeysTest,
+                         testing::Values(
+                             // One file (or the last of two): only the exit question, which
+                             // refuses Enter.
+                             QuitCase{"OneFileNo", 1, 1, "\rxn", false, false},
+                             QuitCase{"OneFileYes", 1, 1, "\ry", true, false},
+                             QuitCase{"LastOfTwoNo", 2, 2, "N", false, false},
+                             QuitCase{"LastOfTwoYes", 2, 2, "Y", true, false},
+                             // First of two: Enter or Y quits the file, then the exit question.
+                             QuitCase{"FirstOfTwoKeepPrinting", 1, 2, "xn", false, false},
+                             QuitCase{"FirstOfTwoEnterThenNo", 1, 2, "\rn", false, true},
+                             QuitCase{"FirstOfTwoYesThenNo", 1, 2, "yN", false, true},
+                             QuitCase{"FirstOfTwoYesThenEnterThenNo", 1, 2, "Y\rn", false, true},
+                             QuitCase{"FirstOfTwoEnterThenYes", 1, 2, "\ry", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QuitOrExitPromptTest, ExitAfterTheLastFormFeedSendsNone) {
+  Rig rig;
+  OpenUserFile(rig);
+  rig.ctx->CurrentJob.LastChar = 0x0C;
+  rig.backend.PushKeys("y");
+  EXPECT_EQ(rig.Run([&] { QuitOrExitPrompt(*rig.ctx); }), 0);
+  EXPECT_EQ(rig.Printed(), "");
+}
+
+TEST(QuitOrExitPromptTest, ExitWhileMashedSendsFormFeedAndResetAndErasesTheWorkFile) {
+  for (bool toshiba : {false, true}) {
+    SCOPED_TRACE(toshiba ? "Toshiba" : "Epson");
+    Rig rig;
+    ScreenGrid user = SaveUserScreen(rig);
+    OpenWorkFile(rig);
+    rig.ctx->ToshibaMode = toshiba;
+    rig.ctx->CurrentJob.MashText = 'Y';
+    rig.ctx->CurrentJob.LastChar = 0x0C;  // the form feed goes out all the same
+    rig.backend.PushKeys("y");
+    EXPECT_EQ(rig.Run([&] { QuitOrExitPrompt(*rig.ctx); }), 0);
+    EXPECT_EQ(rig.Printed(), toshiba ? "\x0C\x1B\x1A\x49" : "\x0C\x1B\x40");
+    EXPECT_FALSE(std::filesystem::exists(rig.c.path() / "WQ6DOC.TMP"));
+    EXPECT_FALSE(rig.ctx->WorkFileInUse);
+    EXPECT_EQ(Grid(*rig.platform), user);
+  }
+}
+
+TEST(QuitOrExitPromptTest, ExitWhileMashedFromTheUsersOwnFileKeepsIt) {
+  Rig rig;
+  OpenUserFile(rig);
+  rig.ctx->CurrentJob.MashText = 'Y';
+  rig.backend.PushKeys("y");
+  EXPECT_EQ(rig.Run([&] { QuitOrExitPrompt(*rig.ctx); }), 0);
+  EXPECT_TRUE(std::filesystem::exists(rig.c.path() / "A.TXT"));
+  EXPECT_EQ(rig.Printed(), "\x0C\x1B\x40");
+}
+
+}  // namespace
+}  // namespace quillet

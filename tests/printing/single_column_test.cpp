@@ -1,0 +1,384 @@
+// The single-column print paths: whole printer byte streams for a table of
+// files and settings, then the printer's states, Esc between lines, and a
+// channel whose writes fail.
+#include "printing/single_column.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/platform.h"
+#include "support/rig.h"
+
+namespace quillet {
+namespace {
+
+using test::Rig;
+
+const std::string FF = "\x0C";
+
+std::string LineEnds(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += "\r\n";
+  return out;
+}
+
+// "L1" .. "Ln", each with its line end, as the file holds them and as the
+// printer gets them with no pad.
+std::string Lines(int from, int to) {
+  std::string out;
+  for (int i = from; i <= to; ++i) out += "L" + std::to_string(i) + "\r\n";
+  return out;
+}
+
+std::string Footer(int column, int page) {
+  return std::string(static_cast<size_t>(column - 5), ' ') + "Page " + std::to_string(page) +
+         "\r\n";
+}
+
+enum class Path { Numbered, Paged, AsIs };
+
+void Print(Rig& rig, Path path) {
+  switch (path) {
+    case Path::Numbered:
+      PrintPagedNumbered(*rig.ctx);
+      break;
+    case Path::Paged:
+      PrintPaged(*rig.ctx);
+      break;
+    case Path::AsIs:
+      PrintAsIs(*rig.ctx);
+      break;
+  }
+}
+
+struct StreamCase {
+  const char* name;
+  Path path;
+  std::string file;
+  std::string printed;
+  int tab = 8;
+  int pad = 0;
+  char style = '0';
+  bool trailingFormFeed = false;
+  uint8_t lastChar = 'z';  // left by what was handled before this file
+};
+
+class PrintStreamTest : public testing::TestWithParam<StreamCase> {};
+
+TEST_P(PrintStreamTest, WholeByteStream) {
+  const StreamCase& c = GetParam();
+  Rig rig;
+  rig.c.Write("A.TXT", c.file);
+  auto& job = rig.ctx->CurrentJob;
+  job.CurrentText.Assign("A.TXT");
+  job.TabSize = c.tab;
+  job.PadSize = c.pad;
+  job.Style = c.style;
+  job.LastChar = c.lastChar;
+  job.ProgressStep = 1;
+  rig.ctx->TrailingFormFeed = c.trailingFormFeed;
+  Print(rig, c.path);
+  EXPECT_EQ(rig.Printed(), c.printed);
+  EXPECT_FALSE(job.CurrentText.IsOpen());
+  EXPECT_EQ(job.ProgressCells, 20);
+}
+
+// 60 short lines and then one that the printer wraps (81 columns in style 0).
+const std::string kWide(81, 'w');
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PrintStreamTest,
+    testing::Values(
+        StreamCase{"EmptyNumbered", Path::Numbered, "", LineEnds(62) + Footer(39, 1) + FF},
+        StreamCase{"EmptyPaged", Path::Paged, "", FF}, StreamCase{"EmptyAsIs", Path::AsIs, "", FF},
+        // 61 lines fill page 1; page 2 holds only its empty lines and footer.
+        StreamCase{"ExactlyOnePageNumbered", Path::Numbered, Lines(1, 61),
+                   Lines(1, 61) + "\r\n" + Footer(39, 1) + FF + LineEnds(62) + Footer(39, 2) + FF},
+        StreamCase{"TwoPagesNumbered", Path::Numbered, Lines(1, 63),
+                   Lines(1, 61) + "\r\n" + Footer(39, 1) + FF + Lines(62, 63) + LineEnds(60) +
+                       Footer(39, 2) + FF},
+        // 62 lines fill the sheet, then the end of the file adds an empty one.
+        StreamCase{"ExactlyOnePagePaged", Path::Paged, Lines(1, 62), Lines(1, 62) + FF + FF},
+        StreamCase{"TwoPagesPaged", Path::Paged, Lines(1, 64),
+                   Lines(1, 62) + FF + Lines(63, 64) + FF},
+        StreamCase{"AsIsCountsNoPages", Path::AsIs, Lines(1, 70), Lines(1, 70) + FF},
+        // The file's only form feed is its last character.
+        StreamCase{"TrailingFormFeedPaged", Path::Paged, "a\r\nb\x0C", "a\r\nb" + FF, 8, 0, '0',
+                   true},
+        StreamCase{"TrailingFormFeedNumbered", Path::Numbered, "a\r\nb\x0C",
+                   "a\r\nb" + LineEnds(60) + Footer(39, 1) + FF, 8, 0, '0', true},
+        // Without the flag a paged path sends the form feed and no line end.
+        StreamCase{"FormFeedInPagedLine", Path::Paged, "a\x0C\x62\r\nc\x0C\r\nd",
+                   "a\x0C\x62\r\nc\x0C"
+                   "d\r\n" +
+                       FF},
+        // Pad before every line, empty ones too.
+        StreamCase{"PadEmptyLines", Path::Paged, "x\r\n\r\ny", "   x\r\n   \r\n   y\r\n" + FF, 8,
+                   3},
+        StreamCase{"PadEmptyLinesAsIs", Path::AsIs, "\r\n\r\n", "   \r\n   \r\n" + FF, 8, 3},
+        StreamCase{"TabSizeFour", Path::Paged, "a\tb\r\n\t\tc", "a    b\r\n        c\r\n" + FF, 4},
+        StreamCase{"TabSizeEight", Path::Paged, "a\tb\r\n", "a\tb\r\n" + FF, 8},
+        StreamCase{"TabSizeOneAsIs", Path::AsIs, "a\tb", "a b\r\n" + FF, 1},
+        // As-is: the pad follows a form feed inside a line, not one at its end.
+        StreamCase{"AsIsPadAfterFormFeed", Path::AsIs, "x\x0Cy", "  x\x0C  y\r\n" + FF, 8, 2},
+        StreamCase{"AsIsEndsWithFormFeed", Path::AsIs, "a\r\nb\x0C", "a\r\nb\x0C", 8, 0},
+        StreamCase{"AsIsPadFormFeedAtEnd", Path::AsIs, "a\x0C\r\nb", "  a\x0C  b\r\n" + FF, 8, 2},
+        // An empty last line does not count as ending with a form feed.
+        StreamCase{"AsIsEmptyLineAfterFormFeed", Path::AsIs, "a\x0C\r\n\r\n", "a\x0C\r\n" + FF},
+        // An empty line keeps the LastChar of the file printed before.
+        StreamCase{"EmptyLineAfterFormFeedOfPreviousFile", Path::Paged, "\r\nb", "b\r\n" + FF, 8, 0,
+                   '0', false, 0x0C},
+        StreamCase{"EmptyLineAfterFormFeedInAsIs", Path::AsIs, "\r\nb", "\r\nb\r\n" + FF, 8, 0, '0',
+                   false, 0x0C},
+        // A too-wide line at PageLine 61 counts once; the footer follows it.
+        StreamCase{"TooWideAtLine61", Path::Numbered, Lines(1, 60) + kWide + "\r\nnext",
+                   Lines(1, 60) + kWide + "\r\n\r\n" + Footer(39, 1) + FF + "next\r\n" +
+                       LineEnds(61) + Footer(39, 2) + FF},
+        // At PageLine 60 it counts twice, so the page holds 60 text lines.
+        StreamCase{"TooWideAtLine60", Path::Numbered, Lines(1, 59) + kWide + "\r\nnext",
+                   Lines(1, 59) + kWide + "\r\n\r\n" + Footer(39, 1) + FF + "next\r\n" +
+                       LineEnds(61) + Footer(39, 2) + FF},
+        StreamCase{"TooWidePagedAtLine61", Path::Paged, Lines(1, 60) + kWide + "\r\nnext",
+                   Lines(1, 60) + kWide + "\r\n" + FF + "next\r\n" + FF},
+        StreamCase{"TooWidePagedAtLine62", Path::Paged, Lines(1, 61) + kWide + "\r\nnext",
+                   Lines(1, 61) + kWide + "\r\n" + FF + "next\r\n" + FF},
+        // Footer columns; no footer line for a style without a row.
+        StreamCase{"FooterStyle1", Path::Numbered, "", LineEnds(62) + Footer(46, 1) + FF, 8, 0,
+                   '1'},
+        StreamCase{"FooterStyle3", Path::Numbered, "", LineEnds(62) + Footer(65, 1) + FF, 8, 0,
+                   '3'},
+        StreamCase{"FooterUnknownStyle", Path::Numbered, Lines(1, 61),
+                   Lines(1, 61) + "\r\n" + FF + LineEnds(62) + FF, 8, 0, '7'},
+        // The footer gets no pad.
+        StreamCase{"FooterWithoutPad", Path::Numbered, "x",
+                   "  x\r\n" + LineEnds(61) + Footer(39, 1) + FF, 8, 2},
+        // The rest of a line longer than 250 characters is never printed.
+        StreamCase{"LongLineCut", Path::AsIs, std::string(300, 'x') + "\r\ny",
+                   std::string(250, 'x') + "\r\ny\r\n" + FF}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PrintStreamTest, LastCharCarriesFromFileToFile) {
+  Rig rig;
+  auto& job = rig.ctx->CurrentJob;
+  rig.c.Write("A.TXT", "a\x0C");
+  rig.c.Write("B.TXT", "\r\nb");
+  job.ProgressStep = 1;
+  job.CurrentText.Assign("A.TXT");
+  PrintAsIs(*rig.ctx);
+  EXPECT_EQ(job.LastChar, 0x0C);
+  job.CurrentText.Assign("B.TXT");
+  PrintPaged(*rig.ctx);
+  EXPECT_EQ(rig.Printed(),
+            "a\x0C"
+            "b\r\n" +
+                FF);
+}
+
+TEST(PrintStreamTest, PageNumbersStartAgainForEveryFile) {
+  Rig rig;
+  auto& job = rig.ctx->CurrentJob;
+  rig.c.Write("A.TXT", Lines(1, 61));
+  job.CurrentText.Assign("A.TXT");
+  job.ProgressStep = 1;
+  PrintPagedNumbered(*rig.ctx);
+  const std::string first = rig.Printed();
+  EXPECT_TRUE(first.ends_with(Footer(39, 2) + FF));
+  rig.printer->bytes.clear();
+  PrintPagedNumbered(*rig.ctx);
+  EXPECT_EQ(rig.Printed(), first);
+}
+
+TEST(PrintStreamTest, SSwitchNeverCountsAWideLineTwice) {
+  Rig rig;
+  auto& job = rig.ctx->CurrentJob;
+  rig.ctx->PrinterModesEnabled = false;
+  rig.c.Write("A.TXT", Lines(1, 59) + kWide + "\r\nnext");
+  job.CurrentText.Assign("A.TXT");
+  PrintPagedNumbered(*rig.ctx);
+  EXPECT_EQ(rig.Printed(), Lines(1, 59) + kWide + "\r\nnext\r\n\r\n" + Footer(39, 1) + FF +
+                               LineEnds(62) + Footer(39, 2) + FF);
+}
+
+// ---- The printer's state ------------------------------------------------------
+
+TEST(PrinterStateTest, NotReadyWaitsWithoutReadingKeys) {
+  Rig rig;
+  auto& job = rig.ctx->CurrentJob;
+  rig.c.Write("A.TXT", "a\r\nb\r\n");
+  job.CurrentText.Assign("A.TXT");
+  // Line 1 waits through out of paper, busy and an I/O error; line 2 goes
+  // at once.
+  const int answers[] = {1, 3, 4, 0, 0};
+  int queries = 0;
+  size_t keysWhileWaiting = 0;
+  rig.printer->stateFn = [&] {
+    const int state = answers[queries++];
+    if (state != 0) keysWhileWaiting += rig.backend.PendingEvents();
+    return state;
+  };
+  rig.backend.PushKeys("q");
+  PrintPaged(*rig.ctx);
+  EXPECT_EQ(rig.Printed(), "a\r\nb\r\n" + FF);
+  EXPECT_EQ(queries, 5);
+  EXPECT_EQ(keysWhileWaiting, 3u);
+  // Each wait was a pause of the clock, not a spin.
+  EXPECT_GE(rig.backend.Clock(), 150);
+  // The key was read only once the printer was ready.
+  EXPECT_EQ(job.PrintKey, 'q');
+}
+
+TEST(PrinterStateTest, BusyForALongTimeOnlyPauses) {
+  Rig rig;
+  auto& job = rig.ctx->CurrentJob;
+  rig.c.Write("A.TXT", "a\r\n");
+  job.CurrentText.Assign("A.TXT");
+  int queries = 0;
+  rig.printer->stateFn = [&] { return ++queries < 1000 ? 3 : 0; };
+  PrintPaged(*rig.ctx);
+  EXPECT_EQ(rig.Printed(), "a\r\n" + FF);
+  EXPECT_GE(rig.backend.Clock(), 999 * 10);
+  EXPECT_EQ(queries, 1000);
+}
+
+TEST(PrinterStateTest, SwitchedOffMidFileEndsTheProgram) {
+  Rig rig;
+  auto& job = rig.ctx->CurrentJob;
+  rig.c.Write("A.TXT", "a\r\nb\r\n");
+  WriteAt(*rig.platform, 1, 1, 0x07, "user");
+  SaveScreen(*rig.platform, 1);
+  ScreenGrid user = Grid(*rig.platform);
+  job.CurrentText.Assign("A.TXT");
+  rig.printer->states = {0, 2};
+  // The key comes while the message is up, not while the first line prints.
+  rig.backend.HoldUntilBytes(3);
+  rig.backend.PushKeys("k");
+  EXPECT_EQ(rig.Run([&] { PrintPagedNumbered(*rig.ctx); }), 0);
+  // No footer: the line so far and a form feed.
+  EXPECT_EQ(rig.Printed(), "a\r\n" + FF);
+  EXPECT_FALSE(job.CurrentText.IsOpen());
+  EXPECT_EQ(Grid(*rig.platform), user);
+}
+
+TEST(PrinterStateTest, FailingWritesAreIgnored) {
+  Rig rig;
+  auto& job = rig.ctx->CurrentJob;
+  rig.c.Write("A.TXT", Lines(1, 100));
+  job.CurrentText.Assign("A.TXT");
+  job.ProgressStep = 6;
+  for (int i = 0; i < 500; ++i) rig.printer->writeResults.push_back(kIoOtherFault);
+  PrintPagedNumbered(*rig.ctx);
+  EXPECT_EQ(rig.Printed(), "");
+  EXPECT_EQ(job.ProgressCells, 20);
+  EXPECT_FALSE(job.CurrentText.IsOpen());
+}
+
+// ---- Esc between lines --------------------------------------------------------
+
+// Four lines of "Lnn\r\n" are 20 bytes.
+std::string TwentyLines() {
+  std::string out;
+  for (int i = 10; i < 30; ++i) out += "L" + std::to_string(i) + "\r\n";
+  return out;
+}
+
+TEST(EscWhilePrintingTest, ExitQuestionAnsweredNoGoesOn) {
+  Rig rig;
+  auto& job = rig.ctx->CurrentJob;
+  rig.c.Write("A.TXT", TwentyLines());
+  job.CurrentText.Assign("A.TXT");
+  rig.backend.HoldUntilBytes(20);
+  rig.backend.PushKeys("\x1Bn");
+  PrintPaged(*rig.ctx);
+  EXPECT_EQ(rig.backend.PendingEvents(), 0u);
+  EXPECT_EQ(rig.Printed(), TwentyLines() + FF);
+  EXPECT_EQ(job.PrintKey, 'A');
+}
+
+TEST(EscWhilePrintingTest, ExitQuestionAnsweredYesEnds) {
+  Rig rig;
+  auto& job = rig.ctx->CurrentJob;
+  rig.c.Write("A.TXT", TwentyLines());
+  WriteAt(*rig.platform, 1, 1, 0x07, "user");
+  SaveScreen(*rig.platform, 1);
+  ScreenGrid user = Grid(*rig.platform);
+  job.CurrentText.Assign("A.TXT");
+  rig.backend.HoldUntilBytes(20);
+  rig.backend.PushKeys("\x1By");
+  EXPECT_EQ(rig.Run([&] { PrintPagedNumbered(*rig.ctx); }), 0);
+  EXPECT_EQ(rig.Printed(), TwentyLines().substr(0, 20) + FF);
+  EXPECT_EQ(Grid(*rig.platform), user);
+}
+
+TEST(EscWhilePrintingTest, OtherKeysAreKeptButDoNothing) {
+  Rig rig;
+  auto& job = rig.ctx->CurrentJob;
+  rig.c.Write("A.TXT", TwentyLines());
+  job.CurrentText.Assign("A.TXT");
+  rig.backend.HoldUntilBytes(20);
+  rig.backend.PushKeys("xy");
+  PrintAsIs(*rig.ctx);
+  EXPECT_EQ(rig.Printed(), TwentyLines() + FF);
+  EXPECT_EQ(job.PrintKey, 'y');
+}
+
+struct QuitFileCase {
+  const char* name;
+  std::string file;
+  std::string printed;
+};
+
+class QuitFileTest : public testing::TestWithParam<QuitFileCase> {};
+
+// First of two stacked files: Esc, Enter (quit the file), N (stay): the file
+// stops with a form feed unless its last character was one.
+TEST_P(QuitFileTest, FirstOfTwoStopsTheFile) {
+  const QuitFileCase& c = GetParam();
+  Rig rig;
+  auto& job = rig.ctx->CurrentJob;
+  rig.ctx->StackIndex = 2;
+  job.FileIndex = 1;
+  job.ProgressStep = 1;
+  rig.c.Write("A.TXT", c.file);
+  job.CurrentText.Assign("A.TXT");
+  rig.backend.HoldUntilBytes(20);
+  rig.backend.PushKeys("\x1B\rn");
+  PrintAsIs(*rig.ctx);
+  EXPECT_EQ(rig.backend.PendingEvents(), 0u);
+  EXPECT_EQ(rig.Printed(), c.printed);
+  EXPECT_FALSE(job.QuitFile);
+  EXPECT_EQ(job.PrintKey, 'A');
+  EXPECT_FALSE(job.CurrentText.IsOpen());
+  // The rest of the file and ProgressFinish are skipped.
+  EXPECT_EQ(job.ProgressCells, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, QuitFileTest,
+    testing::Values(QuitFileCase{"FormFeedAdded", TwentyLines(), TwentyLines().substr(0, 20) + FF},
+                    QuitFileCase{"AfterAFormFeed",
+                                 "L100\x0C\r\nL101\x0C\r\nL102\x0C\r\nL103\x0C\r\n" + TwentyLines(),
+                                 "L100\x0CL101\x0CL102\x0CL103\x0C"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QuitFileTest, QuitOnlyTheFileThenTheNextPrints) {
+  Rig rig;
+  auto& job = rig.ctx->CurrentJob;
+  rig.ctx->StackIndex = 2;
+  job.FileIndex = 1;
+  rig.c.Write("A.TXT", TwentyLines());
+  rig.c.Write("B.TXT", "b\r\n");
+  job.CurrentText.Assign("A.TXT");
+  rig.backend.HoldUntilBytes(20);
+  rig.backend.PushKeys("\x1Byn");
+  PrintPaged(*rig.ctx);
+  job.FileIndex = 2;
+  job.CurrentText.Assign("B.TXT");
+  PrintPagedNumbered(*rig.ctx);
+  EXPECT_EQ(rig.Printed(),
+            TwentyLines().substr(0, 20) + FF + "b\r\n" + LineEnds(61) + Footer(39, 1) + FF);
+}
+
+}  // namespace
+}  // namespace quillet
