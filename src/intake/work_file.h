@@ -12,4 +12,9 @@ inline constexpr const char* kWorkFileName = "Wq6Doc.Tmp";
 // Not made: StepCode -1 and no work file.
 void PrepareWorkFile(Context& ctx);
 
+// When WorkFileInUse: erases the file CurrentText names (closed by the
+// caller), forgets it as a temporary file and clears WorkFileInUse. Never
+// erases the operator's own file, whatever CurrentText names.
+void EraseWorkFile(Context& ctx);
+
 }  // namespace quillet

@@ -1,0 +1,365 @@
+// The work file of mashed printing: the room test, the choice of another
+// drive with its probe, and the copy in which every form feed becomes a block
+// of empty lines around a line of hyphens and, when the tab size is not 8,
+// every tab a fixed run of spaces. A disk that fills up mid-copy sends the
+// operator back to the drive choice; so does a work file that cannot be
+// created at all.
+#include "intake/work_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "dialogue/context.h"
+#include "dialogue/screen_areas.h"
+#include "intake/file_name_step.h"
+
+namespace quillet {
+namespace {
+
+// The drive that receives the work file must have more than this beyond the
+// file's own size.
+constexpr int64_t kWorkFileMargin = 10000;
+
+constexpr std::string_view kSeparatorLine =
+    "------------------------------------------------------------------------------";
+static_assert(kSeparatorLine.size() == 78);
+
+constexpr uint8_t kEsc = 27;
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kFormFeed = 12;
+constexpr uint8_t kTab = 9;
+constexpr uint8_t kLineFeed = 10;
+constexpr uint8_t kCarriageReturn = 13;
+constexpr uint8_t kCtrlZ = 26;
+
+uint8_t UpperKey(Platform& p) {
+  return static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(ReadKeyChar(p))));
+}
+
+void ClearMessageArea(Context& ctx) {
+  FillBlock(ctx.dos, 9, 8, 2, 67, ctx.Attr(0x11, 0x00), ' ');
+}
+
+// The name the work file has in this pass: the current directory until a
+// drive was chosen, then that drive's root.
+std::string WorkFileName(const Context& ctx) {
+  if (!ctx.DriveChosen) return kWorkFileName;
+  return std::string(1, ctx.ChosenDrive) + ":\\" + kWorkFileName;
+}
+
+// True when the DOS name reaches the same host file as the operator's file
+// (a hard link or a symbolic link included): such a name is never created,
+// truncated or erased.
+bool IsOperatorsFile(Context& ctx, std::string_view dosName) {
+  std::string own, other;
+  if (ResolveDosPath(ctx.dos, ctx.CurrentJob.CurrentFileName, own) != kIoOk) return false;
+  if (ResolveDosPath(ctx.dos, dosName, other) != kIoOk) return false;
+  std::error_code ec;
+  return std::filesystem::equivalent(own, other, ec) && !ec;
+}
+
+// The message of a drive that cannot take the work file, a key, and the
+// drive choice again.
+void DriveRefused(Context& ctx, char drive) {
+  Platform& p = ctx.dos;
+  FillBlock(p, 9, 8, 2, 67, ctx.Attr(0x14, 0x00), ' ');
+  if (drive == 'A' || drive == 'B') {
+    WriteCentred(p, 9, 1, 80, ctx.Attr(0x1E, 0x0F), "Drive not ready.  Press any key.");
+  } else if (ctx.ColorDisplay) {
+    WriteCentred(p, 9, 1, 80, 0x1E, "Drive does not exist.  Press any key.");
+  } else {
+    WriteCentred(p, 9, 1, 80, 0x0F, "Drive does not exist.  Press any key");
+  }
+  ReadKeyChar(p);
+}
+
+void NotEnoughSpaceOn(Context& ctx, char drive) {
+  Platform& p = ctx.dos;
+  ClearMessageArea(ctx);
+  WriteAt(p, 9, 25, ctx.Attr(0x1E, 0x07), "Not enough space on drive ");
+  WriteNext(p, ctx.Attr(0x1A, 0x0F), std::string(1, drive));
+  WriteNext(p, ctx.Attr(0x1A, 0x0F), ":");
+  WriteAt(p, 10, 24, ctx.Attr(0x1E, 0x07), "for work file.  Press any key.");
+  ReadKeyChar(p);
+}
+
+// Erases a work file this preparation made, unless the name has come to
+// reach the operator's file, and forgets it as a temporary file.
+void EraseMadeFile(Context& ctx, const std::string& name) {
+  if (!IsOperatorsFile(ctx, name)) EraseFile(ctx.dos, name);
+  UnregisterTemporaryFile(ctx.dos, name);
+}
+
+// A work file that could not be created for a reason other than a full
+// disk: said in the places of the disk-full message, then a key.
+void CannotCreateMessage(Context& ctx) {
+  Platform& p = ctx.dos;
+  ClearMessageArea(ctx);
+  WriteCentred(p, 9, 1, 80, ctx.Attr(0x1A, 0x0F), "Cannot create work file.");
+  WriteCentred(p, 10, 1, 80, ctx.Attr(0x1E, 0x07), "Press any key.");
+  ErrorBuzz(ctx);
+  ctx.LastKey = ReadKeyChar(p);
+}
+
+// The drive choice. True with DriveChosen set and ChosenDrive a drive that
+// can take the work file; false with StepCode -1 after Esc.
+bool SelectWorkDrive(Context& ctx) {
+  Platform& p = ctx.dos;
+  ctx.DriveChosen = true;
+  for (;;) {
+    ClearMessageArea(ctx);
+    if (ctx.ColorDisplay) {
+      WriteAt(p, 9, 15, 0x1E, "Press ");
+      WriteNext(p, 0x1A, "A..F ");
+      WriteNext(p, 0x1E, "to select new drive for temporary file,");
+      WriteAt(p, 10, 29, 0x1E, "or press ");
+      WriteNext(p, 0x1F, "Esc ");
+      WriteNext(p, 0x1E, "to exit.");
+    } else {
+      WriteAt(p, 9, 15, 0x17, "Press ");
+      WriteNext(p, 0x1F, "A..F ");
+      WriteNext(p, 0x17, "to select new drive for temporary file.");
+      WriteAt(p, 10, 29, 0x07, "or press ");
+      WriteNext(p, 0x0F, "Esc ");
+      WriteNext(p, 0x07, "to exit.");
+    }
+
+    uint8_t key;
+    do key = UpperKey(p);
+    while (key != kEsc && (key < 'A' || key > 'F'));
+    if (key == kEsc) {
+      ctx.StepCode = kStepBackUp;
+      ClearMessageArea(ctx);
+      ctx.DriveChosen = false;
+      return false;
+    }
+    ctx.ChosenDrive = static_cast<char>(key);
+
+    // The probe: a file created in the drive's root tells whether the drive
+    // exists and has a disk. It is never made over the operator's own file.
+    const std::string probeName = std::string(1, ctx.ChosenDrive) + ":\\Wq6doc.Tmp";
+    if (IsOperatorsFile(ctx, probeName)) {
+      CannotCreateMessage(ctx);
+      continue;
+    }
+    TextOutput probe;
+    const int code = probe.Create(p, probeName);
+    if (code == kIoPathNotFound || code == kIoDriveNotReady) {
+      DriveRefused(ctx, ctx.ChosenDrive);
+      probe.Close();
+      continue;
+    }
+    // Only a probe that was made is erased: a failed create leaves whatever
+    // stood at that name alone.
+    if (code == kIoOk) {
+      probe.Close();
+      EraseFile(p, probeName);
+    }
+
+    if (ctx.NeededSpace >= FreeSpace(p, ctx.ChosenDrive - 'A' + 1)) {
+      NotEnoughSpaceOn(ctx, ctx.ChosenDrive);
+      continue;
+    }
+    return true;
+  }
+}
+
+// The partial work file (when one was made) is erased and the input rewound;
+// the next pass begins with the drive choice.
+void NoMoreSpace(Context& ctx, TextOutput& out, const std::string& name, bool made) {
+  Platform& p = ctx.dos;
+  ClearMessageArea(ctx);
+  WriteCentred(p, 9, 1, 80, ctx.Attr(0x1A, 0x0F), "No more space on disk!");
+  WriteCentred(p, 10, 1, 80, ctx.Attr(0x1E, 0x07), "Press any key.");
+  for (int i = 0; i < 5; ++i) {
+    StartTone(p, 600);
+    Pause(p, 70);
+    StopTone(p);
+    Pause(p, 70);
+  }
+  ctx.NoSpace = true;
+  out.Close();
+  if (made) EraseMadeFile(ctx, name);
+  ctx.WorkFileInUse = false;
+  ctx.CurrentJob.CurrentText.Reset(p);
+  ctx.LastKey = ReadKeyChar(p);
+}
+
+// Copies CurrentText into the work file. Returns kIoDiskFull when a write
+// found the disk full (the copy stops there), else 0; other failing writes
+// are ignored.
+//
+// The text is taken one character at a time, line ends included, so that a
+// character costs one call: a carriage return ends a line and a line feed
+// right after it belongs to that line end, a line feed on its own ends a
+// line too, and ReadChar's Ctrl-Z is the end of the text.
+int CopyText(Context& ctx, TextOutput& file) {
+  TextInput& in = ctx.CurrentJob.CurrentText;
+  CurrentJobState& job = ctx.CurrentJob;
+  const bool expandTabs = job.TabSize != 8;
+  const std::string tabRun(static_cast<size_t>(std::max(job.TabSize, 0)), ' ');
+  // Two empty lines, the hyphens, two empty lines; in mid-line one more line
+  // end first closes the text already written.
+  const std::string block = "\r\n\r\n" + std::string(kSeparatorLine) + "\r\n\r\n\r\n";
+  const std::string midLineBlock = "\r\n" + block;
+
+  // What the copy writes is gathered into blocks of a fixed size; every
+  // block's IoCode is read. Index and buffer are locals so that the
+  // per-character path keeps them in registers.
+  constexpr size_t kBlockSize = 64 * 1024;
+  std::string blockBuffer(kBlockSize, '\0');
+  char* const buffer = blockBuffer.data();
+  size_t used = 0;
+  bool full = false;
+  auto flush = [&] {
+    full = file.Write(std::string_view(buffer, used)) == kIoDiskFull;
+    used = 0;
+    return !full;
+  };
+  auto put = [&](std::string_view text) {
+    for (char ch : text) {
+      buffer[used++] = ch;
+      if (used == kBlockSize && !flush()) return false;
+    }
+    return true;
+  };
+
+  uint8_t lastChar = job.LastChar;
+  int64_t inputColumn = 1;
+  bool afterCarriageReturn = false;
+  for (;;) {
+    const uint8_t c = in.ReadChar();
+    // Every character that needs a look of its own is below 27.
+    if (c > kCtrlZ) {
+      buffer[used++] = static_cast<char>(c);
+      lastChar = c;
+      ++inputColumn;
+      afterCarriageReturn = false;
+      if (used == kBlockSize && !flush()) break;
+      continue;
+    }
+    if (c == kCtrlZ) break;
+    if (c == kLineFeed && afterCarriageReturn) {
+      afterCarriageReturn = false;
+      continue;
+    }
+    afterCarriageReturn = c == kCarriageReturn;
+    bool written = true;
+    if (c == kCarriageReturn || c == kLineFeed) {
+      // Decided on the last character read, so an empty line right after a
+      // line that ends in a form feed adds no line end either.
+      if (lastChar != kFormFeed) written = put("\r\n");
+      inputColumn = 1;
+    } else {
+      lastChar = c;
+      if (c == kFormFeed)
+        written = put(inputColumn == 1 ? block : midLineBlock);
+      else if (c == kTab && expandTabs)
+        written = put(tabRun);
+      else
+        written = put(std::string_view(reinterpret_cast<const char*>(&c), 1));
+      ++inputColumn;
+    }
+    if (!written) break;
+  }
+  // A last line without its line end gets one.
+  if (!full && inputColumn != 1 && lastChar != kFormFeed) put("\r\n");
+  job.LastChar = lastChar;
+  if (!full) flush();
+  return full ? kIoDiskFull : kIoOk;
+}
+
+}  // namespace
+
+void PrepareWorkFile(Context& ctx) {
+  Platform& p = ctx.dos;
+  CurrentJobState& job = ctx.CurrentJob;
+  // A -1 left by an earlier file (the first of two stacked files whose work
+  // file was declined) must not stop this file's copy.
+  if (ctx.StepCode == kStepBackUp) ctx.StepCode = kStepGoOn;
+
+  ClearPromptArea(ctx);
+  ctx.NoSpace = false;
+  job.CurrentText.Close();
+  const int64_t currentDriveFree = FreeSpace(p, 0);
+  int64_t size = 0;
+  FileSize(p, job.CurrentFileName, size);
+  ctx.NeededSpace = size + kWorkFileMargin;
+  job.CurrentText.Reset(p);
+
+  bool gaveUp = false;
+  if (ctx.NeededSpace >= currentDriveFree) {
+    ClearMessageArea(ctx);
+    WriteCentred(p, 9, 1, 80, ctx.Attr(0x1E, 0x0F), "Not enough room on disk to create work file.");
+    WriteCentred(p, 10, 1, 80, ctx.Attr(0x1A, 0x07), "Create file on another drive? ([Y], N)");
+    ErrorBuzz(ctx);
+    uint8_t key;
+    do key = UpperKey(p);
+    while (key != kEnter && key != 'Y' && key != 'N');
+    ClearMessageArea(ctx);
+    if (key == 'N') {
+      job.CurrentText.Close();
+      ctx.StepCode = kStepBackUp;
+      return;
+    }
+    gaveUp = !SelectWorkDrive(ctx);
+  }
+
+  std::string name;
+  for (;;) {
+    if (ctx.NoSpace) {
+      ctx.NoSpace = false;
+      gaveUp = !SelectWorkDrive(ctx);
+    }
+    if (gaveUp) return;
+
+    ctx.WorkFileInUse = true;
+    ClearMessageArea(ctx);
+    WriteCentred(p, 10, 1, 80, ctx.Attr(0x1E, 0x0F), "Creating temporary work file");
+    job.CurrentText.Reset(p);
+    name = WorkFileName(ctx);
+
+    TextOutput out;
+    const int created = IsOperatorsFile(ctx, name) ? kIoAccessDenied : out.Create(p, name);
+    if (created == kIoDiskFull) {
+      NoMoreSpace(ctx, out, name, false);
+      continue;
+    }
+    if (created != kIoOk) {
+      // Nothing was made; the operator picks a drive as after a full disk.
+      ctx.WorkFileInUse = false;
+      ctx.NoSpace = true;
+      job.CurrentText.Reset(p);
+      CannotCreateMessage(ctx);
+      continue;
+    }
+    RegisterTemporaryFile(p, name);
+
+    const int copied = CopyText(ctx, out);
+    // The last block reaches the disk at the close: a full disk found there
+    // is as full as one found by a write.
+    const int closed = out.Close();
+    if (copied == kIoDiskFull || closed == kIoDiskFull) {
+      NoMoreSpace(ctx, out, name, true);
+      continue;
+    }
+    break;
+  }
+
+  job.CurrentText.Close();
+  job.CurrentText.Assign(name);
+  FillBlock(p, 10, 8, 1, 67, ctx.Attr(0x11, 0x00), ' ');
+  ctx.DriveChosen = false;
+}
+
+void EraseWorkFile(Context& ctx) {
+  if (!ctx.WorkFileInUse) return;
+  EraseMadeFile(ctx, ctx.CurrentJob.CurrentText.Name());
+  ctx.WorkFileInUse = false;
+}
+
+}  // namespace quillet

@@ -1,0 +1,186 @@
+// Two-column mashed printing: 100 lines down the left column and the next
+// 100 down the right, each 78 characters wide, on a sheet in the printer's
+// smallest print. The two column buffers are fixed and reused for every
+// sheet; each printed row is built in a buffer on the stack and goes to the
+// printer in one write.
+#include "printing/mashed.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "dialogue/context.h"
+#include "intake/work_file.h"
+#include "printing/printer_prompts.h"
+#include "printing/progress.h"
+#include "printing/styles.h"
+
+namespace quillet {
+namespace {
+
+constexpr uint8_t kEsc = 27;
+constexpr size_t kWidth = MashColumns::kWidth;
+constexpr std::string_view kDivider = " | ";
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr const char* kHeadingText = "( Column ";
+constexpr const char* kHeadingClose = " )";
+constexpr int kLeftField = 40;
+constexpr int kRightField = 77;
+
+// Form feeds become separators and tabs spaces in the work file; a file
+// without either is read as it is.
+bool NeedsWorkFile(const Context& ctx) {
+  return ctx.TrailingFormFeed || ctx.CurrentJob.EmbeddedFormFeeds == 1 ||
+         ctx.CurrentJob.TabSize != 8;
+}
+
+// An entry holding exactly one space is empty.
+bool IsEmptyEntry(const std::string& entry) {
+  return entry.size() == 1 && entry[0] == ' ';
+}
+
+// Every entry back to one space; the capacity of each entry stays.
+void ClearColumns(MashColumns& mash) {
+  for (int i = 1; i <= MashColumns::kRows; ++i) {
+    mash.Left[i].assign(1, ' ');
+    mash.Right[i].assign(1, ' ');
+  }
+  mash.LeftFill = 1;
+  mash.RightFill = 1;
+}
+
+void ReserveColumns(MashColumns& mash) {
+  for (int i = 1; i <= MashColumns::kRows; ++i) {
+    mash.Left[i].reserve(kWidth);
+    mash.Right[i].reserve(kWidth);
+  }
+}
+
+// A left entry is always 78 characters: the line padded with spaces, or cut.
+void SetLeftEntry(std::string& entry, std::string_view line) {
+  const size_t kept = std::min(line.size(), kWidth);
+  entry.assign(line.data(), kept);
+  entry.append(kWidth - kept, ' ');
+}
+
+// A right entry is the line's first 78 characters, unpadded.
+void SetRightEntry(std::string& entry, std::string_view line) {
+  entry.assign(line.data(), std::min(line.size(), kWidth));
+}
+
+// Appends text to a fixed buffer; returns the new length.
+template <size_t N>
+size_t Put(std::array<char, N>& buffer, size_t at, std::string_view text) {
+  std::copy(text.begin(), text.end(), buffer.begin() + static_cast<std::ptrdiff_t>(at));
+  return at + text.size();
+}
+
+// The heading line with both column numbers, then two empty lines. Each
+// "( Column " stands right-aligned in its field, the right one's field
+// starting where the left heading ended.
+void WriteHeading(Context& ctx) {
+  std::array<char, 256> line;
+  const int n = std::snprintf(
+      line.data(), line.size(), "%*s%lld%s%*s%lld%s\r\n\r\n\r\n", kLeftField, kHeadingText,
+      static_cast<long long>(ctx.Mash.LeftColumnNumber), kHeadingClose, kRightField, kHeadingText,
+      static_cast<long long>(ctx.Mash.RightColumnNumber), kHeadingClose);
+  PrinterWrite(ctx.dos, std::string_view(line.data(), static_cast<size_t>(n)));
+}
+
+// One row: the left entry, the divider, the right entry and a line end.
+void WriteRow(Context& ctx, const std::string& left, const std::string& right) {
+  std::array<char, kWidth + kDivider.size() + kWidth + kLineEnd.size()> row;
+  size_t n = Put(row, 0, left);
+  n = Put(row, n, kDivider);
+  n = Put(row, n, right);
+  n = Put(row, n, kLineEnd);
+  PrinterWrite(ctx.dos, std::string_view(row.data(), n));
+}
+
+}  // namespace
+
+bool WriteMashedPage(Context& ctx) {
+  Platform& p = ctx.dos;
+  CurrentJobState& job = ctx.CurrentJob;
+  MashColumns& mash = ctx.Mash;
+
+  WriteHeading(ctx);
+  for (int row = 1; row <= MashColumns::kRows; ++row) {
+    if (KeyWaiting(p)) {
+      job.PrintKey = ReadKeyChar(p);
+      if (job.PrintKey == kEsc) QuitOrExitPrompt(ctx);
+    }
+    if (job.QuitFile) {
+      job.QuitFile = false;
+      return true;
+    }
+    // Rows without a left entry are skipped, so a short last sheet ends early.
+    if (!IsEmptyEntry(mash.Left[row])) {
+      WriteRow(ctx, mash.Left[row], mash.Right[row]);
+      ProgressTick(ctx);
+    }
+  }
+  PrinterWriteByte(p, '\f');
+  return false;
+}
+
+void PrintMashed(Context& ctx) {
+  Platform& p = ctx.dos;
+  CurrentJobState& job = ctx.CurrentJob;
+  MashColumns& mash = ctx.Mash;
+
+  if (NeedsWorkFile(ctx)) {
+    PrepareWorkFile(ctx);
+    if (ctx.StepCode == kStepBackUp) return;
+  }
+  // The unit of the progress bar becomes a printed row, which carries two lines.
+  job.ProgressStep = job.ProgressStep / 2 + 1;
+  PrinterProbe(ctx);
+  // Sent whatever the S switch says.
+  SendSequence(ctx, FamilyMash(ctx));
+  StartProgress(ctx);
+  job.CurrentText.Reset(p);
+
+  mash.LeftColumnNumber = 1;
+  mash.RightColumnNumber = 2;
+  ReserveColumns(mash);
+  ClearColumns(mash);
+
+  bool quit = false;
+  while (!quit && !job.CurrentText.Eof()) {
+    if (mash.RightFill > MashColumns::kRows) {
+      // The sheet is full: no line is read in this pass.
+      quit = WriteMashedPage(ctx);
+      if (quit) break;
+      ClearColumns(mash);
+      mash.LeftColumnNumber += 2;
+      mash.RightColumnNumber += 2;
+    } else if (mash.LeftFill > MashColumns::kRows) {
+      job.CurrentText.ReadLine(job.LineBuffer, kMaxLineLength);
+      SetRightEntry(mash.Right[mash.RightFill], job.LineBuffer);
+      ++mash.RightFill;
+    } else {
+      job.CurrentText.ReadLine(job.LineBuffer, kMaxLineLength);
+      SetLeftEntry(mash.Left[mash.LeftFill], job.LineBuffer);
+      ++mash.LeftFill;
+    }
+  }
+  // The last sheet, a full one when the file ended exactly at a sheet's end.
+  if (!quit) quit = WriteMashedPage(ctx);
+  if (quit) {
+    // Ejects the partial sheet.
+    PrinterWriteByte(p, '\f');
+  } else {
+    ProgressFinish(ctx);
+  }
+
+  if (PrinterState(p) == kPrinterOff) PrinterOffExit(ctx, PrintKind::Mashed);
+  SendSequence(ctx, FamilyReset(ctx));
+  job.CurrentText.Close();
+  EraseWorkFile(ctx);
+}
+
+}  // namespace quillet
