@@ -1,0 +1,89 @@
+// The job table: both stacked files and their settings over the main
+// screen, with the question whether to print them; and the closing beep
+// that follows any print.
+#include "dialogue/job_table.h"
+
+#include <cctype>
+#include <string>
+
+#include "dialogue/context.h"
+#include "dialogue/screen_areas.h"
+#include "printing/job_runner.h"
+#include "printing/styles.h"
+
+namespace quillet {
+
+namespace {
+
+const char* YesNoWord(char answer) {
+  if (answer == 'Y') return "Yes";
+  if (answer == 'N') return "No";
+  return "";
+}
+
+// A mashed file is named "Mashed" whatever style it holds.
+const char* StyleWord(const PrintSettings& s) {
+  if (s.MashText == 'Y') return "Mashed";
+  const StyleInfo* style = FindStyle(s.Style);
+  return style ? style->jobName : "";
+}
+
+// One slot's row: the number at column 9, the values under their headings.
+void WriteJobRow(Context& ctx, int slot, int row) {
+  Platform& dos = ctx.dos;
+  const PrintSettings& s = ctx.Slots[slot];
+  SetTextBackground(dos, ctx.ColorDisplay ? 2 : 0);
+  SetTextColor(dos, ctx.ColorDisplay ? 0 : 15);
+  MoveCursor(dos, 9, row);
+  WriteConsole(dos, std::to_string(slot) + ".");
+  SetTextColor(dos, ctx.ColorDisplay ? 15 : 7);
+  WriteAtXY(dos, 12, row, s.ShortName);
+  WriteAtXY(dos, 28, row, std::to_string(s.TabSize));
+  WriteAtXY(dos, 36, row, std::to_string(s.PadSize));
+  WriteAtXY(dos, 44, row, YesNoWord(s.MashText));
+  WriteAtXY(dos, 53, row, YesNoWord(s.PageNumbers));
+  WriteAtXY(dos, 64, row, StyleWord(s));
+}
+
+// Waits for Enter, Y or N (either case) and gives 'Y' or 'N'. The second
+// half of an extended key is dropped, so that a key such as Alt-F7 (whose
+// scan code reads as "n") cannot answer the question.
+char ReadYesOrNo(Context& ctx) {
+  for (;;) {
+    const uint8_t key = ReadKeyChar(ctx.dos);
+    if (key == 0) {
+      ReadKeyChar(ctx.dos);
+      continue;
+    }
+    const int upper = std::toupper(key);
+    if (key == 13 || upper == 'Y') return 'Y';
+    if (upper == 'N') return 'N';
+  }
+}
+
+}  // namespace
+
+void ShowJobTable(Context& ctx) {
+  Platform& dos = ctx.dos;
+  SaveScreen(dos, 4);
+  FramedBox(dos, 6, 7, 75, 16, 15, ctx.ColorDisplay ? 2 : 0, 2);
+  WriteAt(dos, 10, 12, ctx.Attr(0x20, 0x0F), "File name      Tab     Pad     ");
+  WriteNext(dos, ctx.Attr(0x20, 0x0F), "Mash     Page #s     Style");
+  WriteAt(dos, 8, 21, ctx.Attr(0x2E, 0x07), "Two files to print. Continue? ([Y],N)");
+  for (int slot = 1, row = 12; slot <= 2; ++slot, row += 2) WriteJobRow(ctx, slot, row);
+  SetCursor(dos, 0x2000);
+
+  if (ReadYesOrNo(ctx) == 'N') ExitProgram(ctx);
+  RestoreScreen(dos, 4);
+  RunPrintJob(ctx);
+}
+
+void ClosingBeep(Context& ctx) {
+  for (int hz = 400; hz < 900; hz += 50) {
+    StartTone(ctx.dos, hz);
+    Pause(ctx.dos, 35);
+  }
+  StopTone(ctx.dos);
+}
+
+}  // namespace quillet

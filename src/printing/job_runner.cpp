@@ -1,0 +1,75 @@
+// The job runner: prints the stacked files one after the other, each with
+// its own settings loaded from its slot and its own style set-up, and
+// resets the printer once the last one has gone.
+#include "printing/job_runner.h"
+
+#include "dialogue/context.h"
+#include "printing/mashed.h"
+#include "printing/printer_prompts.h"
+#include "printing/single_column.h"
+#include "printing/styles.h"
+
+namespace quillet {
+
+namespace {
+
+// The main screen's file line: the name field cleared, then the name beside
+// the "File:" label in the console colours.
+void ShowFileName(Context& ctx) {
+  Platform& dos = ctx.dos;
+  FillBlock(dos, 13, 12, 1, 65, ctx.Attr(0x11, 0x00), ' ');
+  SetTextColor(dos, ctx.ColorDisplay ? 14 : 15);
+  SetTextBackground(dos, ctx.ColorDisplay ? 1 : 0);
+  WriteAtXY(dos, 12, 13, ctx.CurrentJob.CurrentFileName);
+}
+
+// The runner's own order of tests: mashed first, then numbered, then the
+// file's own page breaks, then plain pages.
+void PrintCurrentFile(Context& ctx) {
+  const CurrentJobState& job = ctx.CurrentJob;
+  if (job.MashText == 'Y') {
+    PrintMashed(ctx);
+  } else if (job.PageNumbers == 'Y') {
+    PrintPagedNumbered(ctx);
+  } else if (job.EmbeddedFormFeeds == 1) {
+    PrintAsIs(ctx);
+  } else {
+    PrintPaged(ctx);
+  }
+}
+
+}  // namespace
+
+void RunPrintJob(Context& ctx) {
+  CurrentJobState& job = ctx.CurrentJob;
+  JobReadyPrompt(ctx);
+  if (job.CurrentText.IsOpen()) job.CurrentText.Close();
+
+  for (int n = 1; n <= ctx.StackIndex; ++n) {
+    job.FileIndex = n;
+    LoadSlot(ctx, n);
+    SendStyle(ctx, job.Style);
+
+    // A declined work file may leave the previous file open; the name is
+    // taken from the slot, never from whatever CurrentText named last (the
+    // work file of the file before).
+    if (job.CurrentText.IsOpen()) job.CurrentText.Close();
+    job.CurrentText.Assign(job.CurrentFileName);
+    const int opened = job.CurrentText.Reset(ctx.dos);
+    ShowFileName(ctx);
+
+    // A file that is gone since it was chosen is passed over: printing it
+    // would send empty pages as if it had been printed.
+    if (opened != kIoOk) continue;
+
+    ctx.StepCode = kStepGoOn;
+    PrintCurrentFile(ctx);
+    // A mashed file whose work file was declined ends with StepCode -1; it
+    // still counts as handled, and the next file starts afresh.
+    ctx.StepCode = kStepGoOn;
+  }
+
+  SendJobEnd(ctx);
+}
+
+}  // namespace quillet
