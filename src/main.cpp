@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
       failure = e.what();
       code = 1;
     }
+    RemoveTerminalSafetyNet();
   }
   if (!failure.empty()) std::fprintf(stderr, "quillet: %s\n", failure.c_str());
   return code;

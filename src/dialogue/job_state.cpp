@@ -52,7 +52,8 @@ void SetChosenName(Context& ctx, const std::string& chosen) {
   PrintSettings& w = ctx.WorkingSettings();
   w.Path = ctx.CurrentJob.CurrentFileName;
   const size_t slash = w.Path.rfind('\\');
-  w.ShortName = (slash == std::string::npos ? w.Path : w.Path.substr(slash + 1)).substr(0, kMaxShortName);
+  w.ShortName =
+      (slash == std::string::npos ? w.Path : w.Path.substr(slash + 1)).substr(0, kMaxShortName);
 }
 
 }  // namespace quillet

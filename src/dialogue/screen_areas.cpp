@@ -4,7 +4,9 @@
 
 namespace quillet {
 
-void ClearPromptArea(Context& ctx) { FillBlock(ctx.dos, 15, 49, 2, 28, ctx.Attr(0x11, 0x00), ' '); }
+void ClearPromptArea(Context& ctx) {
+  FillBlock(ctx.dos, 15, 49, 2, 28, ctx.Attr(0x11, 0x00), ' ');
+}
 
 void ExitProgram(Context& ctx) {
   if (ctx.CurrentJob.CurrentText.IsOpen()) ctx.CurrentJob.CurrentText.Close();

@@ -19,7 +19,9 @@ constexpr uint8_t kEnter = 13, kEsc = 27, kSpace = 32, kF1 = 59, kF4 = 62;
 
 enum class Outcome { KeepWaiting, Return, Own };
 
-uint8_t ValueAttr(const Context& ctx) { return ctx.Attr(0x1E, 0x0F); }
+uint8_t ValueAttr(const Context& ctx) {
+  return ctx.Attr(0x1E, 0x0F);
+}
 
 void ValueConsoleColours(Context& ctx) {
   SetTextColor(ctx.dos, ctx.ColorDisplay ? 14 : 15);

@@ -14,7 +14,9 @@ namespace quillet {
 
 namespace {
 
-bool Is(char c, char upper) { return c == upper || c == upper - 'A' + 'a'; }
+bool Is(char c, char upper) {
+  return c == upper || c == upper - 'A' + 'a';
+}
 
 // Adapters that show colour; EGA and Hercules monochrome and no adapter do not.
 bool IsColourAdapter(DisplayAdapter d) {
@@ -54,7 +56,7 @@ void DrawHeading(Context& ctx) {
 
 void DrawKeyLine(Context& ctx) {
   static constexpr const char* kPieces[][2] = {
-      {" F1", "-Print   "},    {"F4", "-stack file   "}, {"SpaceBar", "-Back up   "},
+      {" F1", "-Print   "},     {"F4", "-stack file   "}, {"SpaceBar", "-Back up   "},
       {"S", "-set printer   "}, {"Esc", "-Exit "},
   };
   const uint8_t key = ctx.Attr(0x74, 0x70);

@@ -49,10 +49,8 @@ void DrawChaseFrame(Context& ctx, ChasePhase phase) {
 void ShowTitleBox(Context& ctx) {
   GrowBox(ctx.dos, 4, 5, 77, 19, 15, ctx.ColorDisplay ? 1 : 0, 2);
   WriteCentred(ctx.dos, 9, 1, 80, ctx.Attr(0x1A, 0x0F), kProgramName);
-  WriteCentred(ctx.dos, 10, 1, 80, ctx.Attr(0x1E, 0x0F),
-               std::string("Version ") + kProgramVersion);
-  WriteCentred(ctx.dos, 12, 1, 80, ctx.Attr(0x1E, 0x0F),
-               "Made by the Quillet! developers, 2026");
+  WriteCentred(ctx.dos, 10, 1, 80, ctx.Attr(0x1E, 0x0F), std::string("Version ") + kProgramVersion);
+  WriteCentred(ctx.dos, 12, 1, 80, ctx.Attr(0x1E, 0x0F), "Made by the Quillet! developers, 2026");
   for (int i = 0; i < 40; ++i) {
     DrawChaseFrame(ctx, ChasePhase::A);
     Pause(ctx.dos, 150);

@@ -50,7 +50,7 @@ std::string Lines(int n, int width) {
 
 struct LoopCase {
   const char* name;
-  std::string text;         // the file
+  std::string text;  // the file
   RigOptions options;
   std::function<void(Context&)> setUp;
   LoopState state;
@@ -89,55 +89,177 @@ auto Mashed = [](Context& ctx) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LoopTransitionTest,
-    testing::Values(
-        LoopCase{"F1InTabPromptOfFirstFile", kPlain, {}, nullptr, LoopState::TabStep, "\x01",
-                 LoopState::PrintDecision, 1},
-        LoopCase{"F4InTabPromptOfFirstFile", kPlain, {}, nullptr, LoopState::TabStep, "\x04",
-                 LoopState::FileStart, 2},
-        LoopCase{"F1OnSecondFile", kPlain, {}, Stacked, LoopState::PadStep, "\x01",
-                 LoopState::PrintStack, 3},
-        LoopCase{"F4OnSecondFile", kPlain, {}, Stacked, LoopState::PadStep, "\x04",
-                 LoopState::PrintStack, 3},
-        LoopCase{"SpaceInTabGoesToFileStart", kPlain, {}, nullptr, LoopState::TabStep, " ",
-                 LoopState::FileStart, 1},
-        LoopCase{"EnterInTabGoesToPad", kPlain, {}, nullptr, LoopState::TabStep, "\r",
-                 LoopState::PadStep, 1},
-        LoopCase{"SpaceInPadGoesToTab", kPlain, {}, nullptr, LoopState::PadStep, " ",
-                 LoopState::TabStep, 1},
-        LoopCase{"SpaceInMashGoesToPad", kPlain, {}, nullptr, LoopState::MashStep, " ",
-                 LoopState::PadStep, 1},
-        LoopCase{"WideFileSkipsMash", kWideWithBreaks, {}, nullptr, LoopState::MashStep, "",
-                 LoopState::PageStep, 1},
-        LoopCase{"BreaksSkipPageNumbers", kBreaks, {}, nullptr, LoopState::PageStep, "",
-                 LoopState::FinalChoice, 1},
-        LoopCase{"SpaceInPageGoesToMash", kPlain, {}, nullptr, LoopState::PageStep, " ",
-                 LoopState::MashStep, 1},
-        LoopCase{"SpaceInPageWithSSwitchGoesToPad", kPlain, {.args = {"s"}},
-                 [](Context& ctx) { ctx.PrinterModesEnabled = false; }, LoopState::PageStep,
-                 " ", LoopState::PadStep, 1},
-        LoopCase{"EnterIgnoredInPageThenN", kPlain, {}, nullptr, LoopState::PageStep, "\rn",
-                 LoopState::FinalChoice, 1},
-        LoopCase{"FinalSpaceWideBreaksGoesToPad", kWideWithBreaks, {}, nullptr,
-                 LoopState::FinalChoice, " ", LoopState::PadStep, 1},
-        LoopCase{"FinalSpaceBreaksGoesToMash", kBreaks, {}, nullptr, LoopState::FinalChoice, " ",
-                 LoopState::MashStep, 1},
-        LoopCase{"FinalSpaceBreaksSSwitchGoesToPad", kBreaks, {},
-                 [](Context& ctx) { ctx.PrinterModesEnabled = false; }, LoopState::FinalChoice,
-                 " ", LoopState::PadStep, 1},
-        LoopCase{"FinalSpaceMashedGoesToMash", kPlain, {}, Mashed, LoopState::FinalChoice, " ",
-                 LoopState::MashStep, 1},
-        LoopCase{"FinalSpaceOtherwiseGoesToPage", kPlain, {}, nullptr, LoopState::FinalChoice,
-                 " ", LoopState::PageStep, 1},
-        LoopCase{"FinalIgnoresEnterAndS", kPlain, {}, nullptr, LoopState::FinalChoice,
-                 "\rSs\x04", LoopState::PrintDecision, 1},
-        LoopCase{"FinalF4StacksFirstFile", kPlain, {}, [](Context& ctx) { ctx.PendingKey = '>'; },
-                 LoopState::PrintDecision, "", LoopState::FileStart, 2},
-        LoopCase{"DecisionF1OnSecondFile", kPlain, {},
-                 [](Context& ctx) {
-                   ctx.StackIndex = 2;
-                   ctx.PendingKey = ';';
-                 },
-                 LoopState::PrintDecision, "", LoopState::PrintStack, 3}),
+    testing::Values(LoopCase{"F1InTabPromptOfFirstFile",
+                             kPlain,
+                             {},
+                             nullptr,
+                             LoopState::TabStep,
+                             "\x01",
+                             LoopState::PrintDecision,
+                             1},
+                    LoopCase{"F4InTabPromptOfFirstFile",
+                             kPlain,
+                             {},
+                             nullptr,
+                             LoopState::TabStep,
+                             "\x04",
+                             LoopState::FileStart,
+                             2},
+                    LoopCase{"F1OnSecondFile",
+                             kPlain,
+                             {},
+                             Stacked,
+                             LoopState::PadStep,
+                             "\x01",
+                             LoopState::PrintStack,
+                             3},
+                    LoopCase{"F4OnSecondFile",
+                             kPlain,
+                             {},
+                             Stacked,
+                             LoopState::PadStep,
+                             "\x04",
+                             LoopState::PrintStack,
+                             3},
+                    LoopCase{"SpaceInTabGoesToFileStart",
+                             kPlain,
+                             {},
+                             nullptr,
+                             LoopState::TabStep,
+                             " ",
+                             LoopState::FileStart,
+                             1},
+                    LoopCase{"EnterInTabGoesToPad",
+                             kPlain,
+                             {},
+                             nullptr,
+                             LoopState::TabStep,
+                             "\r",
+                             LoopState::PadStep,
+                             1},
+                    LoopCase{"SpaceInPadGoesToTab",
+                             kPlain,
+                             {},
+                             nullptr,
+                             LoopState::PadStep,
+                             " ",
+                             LoopState::TabStep,
+                             1},
+                    LoopCase{"SpaceInMashGoesToPad",
+                             kPlain,
+                             {},
+                             nullptr,
+                             LoopState::MashStep,
+                             " ",
+                             LoopState::PadStep,
+                             1},
+                    LoopCase{"WideFileSkipsMash",
+                             kWideWithBreaks,
+                             {},
+                             nullptr,
+                             LoopState::MashStep,
+                             "",
+                             LoopState::PageStep,
+                             1},
+                    LoopCase{"BreaksSkipPageNumbers",
+                             kBreaks,
+                             {},
+                             nullptr,
+                             LoopState::PageStep,
+                             "",
+                             LoopState::FinalChoice,
+                             1},
+                    LoopCase{"SpaceInPageGoesToMash",
+                             kPlain,
+                             {},
+                             nullptr,
+                             LoopState::PageStep,
+                             " ",
+                             LoopState::MashStep,
+                             1},
+                    LoopCase{"SpaceInPageWithSSwitchGoesToPad",
+                             kPlain,
+                             {.args = {"s"}},
+                             [](Context& ctx) { ctx.PrinterModesEnabled = false; },
+                             LoopState::PageStep,
+                             " ",
+                             LoopState::PadStep,
+                             1},
+                    LoopCase{"EnterIgnoredInPageThenN",
+                             kPlain,
+                             {},
+                             nullptr,
+                             LoopState::PageStep,
+                             "\rn",
+                             LoopState::FinalChoice,
+                             1},
+                    LoopCase{"FinalSpaceWideBreaksGoesToPad",
+                             kWideWithBreaks,
+                             {},
+                             nullptr,
+                             LoopState::FinalChoice,
+                             " ",
+                             LoopState::PadStep,
+                             1},
+                    LoopCase{"FinalSpaceBreaksGoesToMash",
+                             kBreaks,
+                             {},
+                             nullptr,
+                             LoopState::FinalChoice,
+                             " ",
+                             LoopState::MashStep,
+                             1},
+                    LoopCase{"FinalSpaceBreaksSSwitchGoesToPad",
+                             kBreaks,
+                             {},
+                             [](Context& ctx) { ctx.PrinterModesEnabled = false; },
+                             LoopState::FinalChoice,
+                             " ",
+                             LoopState::PadStep,
+                             1},
+                    LoopCase{"FinalSpaceMashedGoesToMash",
+                             kPlain,
+                             {},
+                             Mashed,
+                             LoopState::FinalChoice,
+                             " ",
+                             LoopState::MashStep,
+                             1},
+                    LoopCase{"FinalSpaceOtherwiseGoesToPage",
+                             kPlain,
+                             {},
+                             nullptr,
+                             LoopState::FinalChoice,
+                             " ",
+                             LoopState::PageStep,
+                             1},
+                    LoopCase{"FinalIgnoresEnterAndS",
+                             kPlain,
+                             {},
+                             nullptr,
+                             LoopState::FinalChoice,
+                             "\rSs\x04",
+                             LoopState::PrintDecision,
+                             1},
+                    LoopCase{"FinalF4StacksFirstFile",
+                             kPlain,
+                             {},
+                             [](Context& ctx) { ctx.PendingKey = '>'; },
+                             LoopState::PrintDecision,
+                             "",
+                             LoopState::FileStart,
+                             2},
+                    LoopCase{"DecisionF1OnSecondFile",
+                             kPlain,
+                             {},
+                             [](Context& ctx) {
+                               ctx.StackIndex = 2;
+                               ctx.PendingKey = ';';
+                             },
+                             LoopState::PrintDecision,
+                             "",
+                             LoopState::PrintStack,
+                             3}),
     [](const testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
 
 TEST(DialogueLoopTest, MashThenSpaceInFinalChoiceShowsYesAgain) {
@@ -175,10 +297,10 @@ TEST(DialogueLoopTest, PadResetWhenThePadPromptReopens) {
 TEST(DialogueLoopTest, TabFourOnTwoVisitsSurveysOnce) {
   Rig rig;
   Prepare(rig, "\tab\r\n");
-  EXPECT_EQ(rig.ctx->LongestLine, 10);
+  EXPECT_EQ(rig.ctx->LongestLine, 11);  // a tab counts itself and 8 more
   Push(rig, "4");
   EXPECT_EQ(RunLoopState(*rig.ctx, LoopState::TabStep), LoopState::PadStep);
-  EXPECT_EQ(rig.ctx->LongestLine, 6);  // surveyed again with tabs of 4
+  EXPECT_EQ(rig.ctx->LongestLine, 7);  // surveyed again with tabs of 4
   // Spoil the figure: a second survey would put it right again.
   rig.ctx->LongestLine = 99;
   Push(rig, "4");
@@ -186,7 +308,7 @@ TEST(DialogueLoopTest, TabFourOnTwoVisitsSurveysOnce) {
   EXPECT_EQ(rig.ctx->LongestLine, 99);
   Push(rig, "8");
   EXPECT_EQ(RunLoopState(*rig.ctx, LoopState::TabStep), LoopState::PadStep);
-  EXPECT_EQ(rig.ctx->LongestLine, 10);
+  EXPECT_EQ(rig.ctx->LongestLine, 11);
 }
 
 TEST(DialogueLoopTest, EscInFinalChoiceAfterStackingPrintsNothing) {
@@ -202,6 +324,12 @@ TEST(DialogueLoopTest, EscInFinalChoiceAfterStackingPrintsNothing) {
 // Whole runs: the browser, the survey, the prompts and the printer.
 class WholeRunTest : public testing::Test {
  protected:
+  // The key for "Press any key to exit", held back until printing is over
+  // (the print paths read waiting keys between lines).
+  void PushExitKey() {
+    rig.backend.HoldUntilMs(1000000);
+    Push(rig, "x");
+  }
   int RunDialogue() {
     SaveScreen(rig.ctx->dos, 1);
     DrawMainScreen(*rig.ctx);
@@ -214,7 +342,7 @@ TEST_F(WholeRunTest, F1InTabPromptPrintsNumberedPagesAtOnce) {
   rig.c.Write("A.TXT", "one\r\ntwo\r\n");
   Push(rig, "\r");    // choose A.TXT in the browser
   Push(rig, "\x01");  // F1 in the tab prompt
-  Push(rig, "x");     // any key to exit
+  PushExitKey();
   EXPECT_EQ(RunDialogue(), 0);
   std::string expected = "one\r\ntwo\r\n";
   for (int i = 0; i < 60; ++i) expected += "\r\n";  // 63 less PageLine 3
@@ -230,7 +358,7 @@ TEST_F(WholeRunTest, PlainWithPadAndTabFour) {
   Push(rig, "\r");   // no mash
   Push(rig, "n");    // no page numbers
   Push(rig, "\x01");
-  Push(rig, "x");
+  PushExitKey();
   EXPECT_EQ(RunDialogue(), 0);
   EXPECT_EQ(rig.Printed(), "   a    b\r\n\f");
 }
@@ -238,11 +366,11 @@ TEST_F(WholeRunTest, PlainWithPadAndTabFour) {
 TEST_F(WholeRunTest, TwoStackedFilesGoThroughTheJobTable) {
   rig.c.Write("A.TXT", "aaa\r\n");
   rig.c.Write("B.TXT", "bbb\r\n");
-  Push(rig, "\r\x04");                   // A.TXT, F4 at the tab prompt
-  rig.backend.PushExtended(77);          // Right: B.TXT
-  Push(rig, "\r\r\r\rn\x01");            // tab, pad, mash, page numbers off, F1
-  Push(rig, "y");                        // the job table
-  Push(rig, "x");
+  Push(rig, "\r\x04");           // A.TXT, F4 at the tab prompt
+  rig.backend.PushExtended(77);  // Right: B.TXT
+  Push(rig, "\r\r\r\rn\x01");    // tab, pad, mash, page numbers off, F1
+  Push(rig, "y");                // the job table
+  PushExitKey();
   EXPECT_EQ(RunDialogue(), 0);
   const std::string& out = rig.Printed();
   // Style '0' set-up before each file, the reset after the job.

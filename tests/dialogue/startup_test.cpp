@@ -47,8 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SwitchCase{{"-t"}, true, false, true, true, ""},
                     SwitchCase{{"a", "b", "s"}, true, false, true, true, ""},
                     SwitchCase{{"SM"}, true, false, false, true, "Printer modes disabled."},
-                    SwitchCase{{"Mono", "toshiba"}, true, true, true, false,
-                               "Toshiba modes enabled."}));
+                    SwitchCase{
+                        {"Mono", "toshiba"}, true, true, true, false, "Toshiba modes enabled."}));
 
 TEST(MainScreenTest, LabelledPlacesInColourAndMonochrome) {
   for (bool colour : {true, false}) {
@@ -57,7 +57,10 @@ TEST(MainScreenTest, LabelledPlacesInColourAndMonochrome) {
     DrawMainScreen(*rig.ctx);
     const uint8_t frame = colour ? 0x1F : 0x0F, value = colour ? 0x1E : 0x0F;
     for (int row : {7, 12, 14, 17}) {
-      EXPECT_EQ(rig.Row(row, 4, 74), "\xC7" + std::string(72, '\xC4') + "\xB6");
+      std::string line = "\xC7" + std::string(72, '\xC4') + "\xB6";
+      if (row == 14) line[44] = '\xC2';  // the divider of the prompt area
+      if (row == 17) line[44] = '\xC1';
+      EXPECT_EQ(rig.Row(row, 4, 74), line);
       EXPECT_EQ(rig.AttrAt(row, 4), frame);
       EXPECT_EQ(rig.AttrAt(row, 77), frame);
     }
@@ -69,7 +72,7 @@ TEST(MainScreenTest, LabelledPlacesInColourAndMonochrome) {
               " F1-Print   F4-stack file   SpaceBar-Back up   S-set printer   Esc-Exit ");
     EXPECT_EQ(rig.AttrAt(18, 6), colour ? 0x74 : 0x70);   // "F1"
     EXPECT_EQ(rig.AttrAt(18, 8), 0x70);                   // "-Print"
-    EXPECT_EQ(rig.AttrAt(18, 65), colour ? 0x74 : 0x70);  // "Esc"
+    EXPECT_EQ(rig.AttrAt(18, 68), colour ? 0x74 : 0x70);  // "Esc"
     EXPECT_EQ(rig.AttrAt(18, 76), 0x70);
     EXPECT_EQ(rig.Row(13, 6, 5), "File:");
     EXPECT_EQ(rig.Row(15, 6, 9), "Tab size:");

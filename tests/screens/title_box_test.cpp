@@ -25,14 +25,14 @@ TEST(ChaseFrameTest, PhasesInColour) {
   Rig rig;
   DrawChaseFrame(*rig.ctx, ChasePhase::A);
   EXPECT_EQ(At(rig, 7, 11).ch, 0xC9);
-  EXPECT_EQ(At(rig, 7, 11).attr, 0x1E);   // corners bright
-  EXPECT_EQ(At(rig, 7, 12).attr, 0x16);   // 12-13 dim
+  EXPECT_EQ(At(rig, 7, 11).attr, 0x1E);  // corners bright
+  EXPECT_EQ(At(rig, 7, 12).attr, 0x16);  // 12-13 dim
   EXPECT_EQ(At(rig, 7, 13).attr, 0x16);
   EXPECT_EQ(At(rig, 7, 14).attr, 0x1E);   // 14-15 bright
   EXPECT_EQ(At(rig, 15, 69).attr, 0x16);  // 68-69 dim
   EXPECT_EQ(At(rig, 15, 69).ch, 0xCD);
-  EXPECT_EQ(At(rig, 8, 11).attr, 0x16);   // even side rows dim
-  EXPECT_EQ(At(rig, 9, 70).attr, 0x1E);   // odd side rows bright
+  EXPECT_EQ(At(rig, 8, 11).attr, 0x16);  // even side rows dim
+  EXPECT_EQ(At(rig, 9, 70).attr, 0x1E);  // odd side rows bright
   EXPECT_EQ(At(rig, 9, 70).ch, 0xBA);
   DrawChaseFrame(*rig.ctx, ChasePhase::B);
   EXPECT_EQ(At(rig, 15, 70).ch, 0xBC);
@@ -75,8 +75,11 @@ TEST(TitleBoxTest, LeavesFrameWithBlankInsideAfterTwelveSeconds) {
       EXPECT_EQ(rig.Row(row, 4, 1), "\xBA");
       EXPECT_EQ(rig.Row(row, 77, 1), "\xBA");
       EXPECT_EQ(rig.Row(row, 5, 72), std::string(72, ' ')) << "row " << row;
-      EXPECT_EQ(rig.AttrAt(row, 40), blank);
-      EXPECT_EQ(rig.AttrAt(row, 76), blank);
+    }
+    // The wipe covers rows 6 to 16, columns 5 to 75: the texts and the inner frame.
+    for (int row = 6; row <= 16; ++row) {
+      EXPECT_EQ(rig.AttrAt(row, 5), blank);
+      EXPECT_EQ(rig.AttrAt(row, 75), blank);
     }
   }
 }

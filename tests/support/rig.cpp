@@ -87,8 +87,12 @@ std::string Rig::ScreenDump() const {
   return out.str();
 }
 
-std::string Rig::Row(int row, int col, int count) const { return RowText(*platform, row, col, count); }
+std::string Rig::Row(int row, int col, int count) const {
+  return RowText(*platform, row, col, count);
+}
 
-uint8_t Rig::AttrAt(int row, int col) const { return CellAt(*platform, row, col).attr; }
+uint8_t Rig::AttrAt(int row, int col) const {
+  return CellAt(*platform, row, col).attr;
+}
 
 }  // namespace quillet::test

@@ -29,7 +29,7 @@ class TempDir {
 
 struct RigOptions {
   std::vector<std::string> args{};  // command-line parameters
-  bool color = true;              // VGA, or a Hercules monochrome adapter
+  bool color = true;                // VGA, or a Hercules monochrome adapter
   // Extra drives besides C: ("D" -> directory). C: is always the rig's own
   // temporary directory, and the working directory is C:\ unless cwd is set.
   std::vector<std::pair<char, std::filesystem::path>> drives{};
