@@ -382,7 +382,9 @@ int PrinterChannel::Write(std::string_view bytes) {
 
 int PrinterChannel::State() {
   if (!target_) return kPrinterOff;
-  Flush();
+  // A device or a command gets its bytes before every query; a capture file
+  // keeps its large blocks (the print paths ask once per line).
+  FlushIfInteractive();
   return target_->State();
 }
 

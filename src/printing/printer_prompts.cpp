@@ -10,6 +10,7 @@
 
 #include "dialogue/context.h"
 #include "dialogue/screen_areas.h"
+#include "intake/work_file.h"
 #include "printing/styles.h"
 
 namespace quillet {
@@ -44,16 +45,6 @@ void Tone(Context& ctx, int hz, int ms) {
 
 void CloseText(Context& ctx) {
   if (ctx.CurrentJob.CurrentText.IsOpen()) ctx.CurrentJob.CurrentText.Close();
-}
-
-// Only a work file made for this file is ever erased; the user's own file
-// named by CurrentText is left alone.
-void EraseWorkFileIfInUse(Context& ctx) {
-  if (!ctx.WorkFileInUse) return;
-  const std::string name = ctx.CurrentJob.CurrentText.Name();
-  (void)EraseFile(ctx.dos, name);
-  UnregisterTemporaryFile(ctx.dos, name);
-  ctx.WorkFileInUse = false;
 }
 
 void FormFeedUnlessLast(Context& ctx) {
@@ -156,7 +147,7 @@ void PrinterProbe(Context& ctx) {
   ClearLongPrompt(ctx);
   if (key == kSpace) return;
   CloseText(ctx);
-  EraseWorkFileIfInUse(ctx);
+  EraseWorkFile(ctx);
   RestoreScreen(p, 1);
   Terminate(p, 0);
 }
@@ -175,7 +166,7 @@ void PrinterOffExit(Context& ctx, PrintKind kind) {
   if (kind == PrintKind::SingleColumn)
     FormFeedUnlessLast(ctx);
   else
-    EraseWorkFileIfInUse(ctx);
+    EraseWorkFile(ctx);
   NormalAttribute(p);
   SetCursor(p, 0);
   RestoreScreen(p, 1);
@@ -207,7 +198,7 @@ void QuitOrExitPrompt(Context& ctx) {
   }
   CloseText(ctx);
   if (job.MashText == 'Y') {
-    EraseWorkFileIfInUse(ctx);
+    EraseWorkFile(ctx);
     (void)PrinterWriteByte(p, kFormFeed);
     SendSequence(ctx, FamilyReset(ctx));
   } else {
