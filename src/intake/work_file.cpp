@@ -32,9 +32,6 @@ constexpr uint8_t kEsc = 27;
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kFormFeed = 12;
 constexpr uint8_t kTab = 9;
-constexpr uint8_t kLineFeed = 10;
-constexpr uint8_t kCarriageReturn = 13;
-constexpr uint8_t kCtrlZ = 26;
 
 uint8_t UpperKey(Platform& p) {
   return static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(ReadKeyChar(p))));
@@ -192,11 +189,6 @@ void NoMoreSpace(Context& ctx, TextOutput& out, const std::string& name, bool ma
 // Copies CurrentText into the work file. Returns kIoDiskFull when a write
 // found the disk full (the copy stops there), else 0; other failing writes
 // are ignored.
-//
-// The text is taken one character at a time, line ends included, so that a
-// character costs one call: a carriage return ends a line and a line feed
-// right after it belongs to that line end, a line feed on its own ends a
-// line too, and ReadChar's Ctrl-Z is the end of the text.
 int CopyText(Context& ctx, TextOutput& file) {
   TextInput& in = ctx.CurrentJob.CurrentText;
   CurrentJobState& job = ctx.CurrentJob;
@@ -208,8 +200,7 @@ int CopyText(Context& ctx, TextOutput& file) {
   const std::string midLineBlock = "\r\n" + block;
 
   // What the copy writes is gathered into blocks of a fixed size; every
-  // block's IoCode is read. Index and buffer are locals so that the
-  // per-character path keeps them in registers.
+  // block's IoCode is read.
   constexpr size_t kBlockSize = 64 * 1024;
   std::string blockBuffer(kBlockSize, '\0');
   char* const buffer = blockBuffer.data();
@@ -229,45 +220,30 @@ int CopyText(Context& ctx, TextOutput& file) {
   };
 
   uint8_t lastChar = job.LastChar;
-  int64_t inputColumn = 1;
-  bool afterCarriageReturn = false;
-  for (;;) {
-    const uint8_t c = in.ReadChar();
-    // Every character that needs a look of its own is below 27.
-    if (c > kCtrlZ) {
-      buffer[used++] = static_cast<char>(c);
-      lastChar = c;
-      ++inputColumn;
-      afterCarriageReturn = false;
-      if (used == kBlockSize && !flush()) break;
-      continue;
+  while (!full && !in.Eof()) {
+    int64_t inputColumn = 1;
+    for (std::string_view piece = in.ReadLinePiece(); !full && !piece.empty();
+         piece = in.ReadLinePiece()) {
+      for (char ch : piece) {
+        const uint8_t c = static_cast<uint8_t>(ch);
+        lastChar = c;
+        ++inputColumn;
+        if (c == kFormFeed) {
+          if (!put(inputColumn == 2 ? block : midLineBlock)) break;
+        } else if (c == kTab && expandTabs) {
+          if (!put(tabRun)) break;
+        } else {
+          buffer[used++] = ch;
+          if (used == kBlockSize && !flush()) break;
+        }
+      }
     }
-    if (c == kCtrlZ) break;
-    if (c == kLineFeed && afterCarriageReturn) {
-      afterCarriageReturn = false;
-      continue;
-    }
-    afterCarriageReturn = c == kCarriageReturn;
-    bool written = true;
-    if (c == kCarriageReturn || c == kLineFeed) {
-      // Decided on the last character read, so an empty line right after a
-      // line that ends in a form feed adds no line end either.
-      if (lastChar != kFormFeed) written = put("\r\n");
-      inputColumn = 1;
-    } else {
-      lastChar = c;
-      if (c == kFormFeed)
-        written = put(inputColumn == 1 ? block : midLineBlock);
-      else if (c == kTab && expandTabs)
-        written = put(tabRun);
-      else
-        written = put(std::string_view(reinterpret_cast<const char*>(&c), 1));
-      ++inputColumn;
-    }
-    if (!written) break;
+    if (full) break;
+    in.ReadLn();
+    // Decided on the last character read, so an empty line right after a
+    // line that ends in a form feed adds no line end either.
+    if (lastChar != kFormFeed) put("\r\n");
   }
-  // A last line without its line end gets one.
-  if (!full && inputColumn != 1 && lastChar != kFormFeed) put("\r\n");
   job.LastChar = lastChar;
   if (!full) flush();
   return full ? kIoDiskFull : kIoOk;

@@ -195,6 +195,15 @@ uint8_t TextInput::ReadChar() {
   return impl_->buf[impl_->pos++];
 }
 
+std::string_view TextInput::ReadLinePiece() {
+  if (!impl_ || impl_->AtEnd()) return {};
+  Impl& f = *impl_;
+  const size_t stop = f.NextStop();
+  std::string_view piece(reinterpret_cast<const char*>(f.buf.data() + f.pos), stop - f.pos);
+  f.pos = stop;
+  return piece;
+}
+
 void TextInput::ReadLn() {
   if (impl_) impl_->TakeLine(nullptr, 0);
 }
@@ -246,10 +255,14 @@ int TextOutput::Create(Platform& p, std::string_view dosName) {
   int fd;
   // Never through a symbolic link: the work file's name is fixed and known,
   // so a link planted there must not make us overwrite what it points to.
+  // Opened without waiting, so that a FIFO at the name fails at once rather
+  // than holding the program; writes block again as usual.
   do {
-    fd = ::open(path.host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    fd = ::open(path.host.c_str(),
+                O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return p.ioCode = IoCodeFromErrno(errno, HostOp::Write);
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   impl_->fd = fd;
   impl_->buf.clear();
   impl_->error = 0;

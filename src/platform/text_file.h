@@ -38,6 +38,10 @@ class TextInput {
   bool Eoln();
   // One character of the current line; 26 (Ctrl-Z) at the end of the text.
   uint8_t ReadChar();
+  // The next characters of the current line that are at hand (up to its
+  // end or to the end of the block read), moved past; empty at a line end.
+  // Valid until the next call on this file.
+  std::string_view ReadLinePiece();
   // Moves past the current line's end.
   void ReadLn();
   // The rest of the current line, at most maxLength characters, into line;

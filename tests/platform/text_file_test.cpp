@@ -163,6 +163,20 @@ TEST(TextInput, LinesAcrossBlockBoundaries) {
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0], first);
   EXPECT_EQ(lines[2], longLine);
+  // Piece by piece, the same lines, whole.
+  TextInput in;
+  in.Assign("T.TXT");
+  ASSERT_EQ(in.Reset(*rig.platform), kIoOk);
+  std::vector<std::string> pieced;
+  while (!in.Eof()) {
+    std::string line;
+    for (auto piece = in.ReadLinePiece(); !piece.empty(); piece = in.ReadLinePiece())
+      line += piece;
+    EXPECT_TRUE(in.Eoln());
+    in.ReadLn();
+    pieced.push_back(line);
+  }
+  EXPECT_EQ(pieced, lines);
 }
 
 TEST(TextInput, ResetStartsAgainAndTheNameStaysWhileClosed) {
@@ -237,6 +251,16 @@ TEST(TextOutput, NeverFollowsASymbolicLink) {
   fs::create_symlink(rig.c.path() / "made.txt", rig.c.path() / "dangling");
   EXPECT_EQ(out.Create(*rig.platform, "DANGLING"), kIoAccessDenied);
   EXPECT_FALSE(fs::exists(rig.c.path() / "made.txt"));
+}
+
+// A FIFO at the name with nobody reading it fails at once instead of
+// holding the program at the open.
+TEST(TextOutput, FifoWithoutReaderFailsAtOnce) {
+  Rig rig;
+  ASSERT_EQ(mkfifo((rig.c.path() / "Wq6Doc.Tmp").c_str(), 0600), 0);
+  TextOutput out;
+  EXPECT_NE(out.Create(*rig.platform, "WQ6DOC.TMP"), kIoOk);
+  EXPECT_FALSE(out.IsOpen());
 }
 
 // /dev/full takes no byte: a drive mapped to /dev reaches it through the
