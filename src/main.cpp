@@ -19,14 +19,14 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   std::string error;
 
-  if (!TerminalUsable(error)) {
+  DriveMap drives;
+  const char* driveSetting = std::getenv("QUILLET_DRIVES");
+  if (!ParseDriveMap(driveSetting ? driveSetting : "", drives, error)) {
     std::fprintf(stderr, "quillet: %s\n", error.c_str());
     return 1;
   }
 
-  DriveMap drives;
-  const char* driveSetting = std::getenv("QUILLET_DRIVES");
-  if (!ParseDriveMap(driveSetting ? driveSetting : "", drives, error)) {
+  if (!TerminalUsable(error)) {
     std::fprintf(stderr, "quillet: %s\n", error.c_str());
     return 1;
   }

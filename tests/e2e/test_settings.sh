@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Malformed QUILLET_DRIVES or QUILLET_PRINTER: one line on standard error
+# naming the bad item, exit code 1, and the terminal never taken.
+source "$(dirname "$0")/common.sh" "$@"
+
+err="$OUT/err"
+QUILLET_DRIVES='C=/;Z=/nowhere' "$BIN" </dev/null >"$OUT/out" 2>"$err"
+code=$?
+[ "$code" = 1 ] || e2e_fail "bad drive map: exit code $code"
+grep -qF 'Z=/nowhere' "$err" || e2e_fail "the message does not name the bad item: $(cat "$err")"
+[ "$(wc -l <"$err")" = 1 ] || e2e_fail "more than one line: $(cat "$err")"
+[ -s "$OUT/out" ] && e2e_fail "something was drawn on standard output"
+
+# The printer setting is read on a real terminal, after its checks.
+e2e_start sh -c 'QUILLET_PRINTER="|" "$0" 2>"$1"; echo "EXIT-CODE=$?"; sleep 30' "$BIN" "$err"
+e2e_wait_for "EXIT-CODE=" 10 || e2e_fail "the program did not end"
+e2e_screen | grep -qF "EXIT-CODE=1" || e2e_fail "bad printer setting: not exit code 1"
+grep -qF '"|"' "$err" || grep -qF "QUILLET_PRINTER" "$err" ||
+  e2e_fail "the message does not name the setting: $(cat "$err")"
+[ "$(wc -l <"$err")" = 1 ] || e2e_fail "more than one line: $(cat "$err")"
+echo "ok"
