@@ -73,6 +73,30 @@ Outcome CommonKey(Context& ctx, uint8_t key, uint8_t scan, bool closeOnSpace) {
   }
 }
 
+constexpr int kPromptEnded = -1;
+
+// Waits for an accepted key and acts on the keys all prompts share. Returns
+// the prompt's own key, or kPromptEnded when a shared key ended the prompt.
+int OwnKey(Context& ctx, std::initializer_list<uint8_t> accepted, bool upper, bool closeOnSpace,
+           bool keepInLastKey) {
+  for (;;) {
+    uint8_t scan = 0;
+    const uint8_t key = ReadAccepted(ctx, accepted, upper, scan);
+    if (keepInLastKey) ctx.LastKey = key;
+    switch (CommonKey(ctx, key, scan, closeOnSpace)) {
+      case Outcome::Return:
+        return kPromptEnded;
+      case Outcome::KeepWaiting:
+        continue;
+      case Outcome::Own:
+        return key;
+    }
+  }
+}
+
+const std::initializer_list<uint8_t> kDigitPromptKeys = {
+    0, kEnter, kEsc, kSpace, '1', '2', '3', '4', '5', '6', '7', '8', '9', 'S', 's'};
+
 }  // namespace
 
 void AskTabSize(Context& ctx) {
@@ -81,27 +105,17 @@ void AskTabSize(Context& ctx) {
   WriteCentred(ctx.dos, 16, 49, 77, ctx.Attr(0x1A, 0x07), "Press <Enter> or 1..9");
   SetCursor(ctx.dos, 0);
   MoveCursor(ctx.dos, 16, 15);
-  for (;;) {
-    uint8_t scan = 0;
-    const uint8_t key = ReadAccepted(
-        ctx, {0, kEnter, kEsc, kSpace, '1', '2', '3', '4', '5', '6', '7', '8', '9', 'S', 's'},
-        false, scan);
-    ctx.LastKey = key;
-    const Outcome o = CommonKey(ctx, key, scan, true);
-    if (o == Outcome::Return) return;
-    if (o == Outcome::KeepWaiting) continue;
-    if (key == kEnter) return;
-    SetCursor(ctx.dos, 0x2000);
-    const int size = key - '0';
-    ctx.WorkingSettings().TabSize = size;
-    ctx.CurrentJob.TabSize = size;
-    const char digit[2] = {static_cast<char>(key), '\0'};
-    WriteAt(ctx.dos, 15, 16, ValueAttr(ctx), digit);
-    if (size != ctx.SurveyedTabSize) {
-      SurveyFile(ctx);
-      ctx.SurveyedTabSize = size;
-    }
-    return;
+  const int key = OwnKey(ctx, kDigitPromptKeys, false, true, true);
+  if (key == kPromptEnded || key == kEnter) return;  // Enter keeps the tab size
+  SetCursor(ctx.dos, 0x2000);
+  const int size = key - '0';
+  ctx.WorkingSettings().TabSize = size;
+  ctx.CurrentJob.TabSize = size;
+  const char digit[2] = {static_cast<char>(key), '\0'};
+  WriteAt(ctx.dos, 15, 16, ValueAttr(ctx), digit);
+  if (size != ctx.SurveyedTabSize) {
+    SurveyFile(ctx);
+    ctx.SurveyedTabSize = size;
   }
 }
 
@@ -120,23 +134,14 @@ void AskPadSize(Context& ctx) {
   ctx.CurrentJob.PadSize = 0;
   SetCursor(ctx.dos, 0);
   MoveCursor(ctx.dos, 36, 15);
-  for (;;) {
-    uint8_t scan = 0;
-    const uint8_t key = ReadAccepted(
-        ctx, {0, kEnter, kEsc, kSpace, '1', '2', '3', '4', '5', '6', '7', '8', '9', 'S', 's'},
-        false, scan);
-    ctx.LastKey = key;
-    const Outcome o = CommonKey(ctx, key, scan, false);
-    if (o == Outcome::Return) return;
-    if (o == Outcome::KeepWaiting) continue;
-    if (key == kEnter) return;
-    const int pad = key - '0';
-    ctx.WorkingSettings().PadSize = pad;
-    ctx.CurrentJob.PadSize = pad;
-    const char digit[2] = {static_cast<char>(key), '\0'};
-    WriteAt(ctx.dos, 15, 36, ValueAttr(ctx), digit);
-    return;
-  }
+  // The space bar does not close the file here.
+  const int key = OwnKey(ctx, kDigitPromptKeys, false, false, true);
+  if (key == kPromptEnded || key == kEnter) return;
+  const int pad = key - '0';
+  ctx.WorkingSettings().PadSize = pad;
+  ctx.CurrentJob.PadSize = pad;
+  const char digit[2] = {static_cast<char>(key), '\0'};
+  WriteAt(ctx.dos, 15, 36, ValueAttr(ctx), digit);
 }
 
 void AskMash(Context& ctx) {
@@ -159,26 +164,18 @@ void AskMash(Context& ctx) {
   SetCursor(ctx.dos, 0);
   MoveCursor(ctx.dos, 17, 16);
   ValueConsoleColours(ctx);
-  for (;;) {
-    uint8_t scan = 0;
-    const uint8_t key = ReadAccepted(ctx, {0, kEnter, kEsc, kSpace, 'S', 'Y'}, true, scan);
-    ctx.LastKey = key;
-    const Outcome o = CommonKey(ctx, key, scan, false);
-    if (o == Outcome::Return) return;
-    if (o == Outcome::KeepWaiting) continue;
-    if (key == kEnter) return;
-    WriteConsole(ctx.dos, "Yes");
-    WriteAt(ctx.dos, 16, 40, ValueAttr(ctx), "N/A");
-    WriteAt(ctx.dos, 15, 36, ValueAttr(ctx), "0");
-    ctx.WorkingSettings().MashText = 'Y';
-    ctx.CurrentJob.MashText = 'Y';
-    ctx.WorkingSettings().PadSize = 0;
-    ctx.CurrentJob.PadSize = 0;
-    ctx.WorkingSettings().PageNumbers = 'N';
-    ctx.WorkingSettings().Style = '0';
-    SetCursor(ctx.dos, 0x2000);
-    return;
-  }
+  const int key = OwnKey(ctx, {0, kEnter, kEsc, kSpace, 'S', 'Y'}, true, false, true);
+  if (key == kPromptEnded || key == kEnter) return;  // Enter: mash stays off
+  WriteConsole(ctx.dos, "Yes");
+  WriteAt(ctx.dos, 16, 40, ValueAttr(ctx), "N/A");
+  WriteAt(ctx.dos, 15, 36, ValueAttr(ctx), "0");
+  ctx.WorkingSettings().MashText = 'Y';
+  ctx.CurrentJob.MashText = 'Y';
+  ctx.WorkingSettings().PadSize = 0;
+  ctx.CurrentJob.PadSize = 0;
+  ctx.WorkingSettings().PageNumbers = 'N';
+  ctx.WorkingSettings().Style = '0';
+  SetCursor(ctx.dos, 0x2000);
 }
 
 void AskPageNumbers(Context& ctx) {
@@ -199,19 +196,12 @@ void AskPageNumbers(Context& ctx) {
   ValueConsoleColours(ctx);
   WriteConsole(ctx.dos, "Yes");
   MoveCursor(ctx.dos, 40, 16);
-  for (;;) {
-    uint8_t scan = 0;
-    // This prompt reads into a key of its own; LastKey is left alone.
-    const uint8_t key = ReadAccepted(ctx, {0, kEsc, kSpace, 'N', 'S'}, true, scan);
-    const Outcome o = CommonKey(ctx, key, scan, false);
-    if (o == Outcome::Return) return;
-    if (o == Outcome::KeepWaiting) continue;
-    WriteConsole(ctx.dos, "No ");
-    ctx.WorkingSettings().PageNumbers = 'N';
-    ctx.CurrentJob.PageNumbers = 'N';
-    SetCursor(ctx.dos, 0x2000);
-    return;
-  }
+  // This prompt reads into a key of its own; LastKey is left alone.
+  if (OwnKey(ctx, {0, kEsc, kSpace, 'N', 'S'}, true, false, false) == kPromptEnded) return;
+  WriteConsole(ctx.dos, "No ");
+  ctx.WorkingSettings().PageNumbers = 'N';
+  ctx.CurrentJob.PageNumbers = 'N';
+  SetCursor(ctx.dos, 0x2000);
 }
 
 }  // namespace quillet

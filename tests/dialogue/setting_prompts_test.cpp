@@ -1,0 +1,240 @@
+// The setting prompts: what each shows in colour and monochrome, where the
+// cursor waits, which keys it takes, and the keys all four share.
+#include "dialogue/setting_prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "dialogue/startup.h"
+#include "intake/survey.h"
+#include "support/rig.h"
+
+namespace quillet {
+namespace {
+
+using test::Rig;
+using test::RigOptions;
+
+void Prepare(Rig& rig) {
+  rig.c.Write("DOC.TXT", "one\r\ntwo\r\n");
+  Context& ctx = *rig.ctx;
+  SaveScreen(ctx.dos, 1);
+  DrawMainScreen(ctx);
+  SetChosenName(ctx, "C:\\DOC.TXT");
+  ctx.CurrentJob.CurrentText.Assign("C:\\DOC.TXT");
+  ASSERT_EQ(ctx.CurrentJob.CurrentText.Reset(ctx.dos), 0);
+  SurveyFile(ctx);
+  ctx.SurveyedTabSize = 8;
+}
+
+struct Piece {
+  int row, col;
+  std::string text;
+  uint8_t attr;
+};
+
+struct PromptLook {
+  const char* name;
+  bool colour;
+  std::function<void(Context&)> ask;
+  std::vector<Piece> pieces;
+  int cursorCol, cursorRow;
+};
+
+class PromptLookTest : public testing::TestWithParam<PromptLook> {};
+
+TEST_P(PromptLookTest, TextsAttributesAndCursor) {
+  const PromptLook& c = GetParam();
+  Rig rig(RigOptions{.color = c.colour});
+  Prepare(rig);
+  rig.backend.PushKey(' ');  // leave at once
+  rig.ctx->StepCode = 0;
+  c.ask(*rig.ctx);
+  for (const Piece& p : c.pieces) {
+    EXPECT_EQ(rig.Row(p.row, p.col, static_cast<int>(p.text.size())), p.text);
+    for (size_t i = 0; i < p.text.size(); ++i)
+      EXPECT_EQ(rig.AttrAt(p.row, p.col + static_cast<int>(i)), p.attr) << p.text << " " << i;
+  }
+  const CursorState cur = GetCursorState(*rig.platform);
+  EXPECT_FALSE(cur.hidden);
+  EXPECT_EQ(cur.col, c.cursorCol);
+  EXPECT_EQ(cur.row, c.cursorRow);
+  EXPECT_EQ(rig.ctx->StepCode, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PromptLookTest,
+    testing::Values(
+        PromptLook{"TabColour",
+                   true,
+                   AskTabSize,
+                   {{15, 57, "Size of tabs.", 0x1E}, {16, 53, "Press <Enter> or 1..9", 0x1A}},
+                   16,
+                   15},
+        PromptLook{"TabMono",
+                   false,
+                   AskTabSize,
+                   {{15, 57, "Size of tabs.", 0x0F}, {16, 53, "Press <Enter> or 1..9", 0x07}},
+                   16,
+                   15},
+        PromptLook{"PadColour",
+                   true,
+                   AskPadSize,
+                   {{15, 56, "Left margin pad", 0x1E},
+                    {16, 53, "Press <Enter> or 1..9", 0x1A},
+                    {15, 36, "0", 0x1E}},
+                   36,
+                   15},
+        PromptLook{"PadMonoHasFullStop",
+                   false,
+                   AskPadSize,
+                   {{15, 55, "Left margin pad.", 0x0F}, {16, 53, "Press <Enter> or 1..9", 0x07}},
+                   36,
+                   15},
+        PromptLook{"MashColour",
+                   true,
+                   AskMash,
+                   {{15, 53, "Press ", 0x1A},
+                    {15, 59, "Y", 0x1E},
+                    {15, 60, " to mash text", 0x1A},
+                    {16, 54, "<Enter> ", 0x1F},
+                    {16, 62, "to accept", 0x1A},
+                    {16, 17, "No ", 0x1E}},
+                   17,
+                   16},
+        PromptLook{"MashMono",
+                   false,
+                   AskMash,
+                   {{15, 53, "Press ", 0x07},
+                    {15, 59, "Y", 0x0F},
+                    {15, 60, " to mash text", 0x07},
+                    {16, 54, "<Enter> ", 0x0F},
+                    {16, 62, "to accept", 0x07}},
+                   17,
+                   16},
+        PromptLook{"PageColour",
+                   true,
+                   AskPageNumbers,
+                   {{15, 49, "Press ", 0x1A},
+                    {15, 55, "N", 0x1E},
+                    {15, 56, " for no page numbers", 0x1A},
+                    {16, 58, "F1 to print", 0x1F},
+                    {16, 40, "Yes", 0x1E}},
+                   40,
+                   16},
+        PromptLook{"PageMono",
+                   false,
+                   AskPageNumbers,
+                   {{15, 49, "Press ", 0x07},
+                    {15, 55, "N", 0x0F},
+                    {15, 56, " for no page numbers", 0x07},
+                    {16, 58, "F1 to print", 0x0F},
+                    {16, 40, "Yes", 0x0F}},
+                   40,
+                   16}),
+    [](const testing::TestParamInfo<PromptLook>& info) { return std::string(info.param.name); });
+
+TEST(SettingPromptsTest, TabPromptRefusesZeroAndTakesADigit) {
+  Rig rig;
+  Prepare(rig);
+  rig.backend.PushKeys("0xq5");
+  AskTabSize(*rig.ctx);
+  EXPECT_EQ(rig.ctx->CurrentJob.TabSize, 5);
+  EXPECT_EQ(rig.ctx->WorkingSettings().TabSize, 5);
+  EXPECT_EQ(rig.Row(15, 16, 1), "5");
+  EXPECT_TRUE(GetCursorState(*rig.platform).hidden);
+  EXPECT_EQ(rig.ctx->SurveyedTabSize, 5);
+}
+
+TEST(SettingPromptsTest, SpaceInTheTabPromptClosesTheFile) {
+  Rig rig;
+  Prepare(rig);
+  rig.backend.PushKey(' ');
+  AskTabSize(*rig.ctx);
+  EXPECT_FALSE(rig.ctx->CurrentJob.CurrentText.IsOpen());
+  Rig other;
+  Prepare(other);
+  other.backend.PushKey(' ');
+  AskPadSize(*other.ctx);
+  EXPECT_TRUE(other.ctx->CurrentJob.CurrentText.IsOpen());
+}
+
+TEST(SettingPromptsTest, MashTakesLowerCaseAndSetsTheRecord) {
+  Rig rig;
+  Prepare(rig);
+  rig.ctx->CurrentJob.Style = '3';
+  rig.ctx->WorkingSettings().Style = '3';
+  rig.ctx->CurrentJob.PadSize = rig.ctx->WorkingSettings().PadSize = 4;
+  rig.backend.PushKeys("xy");
+  AskMash(*rig.ctx);
+  const PrintSettings& w = rig.ctx->WorkingSettings();
+  EXPECT_EQ(w.MashText, 'Y');
+  EXPECT_EQ(w.PadSize, 0);
+  EXPECT_EQ(w.PageNumbers, 'N');
+  EXPECT_EQ(w.Style, '0');
+  EXPECT_EQ(rig.ctx->CurrentJob.Style, '3');  // the printer keeps the style it was sent
+  EXPECT_EQ(rig.Row(16, 17, 3), "Yes");
+  EXPECT_EQ(rig.Row(16, 40, 3), "N/A");
+  EXPECT_EQ(rig.Row(15, 36, 1), "0");
+}
+
+TEST(SettingPromptsTest, MashPassesByForWideFilesAndWithPrinterModesOff) {
+  Rig rig;
+  Prepare(rig);
+  rig.ctx->LongestLine = 79;
+  AskMash(*rig.ctx);  // no key needed
+  EXPECT_EQ(rig.ctx->StepCode, 0);
+  rig.ctx->LongestLine = 10;
+  rig.ctx->PrinterModesEnabled = false;
+  AskMash(*rig.ctx);
+  EXPECT_EQ(rig.Row(16, 17, 3), "N/A");
+}
+
+TEST(SettingPromptsTest, PageNumbersIgnoreEnterAndTakeLowerCaseN) {
+  Rig rig;
+  Prepare(rig);
+  rig.backend.PushKeys("\rn");
+  AskPageNumbers(*rig.ctx);
+  EXPECT_EQ(rig.ctx->CurrentJob.PageNumbers, 'N');
+  EXPECT_EQ(rig.ctx->WorkingSettings().PageNumbers, 'N');
+  EXPECT_EQ(rig.Row(16, 40, 3), "No ");
+  EXPECT_EQ(rig.backend.PendingEvents(), 0u);
+}
+
+TEST(SettingPromptsTest, F1CommitsAndHidesTheCursorF4Stacks) {
+  Rig rig;
+  Prepare(rig);
+  rig.backend.PushExtended(59);
+  AskPadSize(*rig.ctx);
+  EXPECT_EQ(rig.ctx->StepCode, 5);
+  EXPECT_EQ(rig.ctx->LastKey, ';');
+  EXPECT_EQ(rig.ctx->StackIndex, 1);
+  EXPECT_TRUE(GetCursorState(*rig.platform).hidden);
+  rig.ctx->StepCode = 0;
+  rig.backend.PushExtended(72);  // another extended key is ignored
+  rig.backend.PushExtended(62);
+  AskPageNumbers(*rig.ctx);
+  EXPECT_EQ(rig.ctx->StepCode, 10);
+  EXPECT_EQ(rig.ctx->StackIndex, 2);
+  EXPECT_EQ(rig.ctx->Slots[1].PageNumbers, 'Y');  // stacked with page numbers on
+}
+
+TEST(SettingPromptsTest, SOpensTheMenuOnlyWithPrinterModes) {
+  for (bool modes : {true, false}) {
+    Rig rig;
+    Prepare(rig);
+    rig.ctx->PrinterModesEnabled = modes;
+    rig.backend.PushKey('s');
+    if (modes) rig.backend.PushKey('0');  // the menu's "no change"
+    rig.backend.PushKey('\r');
+    AskTabSize(*rig.ctx);
+    EXPECT_EQ(rig.backend.PendingEvents(), 0u);
+    // The menu waits half a second after its choice.
+    EXPECT_EQ(rig.backend.Clock() >= 500, modes);
+    EXPECT_EQ(rig.Row(15, 57, 13), "Size of tabs.");  // the screen is back
+  }
+}
+
+}  // namespace
+}  // namespace quillet
