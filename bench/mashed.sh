@@ -16,18 +16,8 @@ file="$work/BIG.TXT"
 capture="$work/CAPTURE.PRN"
 lines=${LINES_TO_PRINT:-3000000}
 
-# Lines of 40 to 99 characters; every third one holds tabs.
-awk -v n="$lines" 'BEGIN {
-  text = "The quick brown fox jumps over the lazy dog while the printer hums along, ";
-  text = text text;
-  for (i = 1; i <= n; i++) {
-    len = 40 + (i * 7919) % 60;
-    if (i % 3 == 0)
-      printf "%d\t%s\t%s\n", i, substr(text, 1 + i % 20, len - 30), substr(text, 1, 20);
-    else
-      printf "%s\n", substr(text, 1 + i % 23, len);
-  }
-}' > "$file"
+source "$(dirname "$0")/print_text.sh"
+make_print_text "$file" "$lines"
 echo "file: $(wc -l < "$file") lines, $(( $(stat -c %s "$file") / 1000000 )) MB"
 
 hyperfine --warmup 1 --runs "${RUNS:-5}" --prepare "rm -f '$capture'" \

@@ -5,7 +5,6 @@
 //
 //   survey_bench FILE
 //   survey_bench --generate FILE [MEGABYTES]
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdint>
@@ -15,10 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/context.h"
+#include "bench_run.h"
 #include "intake/survey.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/platform.h"
 
 namespace {
 
@@ -81,25 +78,13 @@ int Generate(const std::string& path, int64_t megabytes) {
 
 int Survey(const std::string& path) {
   using namespace quillet;
-  const fs::path host = fs::absolute(path);
-  const std::string base = host.filename().string();
-  if (!IsValidDosName(base)) {
-    std::fprintf(stderr, "survey_bench: give the file an 8.3 name (SURVEY.TXT)\n");
-    return 1;
-  }
-  fs::current_path(host.parent_path());
-  DriveMap drives;
-  drives.roots[3] = host.parent_path().string();
-  HeadlessBackend backend;
-  auto printer = std::make_unique<RecordingPrinter>();
-  Platform platform(backend, drives, std::move(printer), {});
-  Context ctx(platform);
-
-  std::string dosName = "C:\\";
-  for (char c : base) dosName += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  bench::BenchRun run;
+  if (!bench::OpenBenchRun("survey_bench", path.c_str(), nullptr, run)) return 1;
+  Context& ctx = *run.ctx;
+  Platform& platform = *run.platform;
+  const std::string& dosName = run.dosName;
 
   const auto start = std::chrono::steady_clock::now();
-  ctx.CurrentJob.CurrentText.Assign(dosName);
   const int code = ctx.CurrentJob.CurrentText.Reset(platform);
   if (code != kIoOk) {
     std::fprintf(stderr, "survey_bench: %s cannot be opened (IoCode %d)\n", dosName.c_str(), code);
@@ -113,15 +98,14 @@ int Survey(const std::string& path) {
   SurveyFile(ctx);
   const auto end = std::chrono::steady_clock::now();
 
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
   std::printf(
       "lines %lld, longest line %lld with %lld characters, form feeds %s, progress step %lld\n",
       static_cast<long long>(ctx.SurveyLines), static_cast<long long>(ctx.LongestLineNumber),
       static_cast<long long>(ctx.LongestLine), ctx.CurrentJob.EmbeddedFormFeeds ? "yes" : "no",
       static_cast<long long>(ctx.CurrentJob.ProgressStep));
   std::printf("text check and survey: %.1f ms, peak RSS %ld kB\n",
-              std::chrono::duration<double, std::milli>(end - start).count(), usage.ru_maxrss);
+              std::chrono::duration<double, std::milli>(end - start).count(),
+              bench::PeakResidentKb());
   ctx.CurrentJob.CurrentText.Close();
   return 0;
 }
