@@ -33,8 +33,15 @@ constexpr uint8_t kEnter = 13;
 constexpr uint8_t kFormFeed = 12;
 constexpr uint8_t kTab = 9;
 
+// The next key, upper-cased. An extended key is read whole and gives 0, so
+// that its scan code (F9 is 67, "C") never counts as a letter.
 uint8_t UpperKey(Platform& p) {
-  return static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(ReadKeyChar(p))));
+  const uint8_t key = ReadKeyChar(p);
+  if (key == 0) {
+    ReadKeyChar(p);
+    return 0;
+  }
+  return static_cast<uint8_t>(std::toupper(key));
 }
 
 void ClearMessageArea(Context& ctx) {

@@ -283,7 +283,8 @@ TEST_F(WorkFile, EscAtTheDriveChoiceGivesUpWithTheTextOpenAtItsStart) {
   SetUpFile("first\fline\r\n");
   SetFreeSpaceOverride(*rig_.platform, 3, 0);
   rig_.backend.PushKey('Y');
-  rig_.backend.PushKeys("gz1");  // not drives
+  rig_.backend.PushKeys("gz1");   // not drives
+  rig_.backend.PushExtended(67);  // F9: its scan code is "C", yet no drive
   rig_.backend.PushKey(27);
   ASSERT_EQ(Prepare(), -1);
   EXPECT_EQ(ctx().StepCode, -1);
