@@ -295,23 +295,29 @@ int TextOutput::Close() {
   return code;
 }
 
-// The register leaves IoCode as it was: it is no file operation of its own.
+namespace {
+
+// The host path of a DOS name for the register of temporary files, which
+// leaves IoCode as it was: it is no file operation of its own.
+bool TemporaryHostPath(Platform& p, std::string_view dosName, std::string& host) {
+  const int saved = p.ioCode;
+  const int code = ResolveDosPath(p, dosName, host);
+  p.ioCode = saved;
+  return code == kIoOk;
+}
+
+}  // namespace
+
 void RegisterTemporaryFile(Platform& p, std::string_view dosName) {
   std::string host;
-  int saved = p.ioCode;
-  int code = ResolveDosPath(p, dosName, host);
-  p.ioCode = saved;
-  if (code != kIoOk) return;
+  if (!TemporaryHostPath(p, dosName, host)) return;
   auto& files = p.disk.temporaryFiles;
   if (std::find(files.begin(), files.end(), host) == files.end()) files.push_back(host);
 }
 
 void UnregisterTemporaryFile(Platform& p, std::string_view dosName) {
   std::string host;
-  int saved = p.ioCode;
-  int code = ResolveDosPath(p, dosName, host);
-  p.ioCode = saved;
-  if (code != kIoOk) return;
+  if (!TemporaryHostPath(p, dosName, host)) return;
   auto& files = p.disk.temporaryFiles;
   files.erase(std::remove(files.begin(), files.end(), host), files.end());
 }
