@@ -41,8 +41,13 @@ class Backend {
   virtual ~Backend() = default;
 
   // Mirror the grid and the cursor on the output device. Called before every
-  // blocking key read, before every pause and at KeyWaiting.
+  // blocking key read and before every pause.
   virtual void Present(const ScreenGrid& grid, const CursorState& cursor) = 0;
+  // The same at KeyWaiting, which a print asks once per line: a back end
+  // for which a Present costs a look at every cell may do it less often.
+  virtual void PresentSoon(const ScreenGrid& grid, const CursorState& cursor) {
+    Present(grid, cursor);
+  }
 
   // Wait for the next event (blocking) or look for one without waiting.
   virtual RawEvent WaitEvent() = 0;

@@ -73,7 +73,7 @@ uint8_t ReadKeyChar(Platform& p) {
 // every 10 ms and draws only what changed.
 bool KeyWaiting(Platform& p) {
   if (p.keys.pendingScan >= 0) return true;
-  p.backend.Present(p.screen.grid, p.screen.cursor);
+  p.backend.PresentSoon(p.screen.grid, p.screen.cursor);
   return p.backend.EventWaiting();
 }
 

@@ -172,12 +172,18 @@ void TerminalBackend::Present(const ScreenGrid& grid, const CursorState& cursor)
     }
   }
   m.shadowValid = true;
+  m.lastPresentMs = NowMs();
   m.cellsLast = drawn;
   m.cellsTotal += drawn;
   bool cursorChanged = !m.cursorValid || !(m.shownCursor == cursor);
   if (drawn == 0 && !cursorChanged) return;  // nothing to send
   m.ShowCursor(cursor);
   wrefresh(stdscr);
+}
+
+void TerminalBackend::PresentSoon(const ScreenGrid& grid, const CursorState& cursor) {
+  if (NowMs() - impl_->lastPresentMs < 10) return;
+  Present(grid, cursor);
 }
 
 int TerminalBackend::CellsDrawnLastPresent() const {

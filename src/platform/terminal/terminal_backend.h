@@ -28,6 +28,8 @@ class TerminalBackend : public Backend {
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
   void Present(const ScreenGrid& grid, const CursorState& cursor) override;
+  // At most every 10 ms: a print asks once per line.
+  void PresentSoon(const ScreenGrid& grid, const CursorState& cursor) override;
   RawEvent WaitEvent() override;
   bool EventWaiting() override;
   void DropEvents() override;

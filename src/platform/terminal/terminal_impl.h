@@ -32,6 +32,7 @@ struct TerminalBackend::Impl {
   bool cursorValid = false;
   int cellsLast = 0;
   int64_t cellsTotal = 0;
+  int64_t lastPresentMs = -1000;
 
   // Input.
   std::deque<RawEvent> queue;
