@@ -75,11 +75,7 @@ void CheckPrinterOn(Context& ctx) {
     do key = ReadPromptKey(ctx);
     while (key != kEnter && key != kEsc);
     if (key == kEsc) {
-      CloseText(ctx);
-      NormalAttribute(p);
-      SetCursor(p, 0);
-      RestoreScreen(p, 1);
-      Terminate(p, 0);
+      ExitProgram(ctx);
     }
   }
 }
@@ -106,10 +102,7 @@ void JobReadyPrompt(Context& ctx) {
     do key = ReadPromptKey(ctx);
     while (key != kEnter && key != kEsc && key != kSpace);
     if (key == kEsc) {
-      CloseText(ctx);
-      RestoreScreen(p, 1);
-      NormalAttribute(p);
-      Terminate(p, 0);
+      ExitProgram(ctx);
     }
     if (key == kSpace) break;
   }
@@ -148,8 +141,7 @@ void PrinterProbe(Context& ctx) {
   if (key == kSpace) return;
   CloseText(ctx);
   EraseWorkFile(ctx);
-  RestoreScreen(p, 1);
-  Terminate(p, 0);
+  ExitProgram(ctx);
 }
 
 void PrinterOffExit(Context& ctx, PrintKind kind) {
@@ -167,10 +159,7 @@ void PrinterOffExit(Context& ctx, PrintKind kind) {
     FormFeedUnlessLast(ctx);
   else
     EraseWorkFile(ctx);
-  NormalAttribute(p);
-  SetCursor(p, 0);
-  RestoreScreen(p, 1);
-  Terminate(p, 0);
+  ExitProgram(ctx);
 }
 
 void QuitOrExitPrompt(Context& ctx) {
@@ -204,9 +193,7 @@ void QuitOrExitPrompt(Context& ctx) {
   } else {
     FormFeedUnlessLast(ctx);
   }
-  NormalAttribute(p);
-  RestoreScreen(p, 1);
-  Terminate(p, 0);
+  ExitProgram(ctx);
 }
 
 }  // namespace quillet
