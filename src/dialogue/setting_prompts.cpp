@@ -23,11 +23,6 @@ uint8_t ValueAttr(const Context& ctx) {
   return ctx.Attr(0x1E, 0x0F);
 }
 
-void ValueConsoleColours(Context& ctx) {
-  SetTextColor(ctx.dos, ctx.ColorDisplay ? 14 : 15);
-  SetTextBackground(ctx.dos, ctx.ColorDisplay ? 1 : 0);
-}
-
 // Reads keys until one of the accepted set arrives (upper-cased first when
 // asked); an extended key is returned as 0 with its scan code in scan.
 uint8_t ReadAccepted(Context& ctx, std::initializer_list<uint8_t> accepted, bool upper,
@@ -163,7 +158,7 @@ void AskMash(Context& ctx) {
   WriteNext(ctx.dos, words, "to accept");
   SetCursor(ctx.dos, 0);
   MoveCursor(ctx.dos, 17, 16);
-  ValueConsoleColours(ctx);
+  SetValueTextColours(ctx);
   const int key = OwnKey(ctx, {0, kEnter, kEsc, kSpace, 'S', 'Y'}, true, false, true);
   if (key == kPromptEnded || key == kEnter) return;  // Enter: mash stays off
   WriteConsole(ctx.dos, "Yes");
@@ -193,7 +188,7 @@ void AskPageNumbers(Context& ctx) {
   WriteCentred(ctx.dos, 16, 49, 77, ctx.Attr(0x1F, 0x0F), "F1 to print");
   SetCursor(ctx.dos, 0);
   MoveCursor(ctx.dos, 40, 16);
-  ValueConsoleColours(ctx);
+  SetValueTextColours(ctx);
   WriteConsole(ctx.dos, "Yes");
   MoveCursor(ctx.dos, 40, 16);
   // This prompt reads into a key of its own; LastKey is left alone.

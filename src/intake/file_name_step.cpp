@@ -32,13 +32,7 @@ void ClearForNewFile(Context& ctx) {
 void ShowChosenName(Context& ctx) {
   Platform& p = ctx.dos;
   SetCursor(p, 0x2000);
-  if (ctx.ColorDisplay) {
-    SetTextColor(p, 14);
-    SetTextBackground(p, 1);
-  } else {
-    SetTextColor(p, 15);
-    SetTextBackground(p, 0);
-  }
+  SetValueTextColours(ctx);
   WriteAtXY(p, 12, 13, ctx.CurrentJob.CurrentFileName);
 }
 

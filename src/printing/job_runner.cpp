@@ -4,6 +4,7 @@
 #include "printing/job_runner.h"
 
 #include "dialogue/context.h"
+#include "dialogue/screen_areas.h"
 #include "printing/mashed.h"
 #include "printing/printer_prompts.h"
 #include "printing/single_column.h"
@@ -18,8 +19,7 @@ namespace {
 void ShowFileName(Context& ctx) {
   Platform& dos = ctx.dos;
   FillBlock(dos, 13, 12, 1, 65, ctx.Attr(0x11, 0x00), ' ');
-  SetTextColor(dos, ctx.ColorDisplay ? 14 : 15);
-  SetTextBackground(dos, ctx.ColorDisplay ? 1 : 0);
+  SetValueTextColours(ctx);
   WriteAtXY(dos, 12, 13, ctx.CurrentJob.CurrentFileName);
 }
 

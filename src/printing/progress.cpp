@@ -20,8 +20,6 @@ constexpr int kBarCol = 31;
 constexpr char kFilledCell[] = "\xDB";
 
 // Console colours (CGA order).
-constexpr int kBlack = 0;
-constexpr int kBlue = 1;
 constexpr int kLightGreen = 10;
 constexpr int kYellow = 14;
 constexpr int kWhite = 15;
@@ -89,13 +87,7 @@ void StartProgress(Context& ctx) {
   SetCursor(p, 0x2000);
   WriteAt(p, kBarRow, 28, ctx.Attr(0x1F, 0x0F), "0%");
   MoveCursor(p, kBarCol, kBarRow);
-  if (ctx.ColorDisplay) {
-    SetTextColor(p, kYellow);
-    SetTextBackground(p, kBlue);
-  } else {
-    SetTextColor(p, kWhite);
-    SetTextBackground(p, kBlack);
-  }
+  SetValueTextColours(ctx);  // the bar's cells: yellow on blue or white on black
   WriteTrack(ctx);
   MoveCursor(p, kBarCol, kBarRow);
 }
