@@ -8,6 +8,7 @@
 
 #include "dialogue/screen_areas.h"
 #include "dialogue/startup.h"
+#include "dialogue_fixture.h"
 #include "intake/survey.h"
 #include "support/rig.h"
 
@@ -29,17 +30,8 @@ void Push(Rig& rig, std::string_view keys) {
   }
 }
 
-// A file chosen and surveyed as the dialogue leaves it before the tab step.
 void Prepare(Rig& rig, const std::string& text) {
-  rig.c.Write("DOC.TXT", text);
-  Context& ctx = *rig.ctx;
-  SaveScreen(ctx.dos, 1);
-  DrawMainScreen(ctx);
-  SetChosenName(ctx, "C:\\DOC.TXT");
-  ctx.CurrentJob.CurrentText.Assign("C:\\DOC.TXT");
-  ASSERT_EQ(ctx.CurrentJob.CurrentText.Reset(ctx.dos), 0);
-  SurveyFile(ctx);
-  ctx.SurveyedTabSize = ctx.CurrentJob.TabSize;
+  test::PrepareChosenFile(rig, text);
 }
 
 std::string Lines(int n, int width) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "dialogue/startup.h"
+#include "dialogue_fixture.h"
 #include "intake/survey.h"
 #include "support/rig.h"
 
@@ -17,15 +18,7 @@ using test::Rig;
 using test::RigOptions;
 
 void Prepare(Rig& rig) {
-  rig.c.Write("DOC.TXT", "one\r\ntwo\r\n");
-  Context& ctx = *rig.ctx;
-  SaveScreen(ctx.dos, 1);
-  DrawMainScreen(ctx);
-  SetChosenName(ctx, "C:\\DOC.TXT");
-  ctx.CurrentJob.CurrentText.Assign("C:\\DOC.TXT");
-  ASSERT_EQ(ctx.CurrentJob.CurrentText.Reset(ctx.dos), 0);
-  SurveyFile(ctx);
-  ctx.SurveyedTabSize = 8;
+  test::PrepareChosenFile(rig, "one\r\ntwo\r\n");
 }
 
 struct Piece {

@@ -1,0 +1,27 @@
+// The state the dialogue is in just before the tab step: the main screen
+// drawn, the user's screen in slot 1, a file chosen, opened and surveyed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialogue/startup.h"
+#include "intake/survey.h"
+#include "support/rig.h"
+
+namespace quillet::test {
+
+inline void PrepareChosenFile(Rig& rig, const std::string& text) {
+  rig.c.Write("DOC.TXT", text);
+  Context& ctx = *rig.ctx;
+  SaveScreen(ctx.dos, 1);
+  DrawMainScreen(ctx);
+  SetChosenName(ctx, "C:\\DOC.TXT");
+  ctx.CurrentJob.CurrentText.Assign("C:\\DOC.TXT");
+  ASSERT_EQ(ctx.CurrentJob.CurrentText.Reset(ctx.dos), 0);
+  SurveyFile(ctx);
+  ctx.SurveyedTabSize = ctx.CurrentJob.TabSize;
+}
+
+}  // namespace quillet::test
