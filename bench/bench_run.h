@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "dialogue/context.h"
+#include "core/context.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/context.h"
+#include "core/context.h"
 #include "dialogue/startup.h"
 #include "platform/platform.h"
 #include "platform/terminal/terminal_backend.h"

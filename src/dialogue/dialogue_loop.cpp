@@ -3,9 +3,9 @@
 // it leaves into the next state: 0 on, -1 back, 5 print now, 10 stack.
 #include "dialogue/dialogue_loop.h"
 
-#include "dialogue/context.h"
+#include "core/context.h"
 #include "dialogue/job_table.h"
-#include "dialogue/screen_areas.h"
+#include "core/screen_areas.h"
 #include "dialogue/setting_prompts.h"
 #include "intake/file_name_step.h"
 #include "intake/survey.h"

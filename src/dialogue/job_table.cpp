@@ -6,8 +6,8 @@
 #include <cctype>
 #include <string>
 
-#include "dialogue/context.h"
-#include "dialogue/screen_areas.h"
+#include "core/context.h"
+#include "core/screen_areas.h"
 #include "printing/job_runner.h"
 #include "printing/styles.h"
 

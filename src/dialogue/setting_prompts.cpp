@@ -6,8 +6,8 @@
 #include <cctype>
 #include <initializer_list>
 
-#include "dialogue/context.h"
-#include "dialogue/screen_areas.h"
+#include "core/context.h"
+#include "core/screen_areas.h"
 #include "intake/survey.h"
 #include "printing/mode_menu.h"
 

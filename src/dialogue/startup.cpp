@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "dialogue/context.h"
+#include "core/context.h"
 #include "dialogue/dialogue_loop.h"
-#include "dialogue/screen_areas.h"
+#include "core/screen_areas.h"
 #include "screens/title_box.h"
 
 namespace quillet {

@@ -2,12 +2,11 @@
 // monochrome chosen, the title shown and the main screen drawn.
 #pragma once
 
+#include "core/program.h"
+
 namespace quillet {
 
 struct Context;
-
-inline constexpr const char* kProgramName = "Quillet!";
-inline constexpr const char* kProgramVersion = "1.0";
 
 // Sets ToshibaMode, PrinterModesEnabled, FileMask and ColorDisplay from the
 // first characters of parameters 1 and 2 and from the display.

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "browser/browser.h"
-#include "dialogue/context.h"
-#include "dialogue/screen_areas.h"
+#include "core/context.h"
+#include "core/screen_areas.h"
 
 namespace quillet {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "dialogue/context.h"
+#include "core/context.h"
 #include "intake/file_name_step.h"
 
 namespace quillet {

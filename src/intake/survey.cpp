@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "dialogue/context.h"
+#include "core/context.h"
 
 namespace quillet {
 

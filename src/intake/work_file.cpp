@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/context.h"
-#include "dialogue/screen_areas.h"
+#include "core/context.h"
+#include "core/screen_areas.h"
 #include "intake/file_name_step.h"
 
 namespace quillet {

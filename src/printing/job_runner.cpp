@@ -3,8 +3,8 @@
 // resets the printer once the last one has gone.
 #include "printing/job_runner.h"
 
-#include "dialogue/context.h"
-#include "dialogue/screen_areas.h"
+#include "core/context.h"
+#include "core/screen_areas.h"
 #include "printing/mashed.h"
 #include "printing/printer_prompts.h"
 #include "printing/single_column.h"

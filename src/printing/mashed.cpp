@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/context.h"
+#include "core/context.h"
 #include "intake/work_file.h"
 #include "printing/printer_prompts.h"
 #include "printing/progress.h"

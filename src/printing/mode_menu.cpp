@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "dialogue/context.h"
+#include "core/context.h"
 #include "printing/styles.h"
 
 namespace quillet {

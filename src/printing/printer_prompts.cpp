@@ -8,8 +8,8 @@
 #include <cctype>
 #include <cstdint>
 
-#include "dialogue/context.h"
-#include "dialogue/screen_areas.h"
+#include "core/context.h"
+#include "core/screen_areas.h"
 #include "intake/work_file.h"
 #include "printing/styles.h"
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "dialogue/context.h"
-#include "dialogue/screen_areas.h"
+#include "core/context.h"
+#include "core/screen_areas.h"
 
 namespace quillet {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "dialogue/context.h"
+#include "core/context.h"
 #include "printing/printer_prompts.h"
 #include "printing/progress.h"
 #include "printing/styles.h"

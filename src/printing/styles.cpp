@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "dialogue/context.h"
+#include "core/context.h"
 
 namespace quillet {
 

@@ -4,8 +4,8 @@
 // the main screen's border.
 #include "screens/title_box.h"
 
-#include "dialogue/context.h"
-#include "dialogue/startup.h"
+#include "core/context.h"
+#include "core/program.h"
 
 namespace quillet {
 

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "dialogue/screen_areas.h"
+#include "core/screen_areas.h"
 #include "dialogue/startup.h"
 #include "dialogue_fixture.h"
 #include "intake/survey.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "dialogue/context.h"
+#include "core/context.h"
 #include "platform/headless/headless_backend.h"
 #include "support/rig.h"
 

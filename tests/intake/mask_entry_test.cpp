@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/context.h"
+#include "core/context.h"
 #include "intake/file_name_step.h"
 #include "support/rig.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/context.h"
+#include "core/context.h"
 #include "support/rig.h"
 
 namespace quillet {

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "dialogue/context.h"
+#include "core/context.h"
 #include "support/rig.h"
 
 namespace quillet {

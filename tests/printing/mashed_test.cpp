@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/context.h"
+#include "core/context.h"
 #include "support/rig.h"
 
 namespace quillet {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/context.h"
+#include "core/context.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 

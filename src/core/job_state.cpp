@@ -1,6 +1,6 @@
-#include "dialogue/job_state.h"
+#include "core/job_state.h"
 
-#include "dialogue/context.h"
+#include "core/context.h"
 
 namespace quillet {
 

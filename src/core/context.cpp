@@ -1,4 +1,4 @@
-#include "dialogue/context.h"
+#include "core/context.h"
 
 namespace quillet {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dialogue/job_state.h"
+#include "core/job_state.h"
 #include "platform/platform.h"
 
 namespace quillet {

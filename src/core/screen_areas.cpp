@@ -1,6 +1,6 @@
-#include "dialogue/screen_areas.h"
+#include "core/screen_areas.h"
 
-#include "dialogue/context.h"
+#include "core/context.h"
 
 namespace quillet {
 
