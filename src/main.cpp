@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
 
   DriveMap drives;
   const char* driveSetting = std::getenv("QUILLET_DRIVES");
-  if (!ParseDriveMap(driveSetting ? driveSetting : "", drives, error)) {
+  if (!ParseDriveMap(driveSetting ? driveSetting : "", drives, error) ||
+      !CheckDriveRoots(drives, error)) {
     std::fprintf(stderr, "quillet: %s\n", error.c_str());
     return 1;
   }

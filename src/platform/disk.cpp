@@ -16,6 +16,7 @@
 
 #include "platform/host_paths.h"
 #include "platform/platform.h"
+#include "platform/setting_text.h"
 
 namespace quillet {
 
@@ -162,6 +163,18 @@ std::string DosNameIn(const std::string& hostDir, const std::string& hostName) {
       if (names[i] == hostName) return dos[i];
   }
   return DosNamesFor({hostName}).front();
+}
+
+bool CheckDriveRoots(const DriveMap& map, std::string& error) {
+  for (int d = 1; d <= 6; ++d) {
+    if (!map.roots[d]) continue;
+    struct stat st;
+    if (stat(map.roots[d]->c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+    const std::string item = std::string(1, static_cast<char>('A' + d - 1)) + "=" + *map.roots[d];
+    error = "QUILLET_DRIVES: bad item " + QuotedSetting(item) + " (not a directory)";
+    return false;
+  }
+  return true;
 }
 
 int DriveRoot(const Platform& p, int drive, std::string& root) {

@@ -26,6 +26,11 @@ enum : uint8_t {
   kAttrArchive = 0x20,
 };
 
+// At start-up: a drive mapped to something that is there but is not a
+// directory is refused (false, with a message naming the item). A directory
+// that does not exist is a drive that is not ready.
+bool CheckDriveRoots(const DriveMap& map, std::string& error);
+
 struct DateTime {
   int year = 1980, month = 1, day = 1, hour = 0, min = 0, sec = 0;
 };

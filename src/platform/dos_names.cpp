@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/setting_text.h"
+
 namespace quillet {
 
 namespace {
@@ -103,8 +105,8 @@ bool ParseDriveMap(std::string_view text, DriveMap& out, std::string& error) {
     if (item.empty()) continue;
     char letter = item.size() >= 1 ? Upper(item[0]) : 0;
     if (item.size() < 3 || item[1] != '=' || letter < 'A' || letter > 'F') {
-      error = "QUILLET_DRIVES: bad item \"" + std::string(item) +
-              "\" (want LETTER=DIRECTORY with a letter from A to F)";
+      error = "QUILLET_DRIVES: bad item " + QuotedSetting(item) +
+              " (want LETTER=DIRECTORY with a letter from A to F)";
       return false;
     }
     std::string dir(item.substr(2));

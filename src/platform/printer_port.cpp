@@ -19,6 +19,7 @@
 
 #include "platform/host_paths.h"
 #include "platform/platform.h"
+#include "platform/setting_text.h"
 
 extern char** environ;
 
@@ -329,7 +330,8 @@ bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out,
   if (value[0] == '|') {
     std::string command = value.substr(1);
     if (command.find_first_not_of(" \t") == std::string::npos) {
-      error = "QUILLET_PRINTER: bad value \"" + value + "\" (want a command after the |)";
+      error =
+          "QUILLET_PRINTER: bad value " + QuotedSetting(value) + " (want a command after the |)";
       return false;
     }
     out = std::make_unique<CommandTarget>(command);

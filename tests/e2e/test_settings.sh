@@ -11,6 +11,22 @@ grep -qF 'Z=/nowhere' "$err" || e2e_fail "the message does not name the bad item
 [ "$(wc -l <"$err")" = 1 ] || e2e_fail "more than one line: $(cat "$err")"
 [ -s "$OUT/out" ] && e2e_fail "something was drawn on standard output"
 
+# A 100 KB bad value is quoted in part, and a mapping to a file is refused.
+long=$(head -c 100000 /dev/zero | tr '\0' Q)
+QUILLET_DRIVES="C=/;$long" "$BIN" </dev/null >"$OUT/out" 2>"$err"
+code=$?
+[ "$code" = 1 ] || e2e_fail "long bad item: exit code $code"
+[ "$(wc -l <"$err")" = 1 ] || e2e_fail "long bad item: more than one line"
+[ "$(wc -c <"$err")" -lt 200 ] || e2e_fail "long bad item: $(wc -c <"$err") bytes on standard error"
+grep -qF "QQQ...\"" "$err" || e2e_fail "long bad item: not cut with ...: $(cat "$err")"
+echo x >"$OUT/passwd"
+QUILLET_DRIVES="C=$OUT/passwd" "$BIN" </dev/null >"$OUT/out" 2>"$err"
+code=$?
+[ "$code" = 1 ] || e2e_fail "mapping to a file: exit code $code"
+grep -qF "C=$OUT/passwd" "$err" && grep -qF "not a directory" "$err" ||
+  e2e_fail "mapping to a file: the message does not say why: $(cat "$err")"
+[ "$(wc -l <"$err")" = 1 ] || e2e_fail "mapping to a file: more than one line"
+
 # The printer setting is read on a real terminal, after its checks.
 e2e_start sh -c 'QUILLET_PRINTER="|" "$0" 2>"$1"; echo "EXIT-CODE=$?"; sleep 30' "$BIN" "$err"
 e2e_wait_for "EXIT-CODE=" 10 || e2e_fail "the program did not end"

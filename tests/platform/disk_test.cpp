@@ -291,6 +291,30 @@ TEST_F(DiskTest, StampsAndSizes) {
   EXPECT_EQ(size, 3'000'000'000LL) << "FileSize is 64-bit";
 }
 
+TEST(DriveRoots, AMappingThatIsNoDirectoryIsRefused) {
+  TempDir temp;
+  const std::string dir = temp.path().string();
+  const std::string file = temp.Write("passwd", "x").string();
+  struct Case {
+    std::string setting;
+    bool accepted;
+  } cases[] = {
+      {"C=" + dir, true},
+      {"C=/;D=" + dir + "/missing", true},  // a drive that is not ready
+      {"D=" + file, false},
+      {"C=/dev/null", false},
+  };
+  for (const auto& k : cases) {
+    DriveMap map;
+    std::string error;
+    ASSERT_TRUE(ParseDriveMap(k.setting, map, error)) << k.setting;
+    EXPECT_EQ(CheckDriveRoots(map, error), k.accepted) << k.setting;
+    if (!k.accepted) {
+      EXPECT_EQ(error, "QUILLET_DRIVES: bad item \"" + k.setting + "\" (not a directory)");
+    }
+  }
+}
+
 TEST(PackedTime, PacksAndUnpacksDosForm) {
   struct Case {
     DateTime t;

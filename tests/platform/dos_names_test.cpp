@@ -39,6 +39,12 @@ TEST(DriveMap, RejectsMalformedItemsNamingThem) {
                          "\" (want LETTER=DIRECTORY with a letter from A to F)");
     EXPECT_EQ(map.roots[2], "/kept") << "the map is left alone on an error";
   }
+  DriveMap map;
+  std::string error;
+  EXPECT_FALSE(ParseDriveMap("C=/c;" + std::string(100000, 'Z'), map, error));
+  EXPECT_EQ(error, "QUILLET_DRIVES: bad item \"" + std::string(60, 'Z') +
+                       "...\" (want LETTER=DIRECTORY with a letter from A to F)")
+      << "a long bad item is quoted in part";
 }
 
 TEST(DosPath, TakesPathsApart) {

@@ -170,8 +170,7 @@ TEST(TextInput, LinesAcrossBlockBoundaries) {
   std::vector<std::string> pieced;
   while (!in.Eof()) {
     std::string line;
-    for (auto piece = in.ReadLinePiece(); !piece.empty(); piece = in.ReadLinePiece())
-      line += piece;
+    for (auto piece = in.ReadLinePiece(); !piece.empty(); piece = in.ReadLinePiece()) line += piece;
     EXPECT_TRUE(in.Eoln());
     in.ReadLn();
     pieced.push_back(line);
