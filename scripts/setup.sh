@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Makes sure the packages the build and the tests need are on this machine.
 # As root it installs what is missing; otherwise it names what to install.
-# `setup.sh bench` adds what the benchmarks need.
+# `setup.sh bench` adds what the benchmarks need, `setup.sh deb` what the
+# Debian package needs.
 set -euo pipefail
-need=(g++ cmake make pkg-config libncurses-dev libgtest-dev tmux)
+need=(g++ cmake make pkg-config libncurses-dev libgtest-dev tmux groff-base mandoc)
 [ "${1:-}" = bench ] && need+=(libbenchmark-dev hyperfine time)
+[ "${1:-}" = deb ] && need+=(dpkg-dev file lintian)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

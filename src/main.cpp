@@ -10,12 +10,25 @@
 #include <vector>
 
 #include "core/context.h"
+#include "dialogue/command_line.h"
 #include "dialogue/startup.h"
 #include "platform/platform.h"
 #include "platform/terminal/terminal_backend.h"
 
 int main(int argc, char** argv) {
   using namespace quillet;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  switch (ReadCommandLineRequest(args)) {
+    case CommandLineRequest::Help:
+      std::fputs(UsageText().c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case CommandLineRequest::Version:
+      std::fputs(VersionText().c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case CommandLineRequest::Run:
+      break;
+  }
+
   std::setlocale(LC_ALL, "");
   std::string error;
 
@@ -38,7 +51,6 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::vector<std::string> args(argv + 1, argv + argc);
   int code = 0;
   std::string failure;
   {

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Checks what a user installs: `make install` with DESTDIR puts every file in
+# place, and the Debian package unpacks, runs and passes lintian.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/quillet-package.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+
+make install DESTDIR="$tmp/dest" PREFIX=/usr >/dev/null
+for f in usr/bin/quillet usr/share/man/man1/quillet.1.gz usr/share/doc/quillet/README.md \
+         usr/share/doc/quillet/copyright usr/share/doc/quillet/changelog.gz; do
+  [ -f "$tmp/dest/$f" ] || { echo "make install: $f missing" >&2; exit 1; }
+done
+for program in "$tmp"/dest/usr/bin/*; do
+  name=$(basename "$program")
+  [ -f "$tmp/dest/usr/share/man/man1/$name.1.gz" ] || { echo "make install: no manual page for $name" >&2; exit 1; }
+done
+
+make deb >/dev/null
+deb=$(ls quillet_*.deb)
+dpkg -x "$deb" "$tmp/unpacked"
+"$tmp/unpacked/usr/bin/quillet" --version
+lintian --fail-on error,warning "$deb"
+echo "Package $deb: unpacked, runs, lintian clean"

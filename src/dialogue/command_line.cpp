@@ -1,0 +1,50 @@
+#include "dialogue/command_line.h"
+
+#include "core/program.h"
+
+namespace quillet {
+
+CommandLineRequest ReadCommandLineRequest(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") return CommandLineRequest::Help;
+    if (arg == "--version") return CommandLineRequest::Version;
+  }
+  return CommandLineRequest::Run;
+}
+
+std::string UsageText() {
+  return "Usage: quillet [S|T] [M]\n"
+         "       quillet --help | -h | --version\n"
+         "\n"
+         "Prints plain text files on a dot-matrix printer from a full-screen dialogue:\n"
+         "pick a file, answer tab size, pad, mashed text and page numbers, press F1.\n"
+         "\n"
+         "Switches (only the first letter of the first two parameters counts):\n"
+         "  S   printer modes off: no style or reset sequences, no line-width check,\n"
+         "      no mode menu, no mashed text\n"
+         "  T   Toshiba printer sequences instead of Epson ones (ignored with S)\n"
+         "  M   monochrome screen, whatever the display\n"
+         "\n"
+         "Environment:\n"
+         "  QUILLET_PRINTER  where the bytes go: a device (/dev/usb/lp0), |command,\n"
+         "                   or a capture file; unset: /dev/usb/lp0 or /dev/lp0 when\n"
+         "                   one exists, else LPT1.PRN in the working directory\n"
+         "  QUILLET_DRIVES   DOS drives mapped to directories, e.g. 'A=/media/a;D=/mnt'\n"
+         "                   (C: is / unless mapped)\n"
+         "  QUILLET_SOUND    off: no terminal bell for the speaker's tones\n"
+         "  NO_COLOR         set and not empty: the monochrome look\n"
+         "  TERM             the terminal type\n"
+         "\n"
+         "Exit status:\n"
+         "  0  the program ended normally (also after Esc)\n"
+         "  1  a bad setting, an unusable terminal (not a terminal, unknown type,\n"
+         "     smaller than 80 columns and 25 rows), or an internal failure\n"
+         "\n"
+         "The manual page: man quillet\n";
+}
+
+std::string VersionText() {
+  return std::string("quillet ") + kProgramVersion + "\n";
+}
+
+}  // namespace quillet

@@ -1,0 +1,27 @@
+# `cmake --install` with DESTDIR and a prefix puts every file where a
+# Debian user looks for it, and nothing outside the prefix.
+# Usage: test_install.sh BUILD_DIR PROGRAM...
+set -u
+build=${1:?usage: $0 BUILD_DIR PROGRAM...}
+shift
+dest=$(mktemp -d "${TMPDIR:-/tmp}/quillet-install.XXXXXX")
+trap 'rm -rf "$dest"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+DESTDIR="$dest" cmake --install "$build" --prefix /opt/q >/dev/null || fail "cmake --install failed"
+want="opt/q/share/doc/quillet/README.md opt/q/share/doc/quillet/copyright
+      opt/q/share/doc/quillet/changelog.gz"
+for program in "$@"; do
+  want="$want opt/q/bin/$program opt/q/share/man/man1/$program.1.gz"
+done
+for f in $want; do
+  [ -f "$dest/$f" ] || fail "$f is not installed"
+done
+for program in "$@"; do
+  [ -x "$dest/opt/q/bin/$program" ] || fail "$program is not executable"
+  gzip -t "$dest/opt/q/share/man/man1/$program.1.gz" || fail "$program.1.gz is no gzip file"
+done
+extra=$(cd "$dest" && find . -type f | sed 's|^\./||' | sort | grep -v -x -F -f <(printf '%s\n' $want))
+[ -z "$extra" ] || fail "unexpected files: $extra"
+"$dest/opt/q/bin/quillet" --version | grep -qx "quillet [0-9.]*" || fail "the installed quillet has no version"
+echo "PASS: install"
