@@ -12,6 +12,7 @@ trap 'e2e_stop; rm -rf "$work"' EXIT
 cd "$work" || exit 1
 export QUILLET_PRINTER="$work/out.prn" QUILLET_SOUND=off
 
+
 # Not a terminal.
 "$BIN" </dev/null >"$work/stdout" 2>"$work/stderr"
 code=$?
@@ -35,6 +36,28 @@ code=$(e2e_wait_exit 10) || e2e_fail "unknown TERM: the program did not end"
 [ "$code" = 1 ] || e2e_fail "unknown TERM: exit code $code, wanted 1"
 e2e_text | grep -q "no-such-terminal-type" || e2e_fail "unknown TERM: the message does not name it"
 [ "$(e2e_text | grep -c .)" = 1 ] || e2e_fail "unknown TERM: more than one line"
+e2e_stop
+
+# A terminal that cannot place the cursor.
+e2e_start env TERM=dumb "$BIN" || e2e_fail "tmux did not start"
+code=$(e2e_wait_exit 10) || e2e_fail "TERM=dumb: the program did not end"
+[ "$code" = 1 ] || e2e_fail "TERM=dumb: exit code $code, wanted 1"
+e2e_text | grep -q '"dumb" (TERM) cannot place the cursor' || e2e_fail "TERM=dumb: the message does not say why"
+[ "$(e2e_text | grep -c .)" = 1 ] || e2e_fail "TERM=dumb: more than one line"
+e2e_stop
+
+# Without an alternate screen (vt100) the screen is cleared at exit, so the
+# program's last screen is not left under the shell's prompt.
+# The empty working directory is the root of D:, so the mask question comes
+# at once and Esc ends the program.
+mkdir "$work/empty"
+e2e_start sh -c 'cd "$1" && QUILLET_DRIVES="D=$1" TERM=vt100 "$0"; echo "EXIT-CODE=$?"; sleep 60' \
+  "$BIN" "$work/empty" || e2e_fail "tmux did not start"
+e2e_wait_for "Press M for new file mask, or Esc to quit." 40 || e2e_fail "vt100: no mask question"
+e2e_send Escape
+e2e_wait_for "EXIT-CODE=" 10 || e2e_fail "vt100: the program did not end"
+e2e_screen | grep -qF "EXIT-CODE=0" || e2e_fail "vt100: exit code not 0"
+[ "$(e2e_screen | grep -c .)" = 1 ] || e2e_fail "vt100: the program's screen was left behind"
 e2e_stop
 
 echo "PASS: terminal checks"

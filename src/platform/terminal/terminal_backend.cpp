@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -92,6 +93,11 @@ TerminalBackend::TerminalBackend() : impl_(std::make_unique<Impl>()) {
   AppendCap(m.restoreSeq, m.restoreLen, sizeof m.restoreSeq, "cnorm");
   AppendCap(m.restoreSeq, m.restoreLen, sizeof m.restoreSeq, "rmkx");
   AppendCap(m.restoreSeq, m.restoreLen, sizeof m.restoreSeq, "rmcup");
+  // Without an alternate screen the program's last screen would stay under
+  // the shell's prompt: the screen is cleared instead.
+  const char* smcup = tigetstr("smcup");
+  m.alternateScreen = smcup != nullptr && smcup != reinterpret_cast<const char*>(-1) && *smcup;
+  if (!m.alternateScreen) AppendCap(m.restoreSeq, m.restoreLen, sizeof m.restoreSeq, "clear");
 
   wclear(stdscr);
 }
@@ -100,6 +106,11 @@ TerminalBackend::~TerminalBackend() {
   DetachSafetyNet(impl_.get());
   if (impl_->mouseOn) EnableMouse(false);
   endwin();
+  if (!impl_->alternateScreen) {
+    const char* clear = tigetstr("clear");
+    if (clear != nullptr && clear != reinterpret_cast<const char*>(-1)) putp(clear);
+    std::fflush(stdout);
+  }
   delscreen(impl_->screen);
 }
 

@@ -45,6 +45,7 @@ struct TerminalBackend::Impl {
   // What the signal handlers write and set to give the terminal back.
   struct termios savedTermios {};
   bool haveTermios = false;
+  bool alternateScreen = true;  // else the screen is cleared on the way out
   char restoreSeq[256] = {};
   size_t restoreLen = 0;
   Platform* platform = nullptr;  // for the temporary files

@@ -84,6 +84,15 @@ bool TerminalUsable(std::string& error) {
     error = std::string("the terminal type \"") + term + "\" (TERM) is not known";
     return false;
   }
+  // A terminal that cannot place the cursor (dumb, a printing terminal)
+  // would show the screen as a stream of garbage.
+  const char* cup = tigetstr("cup");
+  if (cup == nullptr || cup == reinterpret_cast<const char*>(-1) || tigetflag("hc") > 0 ||
+      tigetflag("gn") > 0) {
+    del_curterm(cur_term);
+    error = std::string("the terminal type \"") + term + "\" (TERM) cannot place the cursor";
+    return false;
+  }
   int cols = tigetnum("cols");
   int rows = tigetnum("lines");
   struct winsize ws {};
