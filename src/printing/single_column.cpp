@@ -102,6 +102,9 @@ void PrintFile(Context& ctx, Path path) {
   int64_t pageLine = 1;
   int64_t pageNumber = 1;
   bool lastLineEndsWithFormFeed = false;
+  // The last line read closed its page (footer and form feed sent): the end
+  // of the file then has nothing left to close.
+  bool pageClosed = false;
   std::string out;
   out.reserve(4096);
 
@@ -143,28 +146,31 @@ void PrintFile(Context& ctx, Path path) {
       // before) left it.
       if (job.LastChar != static_cast<uint8_t>(kFormFeed)) out += kLineEnd;
       ++pageLine;
+      pageClosed = false;
       if (path == Path::PagedNumbered && pageLine >= kNumberedPageEnd) {
         out += kLineEnd;
         AppendFooter(out, job.Style, pageNumber);
         ++pageNumber;
         pageLine = 1;
         out += kFormFeed;
+        pageClosed = true;
       } else if (path == Path::Paged && pageLine >= kPagedPageEnd) {
         pageLine = 1;
         out += kFormFeed;
+        pageClosed = true;
       }
     }
     (void)PrinterWrite(p, out);
   }
 
   out.clear();
-  if (path == Path::PagedNumbered) {
+  if (path == Path::PagedNumbered && !pageClosed) {
     // Empty lines down to the footer's usual place.
     for (int64_t i = pageLine; i < kNumberedPageEnd + 1; ++i) out += kLineEnd;
     AppendFooter(out, job.Style, pageNumber);
   }
   if (text.IsOpen()) text.Close();
-  if (path != Path::AsIs || !lastLineEndsWithFormFeed) out += kFormFeed;
+  if (path == Path::AsIs ? !lastLineEndsWithFormFeed : !pageClosed) out += kFormFeed;
   (void)PrinterWrite(p, out);
   ProgressFinish(ctx);
 }

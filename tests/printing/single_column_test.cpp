@@ -93,14 +93,34 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StreamCase{"EmptyNumbered", Path::Numbered, "", LineEnds(62) + Footer(39, 1) + FF},
         StreamCase{"EmptyPaged", Path::Paged, "", FF}, StreamCase{"EmptyAsIs", Path::AsIs, "", FF},
-        // 61 lines fill page 1; page 2 holds only its empty lines and footer.
+        // 61 lines fill page 1 and close it; the end of the file adds no
+        // page that holds only a footer.
         StreamCase{"ExactlyOnePageNumbered", Path::Numbered, Lines(1, 61),
-                   Lines(1, 61) + "\r\n" + Footer(39, 1) + FF + LineEnds(62) + Footer(39, 2) + FF},
+                   Lines(1, 61) + "\r\n" + Footer(39, 1) + FF},
+        StreamCase{"ExactlyTwoPagesNumbered", Path::Numbered, Lines(1, 122),
+                   Lines(1, 61) + "\r\n" + Footer(39, 1) + FF + Lines(62, 122) + "\r\n" +
+                       Footer(39, 2) + FF},
+        // The last page is closed by the end of the file after one more line.
+        StreamCase{"OneLineOverAPageNumbered", Path::Numbered, Lines(1, 62),
+                   Lines(1, 61) + "\r\n" + Footer(39, 1) + FF + Lines(62, 62) + LineEnds(61) +
+                       Footer(39, 2) + FF},
+        // A trailing form feed on the page's last line is dropped; the page
+        // closes once.
+        StreamCase{"TrailingFormFeedClosesAFullPageNumbered", Path::Numbered,
+                   Lines(1, 60) + "L61\x0C", Lines(1, 60) + "L61\r\n" + Footer(39, 1) + FF, 8, 0,
+                   '0', true},
         StreamCase{"TwoPagesNumbered", Path::Numbered, Lines(1, 63),
                    Lines(1, 61) + "\r\n" + Footer(39, 1) + FF + Lines(62, 63) + LineEnds(60) +
                        Footer(39, 2) + FF},
-        // 62 lines fill the sheet, then the end of the file adds an empty one.
-        StreamCase{"ExactlyOnePagePaged", Path::Paged, Lines(1, 62), Lines(1, 62) + FF + FF},
+        // 62 lines fill the sheet and eject it; no second form feed follows.
+        StreamCase{"ExactlyOnePagePaged", Path::Paged, Lines(1, 62), Lines(1, 62) + FF},
+        StreamCase{"ExactlyTwoPagesPaged", Path::Paged, Lines(1, 124),
+                   Lines(1, 62) + FF + Lines(63, 124) + FF},
+        StreamCase{"TrailingFormFeedClosesAFullPagePaged", Path::Paged, Lines(1, 61) + "L62\x0C",
+                   Lines(1, 61) + "L62" + FF, 8, 0, '0', true},
+        // A too-wide line that ends the page counts twice and closes it.
+        StreamCase{"TooWideEndsTheFileAndThePagePaged", Path::Paged, Lines(1, 60) + kWide,
+                   Lines(1, 60) + kWide + "\r\n" + FF},
         StreamCase{"TwoPagesPaged", Path::Paged, Lines(1, 64),
                    Lines(1, 62) + FF + Lines(63, 64) + FF},
         StreamCase{"AsIsCountsNoPages", Path::AsIs, Lines(1, 70), Lines(1, 70) + FF},
@@ -149,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                    '1'},
         StreamCase{"FooterStyle3", Path::Numbered, "", LineEnds(62) + Footer(65, 1) + FF, 8, 0,
                    '3'},
-        StreamCase{"FooterUnknownStyle", Path::Numbered, Lines(1, 61),
-                   Lines(1, 61) + "\r\n" + FF + LineEnds(62) + FF, 8, 0, '7'},
+        StreamCase{"FooterUnknownStyle", Path::Numbered, Lines(1, 62),
+                   Lines(1, 61) + "\r\n" + FF + Lines(62, 62) + LineEnds(61) + FF, 8, 0, '7'},
         // The footer gets no pad.
         StreamCase{"FooterWithoutPad", Path::Numbered, "x",
                    "  x\r\n" + LineEnds(61) + Footer(39, 1) + FF, 8, 2},
@@ -179,7 +199,7 @@ TEST(PrintStreamTest, LastCharCarriesFromFileToFile) {
 TEST(PrintStreamTest, PageNumbersStartAgainForEveryFile) {
   Rig rig;
   auto& job = rig.ctx->CurrentJob;
-  rig.c.Write("A.TXT", Lines(1, 61));
+  rig.c.Write("A.TXT", Lines(1, 62));
   job.CurrentText.Assign("A.TXT");
   job.ProgressStep = 1;
   PrintPagedNumbered(*rig.ctx);
@@ -197,8 +217,8 @@ TEST(PrintStreamTest, SSwitchNeverCountsAWideLineTwice) {
   rig.c.Write("A.TXT", Lines(1, 59) + kWide + "\r\nnext");
   job.CurrentText.Assign("A.TXT");
   PrintPagedNumbered(*rig.ctx);
-  EXPECT_EQ(rig.Printed(), Lines(1, 59) + kWide + "\r\nnext\r\n\r\n" + Footer(39, 1) + FF +
-                               LineEnds(62) + Footer(39, 2) + FF);
+  // 61 lines fill the page; nothing follows its footer.
+  EXPECT_EQ(rig.Printed(), Lines(1, 59) + kWide + "\r\nnext\r\n\r\n" + Footer(39, 1) + FF);
 }
 
 // ---- The printer's state ------------------------------------------------------
