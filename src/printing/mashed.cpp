@@ -29,6 +29,11 @@ constexpr const char* kHeadingText = "( Column ";
 constexpr const char* kHeadingClose = " )";
 constexpr int kLeftField = 40;
 constexpr int kRightField = 77;
+// The printer's own tab stops count from the sheet's edge and would not line
+// up in the right column, so a tab in either column becomes spaces up to the
+// next multiple of 8 counted from the start of its own column. Only tab size
+// 8 leaves tabs here: for any other the work file has made them spaces.
+constexpr size_t kColumnTabStop = 8;
 
 // Form feeds become separators and tabs spaces in the work file; a file
 // without either is read as it is.
@@ -54,21 +59,39 @@ void ClearColumns(MashColumns& mash) {
 
 void ReserveColumns(MashColumns& mash) {
   for (int i = 1; i <= MashColumns::kRows; ++i) {
-    mash.Left[i].reserve(kWidth);
-    mash.Right[i].reserve(kWidth);
+    // A tab expanded at the last column may reach 7 columns past the width
+    // before the entry is cut.
+    mash.Left[i].reserve(kWidth + kColumnTabStop);
+    mash.Right[i].reserve(kWidth + kColumnTabStop);
   }
+}
+
+// The line's first 78 columns, its tabs expanded.
+void SetEntryText(std::string& entry, std::string_view line) {
+  if (line.find('\t') == std::string_view::npos) {
+    entry.assign(line.data(), std::min(line.size(), kWidth));
+    return;
+  }
+  entry.clear();
+  for (const char ch : line) {
+    if (entry.size() >= kWidth) break;
+    if (ch == '\t')
+      entry.append(kColumnTabStop - entry.size() % kColumnTabStop, ' ');
+    else
+      entry.push_back(ch);
+  }
+  if (entry.size() > kWidth) entry.resize(kWidth);
 }
 
 // A left entry is always 78 characters: the line padded with spaces, or cut.
 void SetLeftEntry(std::string& entry, std::string_view line) {
-  const size_t kept = std::min(line.size(), kWidth);
-  entry.assign(line.data(), kept);
-  entry.append(kWidth - kept, ' ');
+  SetEntryText(entry, line);
+  entry.append(kWidth - entry.size(), ' ');
 }
 
-// A right entry is the line's first 78 characters, unpadded.
+// A right entry is the line's first 78 columns, unpadded.
 void SetRightEntry(std::string& entry, std::string_view line) {
-  entry.assign(line.data(), std::min(line.size(), kWidth));
+  SetEntryText(entry, line);
 }
 
 // Appends text to a fixed buffer; returns the new length.

@@ -217,14 +217,15 @@ std::string MashedSheet(const std::string& line) {
 
 TEST_F(JobRunnerTest, TwoMashedFilesTheFirstThroughAWorkFile) {
   SetFreeSpaceOverride(*rig.platform, 3, int64_t{1} << 30);
-  // Tab size 4 needs the work file; the second, tab size 8, is read as it is.
+  // Tab size 4 needs the work file; the second, tab size 8, is read as it is
+  // and its tab stops in its own column.
   Stack(1, {.name = "A.TXT", .contents = "a\tb\r\n", .mash = 'Y', .tabSize = 4});
   Stack(2, {.name = "B.TXT", .contents = "c\td\r\n", .mash = 'Y'});
 
   const std::string probe(1, '\0');
   EXPECT_EQ(Run(), kEpsonReset + kEpsonReset + probe + kEpsonMash + MashedSheet("a    b") +
                        kEpsonReset + kEpsonReset + kEpsonReset + probe + kEpsonMash +
-                       MashedSheet("c\td") + kEpsonReset + kEpsonReset);
+                       MashedSheet("c       d") + kEpsonReset + kEpsonReset);
   EXPECT_FALSE(HostFileExists("Wq6Doc.Tmp"));
   EXPECT_FALSE(ctx().WorkFileInUse);
   EXPECT_EQ(HostFile("A.TXT"), "a\tb\r\n");

@@ -156,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MashedSheets,
                          ::testing::Values(SheetCase{"Empty", 0}, SheetCase{"OneLine", 1},
                                            SheetCase{"HalfSheet", 150},
                                            SheetCase{"OneFullSheet", 200},
+                                           SheetCase{"TwoFullSheets", 400},
                                            SheetCase{"OneRowOnASecondSheet", 201},
                                            SheetCase{"TwoDigitColumnNumbers", 2001}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -196,15 +197,42 @@ TEST_F(Mashed, LongLinesAreCutInBothColumns) {
   EXPECT_EQ(out, kProbe + kEpsonMash + Sheets(lines) + kEpsonReset);
 }
 
-TEST_F(Mashed, TabsAtSizeEightGoToThePrinterWithoutAWorkFile) {
-  std::vector<std::string> lines = {"a\tb", "\t\t"};
-  SetUpFile(Joined(lines), 2);
+// At tab size 8 every tab of a column stops at the next multiple of 8 from
+// the start of that column, so the divider and the right column stand in
+// the same place on every row.
+TEST_F(Mashed, TabsAtSizeEightStopInTheirOwnColumnWithoutAWorkFile) {
+  std::vector<std::string> lines = Numbered(101);
+  lines[0] = "a\tb";
+  lines[1] = "\t\t";
+  lines[2] = "1234567\t8";
+  lines[3] = "12345678\t9";
+  lines[4] = std::string(76, 'x') + "\tcut";
+  lines[100] = "r\tight\t!";
+  SetUpFile(Joined(lines), 101);
   ASSERT_EQ(Print(), -1);
-  // A tab counts as one character in the left entry's padding.
-  EXPECT_EQ(rig_.Printed(), kProbe + kEpsonMash + Heading(1, 2) + "a\tb" + std::string(75, ' ') +
-                                " |  \r\n" + "\t\t" + std::string(76, ' ') + " |  \r\n\f" +
-                                kEpsonReset);
+  const std::string& out = rig_.Printed();
+  // The first row spelt out.
+  EXPECT_EQ(out.substr(10 + Heading(1, 2).size(), 78 + 3 + 17 + 2),
+            "a       b" + std::string(69, ' ') + " | r       ight    !\r\n");
+  lines[0] = "a       b";
+  lines[1] = std::string(16, ' ');
+  lines[2] = "1234567 8";
+  lines[3] = "12345678        9";
+  lines[4] = std::string(76, 'x') + "  ";
+  lines[100] = "r       ight    !";
+  EXPECT_EQ(out, kProbe + kEpsonMash + Sheets(lines) + kEpsonReset);
+  EXPECT_EQ(out.find('\t'), std::string::npos);
   EXPECT_EQ(rig_.ctx->CurrentJob.CurrentText.Name(), "C:\\DOC.TXT");
+  ExpectCleanAfterwards();
+}
+
+// A work file made for form feeds keeps tab size 8's tabs; they stop in
+// their own column all the same.
+TEST_F(Mashed, TabsAtSizeEightFromAWorkFileStopInTheirOwnColumn) {
+  SetUpFile("a\tb\r\n\f\tc\r\n", 2, 8, 1);
+  ASSERT_EQ(Print(), -1);
+  const std::vector<std::string> lines = {"a       b", "", "", kSep, "", "", "        c"};
+  EXPECT_EQ(rig_.Printed(), kProbe + kEpsonMash + Sheets(lines) + kEpsonReset);
   ExpectCleanAfterwards();
 }
 
@@ -216,6 +244,15 @@ TEST_F(Mashed, TabSizeFourIsPrintedFromAWorkFileThatIsThenErased) {
   ASSERT_EQ(Print(), -1);
   lines[0] = "a    b";
   lines[119] = "    end";
+  EXPECT_EQ(rig_.Printed(), kProbe + kEpsonMash + Sheets(lines) + kEpsonReset);
+  ExpectCleanAfterwards();
+}
+
+// A work file that ends exactly at a sheet's end: no empty sheet after it.
+TEST_F(Mashed, FullSheetFromAWorkFileEndsWithItsOwnFormFeed) {
+  const auto lines = Numbered(200);
+  SetUpFile(Joined(lines), 200, 4);
+  ASSERT_EQ(Print(), -1);
   EXPECT_EQ(rig_.Printed(), kProbe + kEpsonMash + Sheets(lines) + kEpsonReset);
   ExpectCleanAfterwards();
 }
