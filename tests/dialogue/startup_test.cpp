@@ -1,4 +1,5 @@
-// Start-up: the switches, the display test and the main screen's cells.
+// Start-up: the switches, the display test and the order of its steps (the
+// main screen's cells are in the whole-screen pictures).
 #include "dialogue/startup.h"
 
 #include <gtest/gtest.h>
@@ -49,46 +50,6 @@ INSTANTIATE_TEST_SUITE_P(
                     SwitchCase{{"SM"}, true, false, false, true, "Printer modes disabled."},
                     SwitchCase{
                         {"Mono", "toshiba"}, true, true, true, false, "Toshiba modes enabled."}));
-
-TEST(MainScreenTest, LabelledPlacesInColourAndMonochrome) {
-  for (bool colour : {true, false}) {
-    SCOPED_TRACE(colour ? "colour" : "monochrome");
-    Rig rig(RigOptions{.color = colour});
-    DrawMainScreen(*rig.ctx);
-    const uint8_t frame = colour ? 0x1F : 0x0F, value = colour ? 0x1E : 0x0F;
-    for (int row : {7, 12, 14, 17}) {
-      std::string line = "\xC7" + std::string(72, '\xC4') + "\xB6";
-      if (row == 14) line[44] = '\xC2';  // the divider of the prompt area
-      if (row == 17) line[44] = '\xC1';
-      EXPECT_EQ(rig.Row(row, 4, 74), line);
-      EXPECT_EQ(rig.AttrAt(row, 4), frame);
-      EXPECT_EQ(rig.AttrAt(row, 77), frame);
-    }
-    EXPECT_EQ(rig.Row(14, 48, 1), "\xC2");
-    EXPECT_EQ(rig.Row(15, 48, 1), "\xB3");
-    EXPECT_EQ(rig.Row(16, 48, 1), "\xB3");
-    EXPECT_EQ(rig.Row(17, 48, 1), "\xC1");
-    EXPECT_EQ(rig.Row(18, 5, 72),
-              " F1-Print   F4-stack file   SpaceBar-Back up   S-set printer   Esc-Exit ");
-    EXPECT_EQ(rig.AttrAt(18, 6), colour ? 0x74 : 0x70);   // "F1"
-    EXPECT_EQ(rig.AttrAt(18, 8), 0x70);                   // "-Print"
-    EXPECT_EQ(rig.AttrAt(18, 68), colour ? 0x74 : 0x70);  // "Esc"
-    EXPECT_EQ(rig.AttrAt(18, 76), 0x70);
-    EXPECT_EQ(rig.Row(13, 6, 5), "File:");
-    EXPECT_EQ(rig.Row(15, 6, 9), "Tab size:");
-    EXPECT_EQ(rig.Row(15, 26, 9), "Pad size:");
-    EXPECT_EQ(rig.Row(16, 6, 10), "Mash text:");
-    EXPECT_EQ(rig.Row(16, 26, 13), "Page numbers:");
-    EXPECT_EQ(rig.AttrAt(16, 26), frame);
-    EXPECT_EQ(rig.Row(15, 16, 1), "8");
-    EXPECT_EQ(rig.Row(15, 36, 1), "0");
-    EXPECT_EQ(rig.Row(16, 17, 3), "No ");
-    EXPECT_EQ(rig.AttrAt(15, 16), value);
-    EXPECT_EQ(rig.AttrAt(16, 19), value);
-    // The heading names the program on row 6, inside the frame.
-    EXPECT_NE(rig.Row(6, 5, 72).find("Quillet!"), std::string::npos);
-  }
-}
 
 TEST(StartUpTest, TitleThenMainScreenAndTypedKeysDropped) {
   Rig rig;

@@ -50,7 +50,9 @@ bool HeadlessBackend::Ready(const ScriptedEvent& e) const {
   return nowMs_ >= e.notBeforeMs && printed >= e.notBeforeBytes;
 }
 
-void HeadlessBackend::Present(const ScreenGrid&, const CursorState&) {
+void HeadlessBackend::Present(const ScreenGrid& grid, const CursorState& cursor) {
+  presentedGrid_ = grid;
+  presentedCursor_ = cursor;
   ++presents_;
 }
 

@@ -59,6 +59,9 @@ class HeadlessBackend : public Backend {
   const std::vector<ToneRecord>& Tones() const { return tones_; }
   int64_t Clock() const { return nowMs_; }
   int PresentCount() const { return presents_; }
+  // The frame last presented: what the user is looking at.
+  const ScreenGrid& PresentedGrid() const { return presentedGrid_; }
+  const CursorState& PresentedCursor() const { return presentedCursor_; }
   bool MouseOn() const { return mouseOn_; }
 
   // Backend.
@@ -81,6 +84,8 @@ class HeadlessBackend : public Backend {
   std::vector<ToneRecord> tones_;
   int64_t nowMs_ = 0;
   int presents_ = 0;
+  ScreenGrid presentedGrid_{};
+  CursorState presentedCursor_{};
   bool mouseOn_ = false;
   DisplayAdapter display_ = DisplayAdapter::Vga;
 };

@@ -1,0 +1,253 @@
+// Every prompt and pop-up as the user sees it, the whole screen at once: the
+// 25 text rows, the attribute layer and the cursor, in colour and in
+// monochrome. Each case starts the program, types its keys, and takes the
+// picture when the program waits for a key the script does not hold; the
+// pictures are the files in screens/ beside this file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/context.h"
+#include "dialogue/dialogue_loop.h"
+#include "dialogue/startup.h"
+#include "support/rig.h"
+#include "support/screen_picture.h"
+
+namespace quillet {
+namespace {
+
+using test::Rig;
+using test::RigOptions;
+
+// Keys as text: '\r' Enter, '\x1b' Esc, ' ' space, '\x01' F1, '\x04' F4,
+// '\x06' Right.
+void Push(Rig& rig, std::string_view keys) {
+  for (char k : keys) {
+    if (k == '\x01')
+      rig.backend.PushExtended(59);
+    else if (k == '\x04')
+      rig.backend.PushExtended(62);
+    else if (k == '\x06')
+      rig.backend.PushExtended(77);
+    else
+      rig.backend.PushKey(static_cast<uint8_t>(k));
+  }
+}
+
+std::string Lines(int n) {
+  std::string s;
+  for (int i = 1; i <= n; ++i) s += "line " + std::to_string(i) + " of the text\r\n";
+  return s;
+}
+
+// A file chosen in the browser and taken through the four prompts, each key
+// its answer ("\r\r\rn": tab 8, pad 0, no mash, no page numbers).
+void ChooseAndAnswer(Rig& rig, std::string_view answers) {
+  rig.c.Write("A.TXT", "one\r\ntwo\tand a tab\r\nthree\r\n");
+  Push(rig, "\r");
+  Push(rig, answers);
+}
+
+// A file with a page break (so that mashing needs the work file) on a C:
+// with too little room for it, chosen and marked to be mashed.
+void MashNeedingAnotherDrive(Rig& rig) {
+  rig.c.Write("A.TXT", "page one\r\n\fpage two\r\n");
+  SetFreeSpaceOverride(*rig.platform, 3, 100);
+  Push(rig, "\r\r\rY\x01");
+}
+
+struct ScreenCase {
+  const char* name;  // the picture files' stem
+  std::function<void(Rig&)> arrange;
+  std::vector<std::string> args{};
+  std::string cwd{};
+};
+
+const ScreenCase kCases[] = {
+    {"browser",
+     [](Rig& rig) {
+       rig.c.Write("A.TXT", "a\r\n");
+       rig.c.Write("NOTES.DOC", "b\r\n");
+       rig.c.Mkdir("LETTERS");
+     }},
+    {"mask_question",
+     [](Rig& rig) {
+       rig.c.Write("A.TXT", "a\r\n");
+       Push(rig, "\x1b");
+     }},
+    {"mask_entry",
+     [](Rig& rig) {
+       rig.c.Write("A.TXT", "a\r\n");
+       Push(rig, "\x1bM");
+     }},
+    // Walked down into GGGGGGGG, whose A.TXT has a name of 71 characters.
+    {"name_too_long",
+     [](Rig& rig) {
+       rig.c.Write("AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/A.TXT", "a\r\n");
+       Push(rig, "\x06\r\x06\r");
+     },
+     {},
+     "AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF"},
+    {"tab_prompt", [](Rig& rig) { ChooseAndAnswer(rig, ""); }},
+    {"tab_prompt_printer_modes_off", [](Rig& rig) { ChooseAndAnswer(rig, ""); }, {"S"}},
+    {"pad_prompt", [](Rig& rig) { ChooseAndAnswer(rig, "4"); }},
+    {"mash_prompt", [](Rig& rig) { ChooseAndAnswer(rig, "\r3"); }},
+    {"page_prompt", [](Rig& rig) { ChooseAndAnswer(rig, "\r\r\r"); }},
+    {"final_choice", [](Rig& rig) { ChooseAndAnswer(rig, "\r\r\rn"); }},
+    {"final_choice_mashed", [](Rig& rig) { ChooseAndAnswer(rig, "\r\rY"); }},
+    {"final_choice_page_breaks",
+     [](Rig& rig) {
+       rig.c.Write("A.TXT", "page one\r\n\fpage two\r\n");
+       Push(rig, "\r\r\r\r");
+     }},
+    {"closing", [](Rig& rig) { ChooseAndAnswer(rig, "\r\r\rn\x01"); }},
+    {"mode_menu", [](Rig& rig) { ChooseAndAnswer(rig, "S"); }},
+    {"mode_menu_toshiba", [](Rig& rig) { ChooseAndAnswer(rig, "S"); }, {"T"}},
+    {"mode_menu_printer_not_ready",
+     [](Rig& rig) {
+       rig.printer->states = {kPrinterOff};
+       ChooseAndAnswer(rig, "S1");
+     }},
+    {"job_table",
+     [](Rig& rig) {
+       rig.c.Write("A.TXT", "aaa\r\n");
+       rig.c.Write("B.TXT", "bbb\r\n");
+       Push(rig, "\r\x04\x06\r\r\rY\x01");
+     }},
+    {"job_ready_prompt",
+     [](Rig& rig) {
+       rig.c.Write("A.TXT", "aaa\r\n");
+       rig.c.Write("B.TXT", "bbb\r\n");
+       rig.printer->states = {kPrinterOutOfPaper};
+       Push(rig, "\r\x04\x06\r\x01y");
+     }},
+    {"printer_not_on",
+     [](Rig& rig) {
+       rig.printer->states = {kPrinterOff};
+       ChooseAndAnswer(rig, "\x01");
+     }},
+    {"printer_turned_off",
+     [](Rig& rig) {
+       rig.printer->states = {kPrinterReady, kPrinterOff};
+       ChooseAndAnswer(rig, "\r\r\rn\x01");
+     }},
+    {"printer_probe",
+     [](Rig& rig) {
+       rig.printer->writeResults = {kIoOtherFault};
+       ChooseAndAnswer(rig, "\r\rY\x01");
+     }},
+    {"exit_question",
+     [](Rig& rig) {
+       rig.c.Write("A.TXT", Lines(200));
+       Push(rig, "\r\r\r\rn\x01");
+       rig.backend.HoldUntilBytes(2000);
+       Push(rig, "\x1b");
+     }},
+    {"quit_file_question",
+     [](Rig& rig) {
+       rig.c.Write("A.TXT", Lines(200));
+       rig.c.Write("B.TXT", "bbb\r\n");
+       Push(rig, "\r\x04\x06\r\x01y");
+       rig.backend.HoldUntilBytes(2000);
+       Push(rig, "\x1b");
+     }},
+    {"work_file_room_question", [](Rig& rig) { MashNeedingAnotherDrive(rig); }},
+    {"work_file_drive_choice",
+     [](Rig& rig) {
+       MashNeedingAnotherDrive(rig);
+       Push(rig, "Y");
+     }},
+    {"work_file_drive_not_ready",
+     [](Rig& rig) {
+       MashNeedingAnotherDrive(rig);
+       Push(rig, "YA");
+     }},
+    {"work_file_drive_missing",
+     [](Rig& rig) {
+       MashNeedingAnotherDrive(rig);
+       Push(rig, "YF");
+     }},
+    {"work_file_drive_too_small",
+     [](Rig& rig) {
+       MashNeedingAnotherDrive(rig);
+       Push(rig, "YC");
+     }},
+    {"work_file_cannot_create",
+     [](Rig& rig) {
+       // The operator's own file stands at the work file's name on C:.
+       rig.c.Write("WQ6DOC.TMP", "page one\r\n\fpage two\r\n");
+       Push(rig, "\r\r\rY\x01");
+     }},
+};
+
+class WholeScreenTest : public testing::TestWithParam<std::tuple<ScreenCase, bool>> {};
+
+std::filesystem::path PictureFile(const std::string& name, bool colour) {
+  return std::filesystem::path(__FILE__).parent_path() / "screens" /
+         (name + (colour ? ".colour" : ".mono") + ".txt");
+}
+
+TEST_P(WholeScreenTest, AsTheUserSeesIt) {
+  const auto& [c, colour] = GetParam();
+  Rig rig(RigOptions{.args = c.args, .color = colour, .cwd = c.cwd});
+  StartUp(*rig.ctx);
+  c.arrange(rig);
+  try {
+    rig.Run([&] { DialogueLoop(*rig.ctx); });
+    FAIL() << "the program ended without waiting for a key";
+  } catch (const ScriptExhausted&) {
+  }
+  EXPECT_EQ(rig.backend.PendingEvents(), 0u) << "keys left unread";
+  EXPECT_TRUE(
+      test::MatchesPictureFile(test::PresentedPicture(rig.backend), PictureFile(c.name, colour)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WholeScreenTest,
+                         testing::Combine(testing::ValuesIn(kCases), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<ScreenCase, bool>>& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "_colour" : "_mono");
+                         });
+
+// Screens that stand only during a pause: the picture is the frame last
+// presented.
+struct PausedScreen {
+  const char* name;
+  std::function<void(Context&)> run;
+};
+
+class PausedScreenTest : public testing::TestWithParam<std::tuple<PausedScreen, bool>> {};
+
+TEST_P(PausedScreenTest, AsTheUserSeesIt) {
+  const auto& [c, colour] = GetParam();
+  Rig rig(RigOptions{.color = colour});
+  c.run(*rig.ctx);
+  EXPECT_TRUE(
+      test::MatchesPictureFile(test::PresentedPicture(rig.backend), PictureFile(c.name, colour)));
+}
+
+const PausedScreen kPaused[] = {
+    // The last chase frame, just before the inside is wiped.
+    {"title", [](Context& ctx) { StartUp(ctx); }},
+    // The main screen as the first key wait would show it.
+    {"main_screen",
+     [](Context& ctx) {
+       StartUp(ctx);
+       Pause(ctx.dos, 1);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, PausedScreenTest,
+                         testing::Combine(testing::ValuesIn(kPaused), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<PausedScreen, bool>>& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "_colour" : "_mono");
+                         });
+
+}  // namespace
+}  // namespace quillet
