@@ -4,8 +4,8 @@
 #include "dialogue/dialogue_loop.h"
 
 #include "core/context.h"
-#include "dialogue/job_table.h"
 #include "core/screen_areas.h"
+#include "dialogue/job_table.h"
 #include "dialogue/setting_prompts.h"
 #include "intake/file_name_step.h"
 #include "intake/survey.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/context.h"
-#include "dialogue/dialogue_loop.h"
 #include "core/screen_areas.h"
+#include "dialogue/dialogue_loop.h"
 #include "screens/title_box.h"
 
 namespace quillet {
