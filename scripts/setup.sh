@@ -4,7 +4,7 @@
 # `setup.sh bench` adds what the benchmarks need, `setup.sh deb` what the
 # Debian package needs.
 set -euo pipefail
-need=(g++ cmake make pkg-config libncurses-dev libgtest-dev tmux groff-base mandoc)
+need=(g++ cmake make pkg-config libncurses-dev libgtest-dev libunistring-dev tmux groff-base mandoc)
 [ "${1:-}" = bench ] && need+=(libbenchmark-dev hyperfine time)
 [ "${1:-}" = deb ] && need+=(dpkg-dev file lintian)
 missing=()

@@ -1,6 +1,7 @@
 // The code page 437 table and its ASCII stand-ins.
 #include "platform/cp437.h"
 
+#include <algorithm>
 #include <array>
 
 namespace quillet {
@@ -49,6 +50,37 @@ constexpr char kHighAscii[] =
 
 static_assert(sizeof kLowAscii == 33 && sizeof kHighAscii == 129);
 
+// The upper half inverted: the Latin-1 signs and letters U+00A0..U+00FF
+// straight by index, every other glyph by a search of the sorted rest.
+struct UpperEntry {
+  char32_t ch;
+  uint8_t code;
+};
+
+struct UpperIndex {
+  std::array<uint8_t, 96> latin1{};  // 0 where the upper half has none
+  std::array<UpperEntry, 128> rest{};
+  int restCount = 0;
+};
+
+constexpr UpperIndex MakeUpperIndex() {
+  UpperIndex index;
+  for (int i = 0; i < 128; ++i) {
+    const char32_t ch = kHigh[i];
+    const auto code = static_cast<uint8_t>(128 + i);
+    if (ch >= 0xA0 && ch <= 0xFF) {
+      index.latin1[ch - 0xA0] = code;
+      continue;
+    }
+    int at = index.restCount++;
+    for (; at > 0 && index.rest[at - 1].ch > ch; --at) index.rest[at] = index.rest[at - 1];
+    index.rest[at] = UpperEntry{ch, code};
+  }
+  return index;
+}
+
+constexpr UpperIndex kUpperIndex = MakeUpperIndex();
+
 }  // namespace
 
 char32_t Cp437ToUnicode(uint8_t code) {
@@ -73,6 +105,19 @@ int UnicodeToCp437(char32_t ch) {
     if (kLow[i] == ch) return i;
   if (ch == U'\u2302') return 127;
   return -1;
+}
+
+int Cp437UpperCode(char32_t ch) {
+  if (ch < 0xA0) return -1;
+  if (ch <= 0xFF) {
+    const uint8_t code = kUpperIndex.latin1[ch - 0xA0];
+    return code == 0 ? -1 : code;
+  }
+  const UpperEntry* first = kUpperIndex.rest.data();
+  const UpperEntry* last = first + kUpperIndex.restCount;
+  const UpperEntry* hit =
+      std::lower_bound(first, last, ch, [](const UpperEntry& e, char32_t c) { return e.ch < c; });
+  return hit != last && hit->ch == ch ? hit->code : -1;
 }
 
 }  // namespace quillet

@@ -13,5 +13,8 @@ char32_t Cp437ToUnicode(uint8_t code);
 char Cp437ToAscii(uint8_t code);
 // The code of a typed character (ASCII as itself), -1 when CP437 has none.
 int UnicodeToCp437(char32_t ch);
+// The code 128..255 whose glyph is ch, -1 when the upper half has none. The
+// glyphs of the control codes are left out: to a printer they are controls.
+int Cp437UpperCode(char32_t ch);
 
 }  // namespace quillet
