@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   run.platform->printer.Flush();
-  if (ctx.StepCode == kStepBackUp || ctx.WorkFileInUse) {
+  if (ctx.StepCode == StepCodes::BackUp || ctx.WorkFileInUse) {
     std::fprintf(stderr, "mashed_bench: no work file, or one left behind\n");
     return 1;
   }

@@ -85,13 +85,14 @@ int Survey(const std::string& path) {
   const std::string& dosName = run.dosName;
 
   const auto start = std::chrono::steady_clock::now();
-  const int code = ctx.CurrentJob.CurrentText.Reset(platform);
-  if (code != kIoOk) {
-    std::fprintf(stderr, "survey_bench: %s cannot be opened (IoCode %d)\n", dosName.c_str(), code);
+  const IoCodes code = ctx.CurrentJob.CurrentText.Reset(platform);
+  if (code != IoCodes::Ok) {
+    std::fprintf(stderr, "survey_bench: %s cannot be opened (IoCode %d)\n", dosName.c_str(),
+                 static_cast<int>(code));
     return 1;
   }
   TextCheck(ctx);
-  if (ctx.StepCode == kStepBackUp) {
+  if (ctx.StepCode == StepCodes::BackUp) {
     std::fprintf(stderr, "survey_bench: %s is not a text file\n", dosName.c_str());
     return 1;
   }

@@ -46,13 +46,13 @@ class OpenBrowse {
 void RunKeyLoop(Platform& p, BrowseState& s) {
   if (EntryCount(s) == 0) {
     // The window closes at once: "No files ... " is not waited on.
-    s.Code = kBrowseNothingListed;
+    s.Code = BrowseCodes::NothingListed;
     return;
   }
   for (;;) {
     HandleBrowseKey(p, s, GetKey(p));
     if (EntryCount(s) == 0) {
-      s.Code = kBrowseNothingListed;
+      s.Code = BrowseCodes::NothingListed;
       return;
     }
     if (s.Done) return;
@@ -89,19 +89,19 @@ BrowseResult BrowseFiles(Platform& p, const BrowserSettings& settings, std::stri
   s.Columns = std::max<int>(settings.NameColumns, 1);
 
   if (LargestFreeBlock(p) < kScreenCopyBytes || !Allocate(p, kScreenCopyBytes))
-    return {"", kBrowseMemoryShort};
+    return {"", BrowseCodes::MemoryShort};
 
   {
     OpenBrowse open(p, s);
-    if (CurrentDirectory(p, 0, s.StartDirectory) != kIoOk) {
-      s.Code = kBrowseNoCurrentDirectory;
+    if (CurrentDirectory(p, 0, s.StartDirectory) != IoCodes::Ok) {
+      s.Code = BrowseCodes::NoCurrentDirectory;
     } else {
-      s.Code = kBrowseChosen;
+      s.Code = BrowseCodes::Chosen;
       SplitMaskPath(p, s, keptMask);
       LayoutWindow(s);
       ReadListing(p, s);
       if (s.MemoryShort)
-        s.Code = kBrowseMemoryShort;
+        s.Code = BrowseCodes::MemoryShort;
       else
         RunKeyLoop(p, s);
     }
@@ -109,7 +109,7 @@ BrowseResult BrowseFiles(Platform& p, const BrowserSettings& settings, std::stri
 
   BrowseResult result;
   result.BrowseCode = s.Code;
-  if (s.Code == kBrowseChosen) result.ChosenName = s.ChosenName;
+  if (s.Code == BrowseCodes::Chosen) result.ChosenName = s.ChosenName;
   return result;
 }
 

@@ -54,7 +54,7 @@ struct BrowseState {
 
   // Navigation.
   std::string ChosenName;
-  int Code = kBrowseChosen;
+  BrowseCodes Code = BrowseCodes::Chosen;
   bool Done = false;
 
   // The screen as it was when the browse started, and the cursor with it.

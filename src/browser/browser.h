@@ -32,21 +32,22 @@ struct BrowserSettings {
 void ResetBrowserSettings(BrowserSettings& settings, bool colorDisplay);
 
 // BrowseCode values.
-enum BrowseCodes : int {
-  kBrowseChosen = 0,
-  kBrowseCancelled = 1,
-  kBrowseMemoryShort = 2,
-  kBrowseNothingListed = 3,
-  kBrowseNoCurrentDirectory = 99,
+enum class BrowseCodes : int {
+  Chosen = 0,
+  Cancelled = 1,
+  MemoryShort = 2,
+  NothingListed = 3,
+  NoCurrentDirectory = 99,
 };
 
 struct BrowseResult {
   std::string ChosenName;  // at most 80 characters; empty unless code 0
-  int BrowseCode = kBrowseCancelled;
+  BrowseCodes BrowseCode = BrowseCodes::Cancelled;
 };
 
 // Lists the mask's directory (a bare pattern lists the current directory).
 // On return the screen, the cursor and the memory are as before the call.
-BrowseResult BrowseFiles(Platform& p, const BrowserSettings& settings, std::string_view mask);
+[[nodiscard]] BrowseResult BrowseFiles(Platform& p, const BrowserSettings& settings,
+                                       std::string_view mask);
 
 }  // namespace quillet

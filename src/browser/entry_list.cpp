@@ -45,13 +45,13 @@ DirEntry MakeEntry(const SearchRec& rec) {
 }
 
 // Adds the last search result to the list, unless the pass drops it.
-void OfferEntry(Platform& p, BrowseState& s, const SearchRec& rec, int searchResult,
+void OfferEntry(Platform& p, BrowseState& s, const SearchRec& rec, IoCodes searchResult,
                 bool directoryPass) {
   // The directory pass also returns plain files; a directory with any other
   // attribute bit (hidden, for one) is left out too.
   if (directoryPass && rec.attr != kAttrDirectory) return;
   if (rec.name == ".") return;
-  if (searchResult != kIoOk) return;
+  if (searchResult != IoCodes::Ok) return;
   if (EntryCount(s) >= kMaxEntries || !Allocate(p, kEntryBytes)) {
     s.MemoryShort = true;
     return;
@@ -71,10 +71,10 @@ void ReadPass(Platform& p, BrowseState& s, std::string_view pattern, uint8_t att
           "Reading files");
   bool directoryPass = attrs == kAttrDirectory;
   SearchRec rec;
-  int result = FindFirst(p, s.ListDirectory + std::string(pattern), attrs, rec);
-  if (result != kIoOk) return;
+  IoCodes result = FindFirst(p, s.ListDirectory + std::string(pattern), attrs, rec);
+  if (result != IoCodes::Ok) return;
   OfferEntry(p, s, rec, result, directoryPass);
-  while (result == kIoOk && !s.MemoryShort) {
+  while (result == IoCodes::Ok && !s.MemoryShort) {
     if (LargestFreeBlock(p) < kEntryBytes) {
       s.MemoryShort = true;
       break;
@@ -144,8 +144,8 @@ void SplitMaskPath(Platform& p, BrowseState& s, std::string_view input) {
     int letter = std::toupper(static_cast<unsigned char>(text[0]));
     std::string directory;
     // Only A..F are drives; any other letter cannot report a directory.
-    bool known =
-        letter >= 'A' && letter <= 'F' && CurrentDirectory(p, letter - 'A' + 1, directory) == kIoOk;
+    bool known = letter >= 'A' && letter <= 'F' &&
+                 CurrentDirectory(p, letter - 'A' + 1, directory) == IoCodes::Ok;
     s.ListDirectory = AddBackslash(known ? directory : s.StartDirectory);
   } else {
     s.ListMask = Cut(std::string_view(text).substr(b), kPatternMax);

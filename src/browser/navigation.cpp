@@ -141,7 +141,7 @@ void PageDown(Platform& p, BrowseState& s) {
 
 void Cancel(Platform&, BrowseState& s) {
   s.ChosenName.clear();
-  s.Code = kBrowseCancelled;
+  s.Code = BrowseCodes::Cancelled;
   s.Done = true;
 }
 
@@ -282,7 +282,7 @@ void ChooseEntry(Platform& p, BrowseState& s) {
   std::string chosen = s.ListDirectory + EntryName(e);
   if (chosen.size() > kChosenMax) chosen.resize(kChosenMax);
   s.ChosenName = chosen;
-  s.Code = kBrowseChosen;
+  s.Code = BrowseCodes::Chosen;
   s.Done = true;
 }
 

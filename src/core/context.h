@@ -45,7 +45,7 @@ struct Context {
   CurrentJobState CurrentJob;
   bool TrailingFormFeed = false;  // never cleared during the run
   bool WorkFileInUse = false;
-  int StepCode = 0;
+  StepCodes StepCode = StepCodes::GoOn;
 
   // Dialogue keys.
   uint8_t LastKey = 0;

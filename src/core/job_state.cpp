@@ -24,13 +24,13 @@ void StackWorking(Context& ctx) {
   if (ctx.StackIndex >= 3) return;
   ctx.Slots[ctx.StackIndex] = ctx.WorkingSettings();
   ++ctx.StackIndex;
-  ctx.StepCode = kStepStack;
+  ctx.StepCode = StepCodes::Stack;
 }
 
 void CommitWorking(Context& ctx) {
   ctx.Slots[ctx.StackIndex] = ctx.WorkingSettings();
   if (ctx.StackIndex != 1) ++ctx.StackIndex;
-  ctx.StepCode = kStepPrintNow;
+  ctx.StepCode = StepCodes::PrintNow;
 }
 
 void LoadSlot(Context& ctx, int n) {

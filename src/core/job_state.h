@@ -46,11 +46,11 @@ struct CurrentJobState {
 };
 
 // StepCode values.
-enum StepCodes : int {
-  kStepGoOn = 0,
-  kStepBackUp = -1,
-  kStepPrintNow = 5,
-  kStepStack = 10,
+enum class StepCodes : int {
+  GoOn = 0,
+  BackUp = -1,
+  PrintNow = 5,
+  Stack = 10,
 };
 
 constexpr size_t kMaxPathLength = 65;

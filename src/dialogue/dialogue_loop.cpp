@@ -31,13 +31,13 @@ LoopState FileStart(Context& ctx) {
   job.PageNumbers = 'Y';
   job.MashText = 'N';
   job.PrintKey = 'A';
-  ctx.StepCode = kStepGoOn;
+  ctx.StepCode = StepCodes::GoOn;
   ResetWorkingSettings(ctx);
   WriteAt(ctx.dos, 15, 16, ctx.Attr(0x1E, 0x0F), "8");
   WriteAt(ctx.dos, 15, 36, ctx.Attr(0x1E, 0x0F), "0");
   FileNameStep(ctx);
   TextCheck(ctx);
-  if (ctx.StepCode == kStepBackUp) return LoopState::FileStart;
+  if (ctx.StepCode == StepCodes::BackUp) return LoopState::FileStart;
   SurveyFile(ctx);
   ctx.SurveyedTabSize = job.TabSize;
   return LoopState::TabStep;
@@ -45,7 +45,7 @@ LoopState FileStart(Context& ctx) {
 
 // What F1 and F4 in a setting prompt lead to.
 LoopState AfterPrintOrStack(Context& ctx) {
-  if (ctx.StepCode == kStepPrintNow) {
+  if (ctx.StepCode == StepCodes::PrintNow) {
     if (ctx.StackIndex == 1) {
       ctx.PendingKey = kF1;
       return LoopState::PrintDecision;
@@ -56,7 +56,7 @@ LoopState AfterPrintOrStack(Context& ctx) {
 }
 
 LoopState SettingState(Context& ctx, LoopState state) {
-  ctx.StepCode = kStepGoOn;
+  ctx.StepCode = StepCodes::GoOn;
   LoopState next = state, back = state;
   switch (state) {
     case LoopState::TabStep:
@@ -82,10 +82,10 @@ LoopState SettingState(Context& ctx, LoopState state) {
       break;
   }
   switch (ctx.StepCode) {
-    case kStepPrintNow:
-    case kStepStack:
+    case StepCodes::PrintNow:
+    case StepCodes::Stack:
       return AfterPrintOrStack(ctx);
-    case kStepBackUp:
+    case StepCodes::BackUp:
       return back;
     default:
       return next;
@@ -149,7 +149,7 @@ LoopState PrintDecision(Context& ctx) {
     ClearPromptArea(ctx);
     CheckPrinterOn(ctx);
     PrintMashed(ctx);
-    if (ctx.StepCode == kStepBackUp) {
+    if (ctx.StepCode == StepCodes::BackUp) {
       // The work file was not made: the same slot starts again.
       if (ctx.CurrentJob.CurrentText.IsOpen()) ctx.CurrentJob.CurrentText.Close();
       return LoopState::FileStart;

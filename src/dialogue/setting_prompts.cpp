@@ -44,7 +44,7 @@ Outcome CommonKey(Context& ctx, uint8_t key, uint8_t scan, bool closeOnSpace) {
     case 0:
       if (scan == kF4) {
         StackWorking(ctx);
-        return ctx.StepCode == kStepStack ? Outcome::Return : Outcome::KeepWaiting;
+        return ctx.StepCode == StepCodes::Stack ? Outcome::Return : Outcome::KeepWaiting;
       }
       if (scan == kF1) {
         CommitWorking(ctx);
@@ -54,7 +54,7 @@ Outcome CommonKey(Context& ctx, uint8_t key, uint8_t scan, bool closeOnSpace) {
       }
       return Outcome::KeepWaiting;
     case kSpace:
-      ctx.StepCode = kStepBackUp;
+      ctx.StepCode = StepCodes::BackUp;
       if (closeOnSpace && ctx.CurrentJob.CurrentText.IsOpen()) ctx.CurrentJob.CurrentText.Close();
       return Outcome::Return;
     case kEsc:

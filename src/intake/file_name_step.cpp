@@ -72,7 +72,7 @@ void FileNameStep(Context& ctx) {
     SetChosenName(ctx, browsed.ChosenName);
     if (!ctx.PrinterModesEnabled) WriteAt(ctx.dos, 16, 17, ctx.Attr(0x1E, 0x0F), "N/A");
 
-    if (browsed.BrowseCode != kBrowseChosen) {
+    if (browsed.BrowseCode != BrowseCodes::Chosen) {
       NewMaskPrompt(ctx);  // returns only with a new mask
       continue;
     }
@@ -80,14 +80,14 @@ void FileNameStep(Context& ctx) {
     ShowChosenName(ctx);
     TextInput& text = ctx.CurrentJob.CurrentText;
     text.Assign(ctx.CurrentJob.CurrentFileName);
-    const int code = text.Reset(ctx.dos);
+    const IoCodes code = text.Reset(ctx.dos);
     ctx.dos.ioCode = code;
-    if (code == kIoOk) return;
+    if (code == IoCodes::Ok) return;
 
     // Nothing after this step may find CurrentText half open.
     if (text.IsOpen()) text.Close();
     const bool cut = browsed.ChosenName.size() > kMaxPathLength;
-    if (code == kIoFileNotFound || code == kIoPathNotFound || cut) {
+    if (code == IoCodes::FileNotFound || code == IoCodes::PathNotFound || cut) {
       // The name was cut to 65 characters and names nothing now, or only a
       // directory on the way (or the file went away after it was listed).
       ReportOpenFailure(ctx, "File name too long. Press any key.");

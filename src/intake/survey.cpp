@@ -168,7 +168,7 @@ void TextCheck(Context& ctx) {
   job.LastChar = static_cast<uint8_t>(sample[kTextSampleSize - 1]);
   if (refused) {
     job.CurrentText.Close();
-    ctx.StepCode = kStepBackUp;
+    ctx.StepCode = StepCodes::BackUp;
   }
 }
 
@@ -181,7 +181,7 @@ void SurveyFile(Context& ctx) {
 
   job.EmbeddedFormFeeds = 0;
   TextInput& text = job.CurrentText;
-  text.Reset(p);
+  (void)text.Reset(p);
 
   SurveyTally tally;
   std::string& line = job.LineBuffer;

@@ -60,8 +60,8 @@ std::string WorkFileName(const Context& ctx) {
 // truncated or erased.
 bool IsOperatorsFile(Context& ctx, std::string_view dosName) {
   std::string own, other;
-  if (ResolveDosPath(ctx.dos, ctx.CurrentJob.CurrentFileName, own) != kIoOk) return false;
-  if (ResolveDosPath(ctx.dos, dosName, other) != kIoOk) return false;
+  if (ResolveDosPath(ctx.dos, ctx.CurrentJob.CurrentFileName, own) != IoCodes::Ok) return false;
+  if (ResolveDosPath(ctx.dos, dosName, other) != IoCodes::Ok) return false;
   std::error_code ec;
   return std::filesystem::equivalent(own, other, ec) && !ec;
 }
@@ -94,7 +94,7 @@ void NotEnoughSpaceOn(Context& ctx, char drive) {
 // Erases a work file this preparation made, unless the name has come to
 // reach the operator's file, and forgets it as a temporary file.
 void EraseMadeFile(Context& ctx, const std::string& name) {
-  if (!IsOperatorsFile(ctx, name)) EraseFile(ctx.dos, name);
+  if (!IsOperatorsFile(ctx, name)) (void)EraseFile(ctx.dos, name);
   UnregisterTemporaryFile(ctx.dos, name);
 }
 
@@ -136,7 +136,7 @@ bool SelectWorkDrive(Context& ctx) {
     do key = UpperKey(p);
     while (key != kEsc && (key < 'A' || key > 'F'));
     if (key == kEsc) {
-      ctx.StepCode = kStepBackUp;
+      ctx.StepCode = StepCodes::BackUp;
       ClearMessageArea(ctx);
       ctx.DriveChosen = false;
       return false;
@@ -151,17 +151,17 @@ bool SelectWorkDrive(Context& ctx) {
       continue;
     }
     TextOutput probe;
-    const int code = probe.Create(p, probeName);
-    if (code == kIoPathNotFound || code == kIoDriveNotReady) {
+    const IoCodes code = probe.Create(p, probeName);
+    if (code == IoCodes::PathNotFound || code == IoCodes::DriveNotReady) {
       DriveRefused(ctx, ctx.ChosenDrive);
-      probe.Close();
+      (void)probe.Close();  // nothing was opened
       continue;
     }
     // Only a probe that was made is erased: a failed create leaves whatever
     // stood at that name alone.
-    if (code == kIoOk) {
-      probe.Close();
-      EraseFile(p, probeName);
+    if (code == IoCodes::Ok) {
+      (void)probe.Close();
+      (void)EraseFile(p, probeName);
     }
 
     if (ctx.NeededSpace >= FreeSpace(p, ctx.ChosenDrive - 'A' + 1)) {
@@ -186,17 +186,17 @@ void NoMoreSpace(Context& ctx, TextOutput& out, const std::string& name, bool ma
     Pause(p, 70);
   }
   ctx.NoSpace = true;
-  out.Close();
+  (void)out.Close();  // the copy is given up and erased
   if (made) EraseMadeFile(ctx, name);
   ctx.WorkFileInUse = false;
-  ctx.CurrentJob.CurrentText.Reset(p);
+  (void)ctx.CurrentJob.CurrentText.Reset(p);
   ctx.LastKey = ReadKeyChar(p);
 }
 
-// Copies CurrentText into the work file. Returns kIoDiskFull when a write
-// found the disk full (the copy stops there), else 0; other failing writes
+// Copies CurrentText into the work file. Returns DiskFull when a write
+// found the disk full (the copy stops there), else Ok; other failing writes
 // are ignored.
-int CopyText(Context& ctx, TextOutput& file) {
+IoCodes CopyText(Context& ctx, TextOutput& file) {
   TextInput& in = ctx.CurrentJob.CurrentText;
   CurrentJobState& job = ctx.CurrentJob;
   const bool expandTabs = job.TabSize != 8;
@@ -214,7 +214,7 @@ int CopyText(Context& ctx, TextOutput& file) {
   size_t used = 0;
   bool full = false;
   auto flush = [&] {
-    full = file.Write(std::string_view(buffer, used)) == kIoDiskFull;
+    full = file.Write(std::string_view(buffer, used)) == IoCodes::DiskFull;
     used = 0;
     return !full;
   };
@@ -253,7 +253,7 @@ int CopyText(Context& ctx, TextOutput& file) {
   }
   job.LastChar = lastChar;
   if (!full) flush();
-  return full ? kIoDiskFull : kIoOk;
+  return full ? IoCodes::DiskFull : IoCodes::Ok;
 }
 
 }  // namespace
@@ -263,16 +263,16 @@ void PrepareWorkFile(Context& ctx) {
   CurrentJobState& job = ctx.CurrentJob;
   // A -1 left by an earlier file (the first of two stacked files whose work
   // file was declined) must not stop this file's copy.
-  if (ctx.StepCode == kStepBackUp) ctx.StepCode = kStepGoOn;
+  if (ctx.StepCode == StepCodes::BackUp) ctx.StepCode = StepCodes::GoOn;
 
   ClearPromptArea(ctx);
   ctx.NoSpace = false;
   job.CurrentText.Close();
   const int64_t currentDriveFree = FreeSpace(p, 0);
   int64_t size = 0;
-  FileSize(p, job.CurrentFileName, size);
+  (void)FileSize(p, job.CurrentFileName, size);
   ctx.NeededSpace = size + kWorkFileMargin;
-  job.CurrentText.Reset(p);
+  (void)job.CurrentText.Reset(p);
 
   bool gaveUp = false;
   if (ctx.NeededSpace >= currentDriveFree) {
@@ -286,7 +286,7 @@ void PrepareWorkFile(Context& ctx) {
     ClearMessageArea(ctx);
     if (key == 'N') {
       job.CurrentText.Close();
-      ctx.StepCode = kStepBackUp;
+      ctx.StepCode = StepCodes::BackUp;
       return;
     }
     gaveUp = !SelectWorkDrive(ctx);
@@ -303,30 +303,31 @@ void PrepareWorkFile(Context& ctx) {
     ctx.WorkFileInUse = true;
     ClearMessageArea(ctx);
     WriteCentred(p, 10, 1, 80, ctx.Attr(0x1E, 0x0F), "Creating temporary work file");
-    job.CurrentText.Reset(p);
+    (void)job.CurrentText.Reset(p);
     name = WorkFileName(ctx);
 
     TextOutput out;
-    const int created = IsOperatorsFile(ctx, name) ? kIoAccessDenied : out.Create(p, name);
-    if (created == kIoDiskFull) {
+    const IoCodes created =
+        IsOperatorsFile(ctx, name) ? IoCodes::AccessDenied : out.Create(p, name);
+    if (created == IoCodes::DiskFull) {
       NoMoreSpace(ctx, out, name, false);
       continue;
     }
-    if (created != kIoOk) {
+    if (created != IoCodes::Ok) {
       // Nothing was made; the operator picks a drive as after a full disk.
       ctx.WorkFileInUse = false;
       ctx.NoSpace = true;
-      job.CurrentText.Reset(p);
+      (void)job.CurrentText.Reset(p);
       CannotCreateMessage(ctx);
       continue;
     }
     RegisterTemporaryFile(p, name);
 
-    const int copied = CopyText(ctx, out);
+    const IoCodes copied = CopyText(ctx, out);
     // The last block reaches the disk at the close: a full disk found there
     // is as full as one found by a write.
-    const int closed = out.Close();
-    if (copied == kIoDiskFull || closed == kIoDiskFull) {
+    const IoCodes closed = out.Close();
+    if (copied == IoCodes::DiskFull || closed == IoCodes::DiskFull) {
       NoMoreSpace(ctx, out, name, true);
       continue;
     }

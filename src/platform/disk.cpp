@@ -111,15 +111,15 @@ struct SearchRec::Listing {
   std::vector<Entry> entries;
 };
 
-int IoCodeFromErrno(int err, HostOp op) {
+IoCodes IoCodeFromErrno(int err, HostOp op) {
   switch (err) {
     case 0:
-      return kIoOk;
+      return IoCodes::Ok;
     case ENOENT:
-      return kIoFileNotFound;
+      return IoCodes::FileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-      return kIoPathNotFound;
+      return IoCodes::PathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
@@ -127,17 +127,17 @@ int IoCodeFromErrno(int err, HostOp op) {
     case EISDIR:
     case ETXTBSY:
     case EEXIST:
-      return kIoAccessDenied;
+      return IoCodes::AccessDenied;
     case ENOSPC:
     case EDQUOT:
-      return op == HostOp::Write ? kIoDiskFull
-                                 : (op == HostOp::Read ? kIoReadFault : kIoOtherFault);
+      return op == HostOp::Write ? IoCodes::DiskFull
+                                 : (op == HostOp::Read ? IoCodes::ReadFault : IoCodes::OtherFault);
     case ENXIO:
     case ENODEV:
     case ENOMEDIUM:
-      return kIoDriveNotReady;
+      return IoCodes::DriveNotReady;
     default:
-      return op == HostOp::Read ? kIoReadFault : kIoOtherFault;
+      return op == HostOp::Read ? IoCodes::ReadFault : IoCodes::OtherFault;
   }
 }
 
@@ -177,11 +177,11 @@ bool CheckDriveRoots(const DriveMap& map, std::string& error) {
   return true;
 }
 
-int DriveRoot(const Platform& p, int drive, std::string& root) {
-  if (drive < 1 || drive > 6 || !p.disk.drives.roots[drive]) return kIoPathNotFound;
+IoCodes DriveRoot(const Platform& p, int drive, std::string& root) {
+  if (drive < 1 || drive > 6 || !p.disk.drives.roots[drive]) return IoCodes::PathNotFound;
   root = *p.disk.drives.roots[drive];
-  if (!IsDirectory(root) || access(root.c_str(), R_OK | X_OK) != 0) return kIoDriveNotReady;
-  return kIoOk;
+  if (!IsDirectory(root) || access(root.c_str(), R_OK | X_OK) != 0) return IoCodes::DriveNotReady;
+  return IoCodes::Ok;
 }
 
 HostPath MapDosPath(const Platform& p, std::string_view dosPath) {
@@ -194,7 +194,7 @@ HostPath MapDosPath(const Platform& p, std::string_view dosPath) {
   out.drive = ActualDrive(p, drive);
   std::string root;
   out.code = DriveRoot(p, out.drive, root);
-  if (out.code != kIoOk) return out;
+  if (out.code != IoCodes::Ok) return out;
 
   std::vector<std::string> wanted;
   bool absolute = !dosPath.empty() && (dosPath[0] == '\\' || dosPath[0] == '/');
@@ -233,10 +233,10 @@ HostPath MapDosPath(const Platform& p, std::string_view dosPath) {
     }
     if (found < 0) {
       if (!last) {
-        out.code = kIoPathNotFound;
+        out.code = IoCodes::PathNotFound;
         return out;
       }
-      out.code = kIoFileNotFound;
+      out.code = IoCodes::FileNotFound;
       out.host = Join(out.host, name);
       out.dosNames.push_back(Upper(name));
       return out;
@@ -244,7 +244,7 @@ HostPath MapDosPath(const Platform& p, std::string_view dosPath) {
     out.host = Join(out.host, names[found]);
     out.dosNames.push_back(dos[found]);
     if (!last && !IsDirectory(out.host)) {
-      out.code = kIoPathNotFound;
+      out.code = IoCodes::PathNotFound;
       return out;
     }
   }
@@ -273,7 +273,7 @@ uint32_t PackTime(const DateTime& t) {
   return date << 16 | time;
 }
 
-int FindFirst(Platform& p, std::string_view pathMask, uint8_t attrs, SearchRec& rec) {
+IoCodes FindFirst(Platform& p, std::string_view pathMask, uint8_t attrs, SearchRec& rec) {
   rec.listing.reset();
   rec.next = 0;
   size_t cut = pathMask.find_last_of("\\/:");
@@ -282,9 +282,9 @@ int FindFirst(Platform& p, std::string_view pathMask, uint8_t attrs, SearchRec& 
   rec.wanted = attrs;
 
   HostPath dir = MapDosPath(p, dirPart);
-  if (dir.code == kIoFileNotFound || (dir.code == kIoOk && !IsDirectory(dir.host)))
-    dir.code = kIoPathNotFound;
-  if (dir.code != kIoOk) return p.ioCode = dir.code;
+  if (dir.code == IoCodes::FileNotFound || (dir.code == IoCodes::Ok && !IsDirectory(dir.host)))
+    dir.code = IoCodes::PathNotFound;
+  if (dir.code != IoCodes::Ok) return p.ioCode = dir.code;
 
   std::vector<std::string> names;
   if (!SortedHostNames(dir.host, names)) return p.ioCode = IoCodeFromErrno(errno, HostOp::Read);
@@ -304,8 +304,8 @@ int FindFirst(Platform& p, std::string_view pathMask, uint8_t attrs, SearchRec& 
   return FindNext(p, rec);
 }
 
-int FindNext(Platform& p, SearchRec& rec) {
-  if (!rec.listing) return p.ioCode = kIoNoMoreFiles;
+IoCodes FindNext(Platform& p, SearchRec& rec) {
+  if (!rec.listing) return p.ioCode = IoCodes::NoMoreFiles;
   const auto& entries = rec.listing->entries;
   while (rec.next < entries.size()) {
     const auto& e = entries[rec.next++];
@@ -338,35 +338,35 @@ int FindNext(Platform& p, SearchRec& rec) {
     rec.attr = attr;
     rec.size = static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX));
     rec.time = Stamp(st.st_mtime);
-    return p.ioCode = kIoOk;
+    return p.ioCode = IoCodes::Ok;
   }
-  return p.ioCode = kIoNoMoreFiles;
+  return p.ioCode = IoCodes::NoMoreFiles;
 }
 
 int CurrentDrive(const Platform& p) {
   return p.disk.currentDrive;
 }
 
-int CurrentDirectory(Platform& p, int drive, std::string& out) {
+IoCodes CurrentDirectory(Platform& p, int drive, std::string& out) {
   int d = ActualDrive(p, drive);
   std::string root;
-  int code = DriveRoot(p, d, root);
-  if (code != kIoOk) return p.ioCode = code;
+  IoCodes code = DriveRoot(p, d, root);
+  if (code != IoCodes::Ok) return p.ioCode = code;
   out = std::string(1, DriveLetter(d)) + ":";
   out += d == p.disk.currentDrive ? p.disk.currentDirectory : "\\";
-  return p.ioCode = kIoOk;
+  return p.ioCode = IoCodes::Ok;
 }
 
 int64_t FreeSpace(Platform& p, int drive) {
   int d = ActualDrive(p, drive);
   std::string root;
-  int code = DriveRoot(p, d, root);
+  IoCodes code = DriveRoot(p, d, root);
   p.ioCode = code;
-  if (code != kIoOk) return -1;
+  if (code != IoCodes::Ok) return -1;
   if (p.disk.freeOverride[d] >= 0) return p.disk.freeOverride[d];
   struct statvfs vfs;
   if (statvfs(root.c_str(), &vfs) != 0) {
-    p.ioCode = kIoDriveNotReady;
+    p.ioCode = IoCodes::DriveNotReady;
     return -1;
   }
   return static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
@@ -377,32 +377,32 @@ void SetFreeSpaceOverride(Platform& p, int drive, int64_t bytes) {
   if (d >= 1 && d <= 6) p.disk.freeOverride[d] = bytes < 0 ? -1 : bytes;
 }
 
-int FileSize(Platform& p, std::string_view dosName, int64_t& size) {
+IoCodes FileSize(Platform& p, std::string_view dosName, int64_t& size) {
   HostPath path = MapDosPath(p, dosName);
-  if (path.code != kIoOk) return p.ioCode = path.code;
+  if (path.code != IoCodes::Ok) return p.ioCode = path.code;
   struct stat st;
   if (stat(path.host.c_str(), &st) != 0) return p.ioCode = IoCodeFromErrno(errno, HostOp::Open);
-  if (S_ISDIR(st.st_mode)) return p.ioCode = kIoAccessDenied;
+  if (S_ISDIR(st.st_mode)) return p.ioCode = IoCodes::AccessDenied;
   size = st.st_size;
-  return p.ioCode = kIoOk;
+  return p.ioCode = IoCodes::Ok;
 }
 
-int EraseFile(Platform& p, std::string_view dosName) {
+IoCodes EraseFile(Platform& p, std::string_view dosName) {
   HostPath path = MapDosPath(p, dosName);
-  if (path.code != kIoOk) return p.ioCode = path.code;
-  if (IsDirectory(path.host)) return p.ioCode = kIoAccessDenied;
+  if (path.code != IoCodes::Ok) return p.ioCode = path.code;
+  if (IsDirectory(path.host)) return p.ioCode = IoCodes::AccessDenied;
   if (unlink(path.host.c_str()) != 0) return p.ioCode = IoCodeFromErrno(errno, HostOp::Write);
-  return p.ioCode = kIoOk;
+  return p.ioCode = IoCodes::Ok;
 }
 
-int ResolveDosPath(Platform& p, std::string_view dosName, std::string& hostPath) {
+IoCodes ResolveDosPath(Platform& p, std::string_view dosName, std::string& hostPath) {
   HostPath path = MapDosPath(p, dosName);
-  if (path.code != kIoOk && path.code != kIoFileNotFound) return p.ioCode = path.code;
+  if (path.code != IoCodes::Ok && path.code != IoCodes::FileNotFound) return p.ioCode = path.code;
   hostPath = path.host;
-  return p.ioCode = kIoOk;
+  return p.ioCode = IoCodes::Ok;
 }
 
-int IoCode(const Platform& p) {
+IoCodes IoCode(const Platform& p) {
   return p.ioCode;
 }
 

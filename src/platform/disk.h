@@ -51,28 +51,29 @@ struct SearchRec {
   std::string mask;
 };
 
-// Path with a wildcard mask ("C:\DOCS\*.TXT"); returns 0 or kIoNoMoreFiles,
-// kIoPathNotFound, ...
-int FindFirst(Platform& p, std::string_view pathMask, uint8_t attrs, SearchRec& rec);
-int FindNext(Platform& p, SearchRec& rec);
+// Path with a wildcard mask ("C:\DOCS\*.TXT"); returns Ok or NoMoreFiles,
+// PathNotFound, ...
+[[nodiscard]] IoCodes FindFirst(Platform& p, std::string_view pathMask, uint8_t attrs,
+                                SearchRec& rec);
+[[nodiscard]] IoCodes FindNext(Platform& p, SearchRec& rec);
 
 // Drive numbers: 0 the current drive, 1..6 A..F.
 int CurrentDrive(const Platform& p);  // 1..6
 // Full path of the drive's current directory, "C:\" or "C:\DOCS".
-int CurrentDirectory(Platform& p, int drive, std::string& out);
+[[nodiscard]] IoCodes CurrentDirectory(Platform& p, int drive, std::string& out);
 // Free bytes for the user, -1 for a drive that does not exist or is not ready.
 int64_t FreeSpace(Platform& p, int drive);
 // Tests: make a drive report this many free bytes (-1 gives the real figure).
 void SetFreeSpaceOverride(Platform& p, int drive, int64_t bytes);
 
-int FileSize(Platform& p, std::string_view dosName, int64_t& size);
-int EraseFile(Platform& p, std::string_view dosName);
+[[nodiscard]] IoCodes FileSize(Platform& p, std::string_view dosName, int64_t& size);
+[[nodiscard]] IoCodes EraseFile(Platform& p, std::string_view dosName);
 
 // The host path a DOS name reaches (an existing file, or a new one in an
 // existing directory). Tests and the signal clean-up use it.
-int ResolveDosPath(Platform& p, std::string_view dosName, std::string& hostPath);
+[[nodiscard]] IoCodes ResolveDosPath(Platform& p, std::string_view dosName, std::string& hostPath);
 
 // The last IoCode.
-int IoCode(const Platform& p);
+[[nodiscard]] IoCodes IoCode(const Platform& p);
 
 }  // namespace quillet

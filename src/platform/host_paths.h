@@ -13,7 +13,8 @@ class Platform;
 
 // A DOS path mapped onto the host.
 struct HostPath {
-  int code = 0;      // 0 found; 2 the last name is missing; 3; 152
+  IoCodes code =
+      IoCodes::Ok;   // or FileNotFound (the last name is missing), PathNotFound, DriveNotReady
   std::string host;  // the host path (for code 2: the new name in its directory)
   int drive = 0;     // 1..6
   // The DOS names from the drive's root to the path's end; the last one is
@@ -26,7 +27,7 @@ struct HostPath {
 HostPath MapDosPath(const Platform& p, std::string_view dosPath);
 
 // The drive's host directory, or an IoCode: 3 no such drive, 152 not ready.
-int DriveRoot(const Platform& p, int drive, std::string& root);
+[[nodiscard]] IoCodes DriveRoot(const Platform& p, int drive, std::string& root);
 
 // The names of a host directory other than "." and "..", in byte order (so
 // that aliases are the same every time), or an empty list and false.
@@ -39,6 +40,6 @@ std::string DosNameIn(const std::string& hostDir, const std::string& hostName);
 // failures without a name of their own: 100 on a read, 106 otherwise, and a
 // full disk is 101 only on a write.
 enum class HostOp { Open, Read, Write };
-int IoCodeFromErrno(int err, HostOp op);
+IoCodes IoCodeFromErrno(int err, HostOp op);
 
 }  // namespace quillet

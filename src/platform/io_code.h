@@ -3,17 +3,18 @@
 
 namespace quillet {
 
-enum IoCodes : int {
-  kIoOk = 0,
-  kIoFileNotFound = 2,  // the last name is missing
-  kIoPathNotFound = 3,  // a directory on the way is missing, or no such drive
-  kIoAccessDenied = 5,
-  kIoNoMoreFiles = 18,  // a directory search found nothing (more)
-  kIoReadFault = 100,
-  kIoDiskFull = 101,
-  kIoFileNotOpen = 103,
-  kIoOtherFault = 106,
-  kIoDriveNotReady = 152,
+// The values an IoCode takes; a host error with no DOS match is OtherFault.
+enum class IoCodes : int {
+  Ok = 0,
+  FileNotFound = 2,  // the last name is missing
+  PathNotFound = 3,  // a directory on the way is missing, or no such drive
+  AccessDenied = 5,
+  NoMoreFiles = 18,  // a directory search found nothing (more)
+  ReadFault = 100,
+  DiskFull = 101,
+  FileNotOpen = 103,
+  OtherFault = 106,
+  DriveNotReady = 152,
 };
 
 }  // namespace quillet

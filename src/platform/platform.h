@@ -63,7 +63,7 @@ class Platform {
   PrinterChannel printer;
   MemoryBudget memory;
   std::vector<std::string> args;  // parameters 1..n (args[0] is parameter 1)
-  int ioCode = 0;
+  IoCodes ioCode = IoCodes::Ok;
   int64_t lastToneMs = -1000000;  // the terminal rings the bell per burst
 };
 

@@ -83,7 +83,7 @@ class DeviceTarget : public PrinterTarget {
     int idle = 0;
     while (fd_ >= 0 && !pending_.empty() && idle < 200) {
       size_t before = pending_.size();
-      if (Offer() != kIoOk) break;
+      if (Offer() != IoCodes::Ok) break;
       if (pending_.size() == before) {
         ++idle;
         SleepMs(10);
@@ -94,34 +94,34 @@ class DeviceTarget : public PrinterTarget {
     if (fd_ >= 0) ::close(fd_);
   }
 
-  int Write(std::string_view bytes) override {
-    if (fd_ < 0) return kIoFileNotOpen;
+  IoCodes Write(std::string_view bytes) override {
+    if (fd_ < 0) return IoCodes::FileNotOpen;
     pending_.append(bytes);
-    int code = Offer();
+    IoCodes code = Offer();
     // Memory stays bounded: past a block of waiting bytes the program waits
     // for the printer, as it would at a port without a buffer.
-    while (code == kIoOk && pending_.size() > kBlock) {
+    while (code == IoCodes::Ok && pending_.size() > kBlock) {
       SleepMs(10);
       code = Offer();
     }
     return code;
   }
 
-  int State() override {
-    if (fd_ < 0) return kPrinterOff;
+  PrinterStates State() override {
+    if (fd_ < 0) return PrinterStates::Off;
     if (!pending_.empty()) {
-      if (Offer() != kIoOk) return kPrinterOff;
+      if (Offer() != IoCodes::Ok) return PrinterStates::Off;
       if (!pending_.empty()) {
         SleepMs(10);
-        if (Offer() != kIoOk) return kPrinterOff;
-        if (!pending_.empty()) return kPrinterBusy;
+        if (Offer() != IoCodes::Ok) return PrinterStates::Off;
+        if (!pending_.empty()) return PrinterStates::Busy;
       }
     }
     int reg = 0;
     if (ioctl(fd_, LPGETSTATUS, &reg) != 0) {
       // A character device without status lines (a serial adapter, or
       // /dev/null) is taken as always ready.
-      return (errno == ENOTTY || errno == EINVAL) ? kPrinterReady : kPrinterOff;
+      return (errno == ENOTTY || errno == EINVAL) ? PrinterStates::Ready : PrinterStates::Off;
     }
     return DecodePrinterStatus(BiosStatusFromPort(reg));
   }
@@ -131,9 +131,9 @@ class DeviceTarget : public PrinterTarget {
  private:
   // Writes what the device takes now. A hard failure means the device has
   // gone: what waits is dropped and the code returned.
-  int Offer() {
+  IoCodes Offer() {
     size_t done = 0;
-    int code = kIoOk;
+    IoCodes code = IoCodes::Ok;
     while (done < pending_.size()) {
       ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
       if (n > 0) {
@@ -143,7 +143,7 @@ class DeviceTarget : public PrinterTarget {
       if (n < 0 && errno == EINTR) continue;
       if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK) break;
       code = IoCodeFromErrno(errno, HostOp::Write);
-      if (code == kIoOk) code = kIoOtherFault;
+      if (code == IoCodes::Ok) code = IoCodes::OtherFault;
       pending_.clear();
       return code;
     }
@@ -199,8 +199,8 @@ class CommandTarget : public PrinterTarget {
     }
   }
 
-  int Write(std::string_view bytes) override {
-    if (fd_ < 0 || gone_) return kIoFileNotOpen;
+  IoCodes Write(std::string_view bytes) override {
+    if (fd_ < 0 || gone_) return IoCodes::FileNotOpen;
     // SIGPIPE is held back around the write, so that a command that has
     // ended gives EPIPE here and cannot end the program.
     sigset_t pipeOnly, old, pendingBefore;
@@ -209,7 +209,7 @@ class CommandTarget : public PrinterTarget {
     pthread_sigmask(SIG_BLOCK, &pipeOnly, &old);
     sigpending(&pendingBefore);
     bool wasPending = sigismember(&pendingBefore, SIGPIPE) == 1;
-    int code = kIoOk;
+    IoCodes code = IoCodes::Ok;
     size_t done = 0;
     while (done < bytes.size()) {
       ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
@@ -228,21 +228,21 @@ class CommandTarget : public PrinterTarget {
           }
         }
       }
-      code = kIoOtherFault;
+      code = IoCodes::OtherFault;
       break;
     }
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     return code;
   }
 
-  int State() override {
-    if (fd_ < 0 || gone_) return kPrinterOff;
+  PrinterStates State() override {
+    if (fd_ < 0 || gone_) return PrinterStates::Off;
     if (!reaped_) {
       int status;
       pid_t r = waitpid(pid_, &status, WNOHANG);
       if (r == pid_ || (r < 0 && errno == ECHILD)) reaped_ = true;
     }
-    return reaped_ ? kPrinterOff : kPrinterReady;
+    return reaped_ ? PrinterStates::Off : PrinterStates::Ready;
   }
 
   bool Interactive() const override { return true; }
@@ -262,8 +262,8 @@ class FileTarget : public PrinterTarget {
     if (fd_ >= 0) ::close(fd_);
   }
 
-  int Write(std::string_view bytes) override {
-    if (bytes.empty()) return kIoOk;
+  IoCodes Write(std::string_view bytes) override {
+    if (bytes.empty()) return IoCodes::Ok;
     if (fd_ < 0) {
       fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
       if (fd_ < 0) return IoCodeFromErrno(errno, HostOp::Write);
@@ -276,12 +276,12 @@ class FileTarget : public PrinterTarget {
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
-      return n < 0 ? IoCodeFromErrno(errno, HostOp::Write) : kIoDiskFull;
+      return n < 0 ? IoCodeFromErrno(errno, HostOp::Write) : IoCodes::DiskFull;
     }
-    return kIoOk;
+    return IoCodes::Ok;
   }
 
-  int State() override { return kPrinterReady; }
+  PrinterStates State() override { return PrinterStates::Ready; }
   bool Interactive() const override { return false; }
 
  private:
@@ -300,12 +300,12 @@ uint8_t BiosStatusFromPort(int lpStatus) {
   return BiosStatus(FromStatusRegister(lpStatus));
 }
 
-int DecodePrinterStatus(uint8_t status) {
-  if ((status & 0xB8) == 0x90) return kPrinterReady;
-  if (status & 0x20) return kPrinterOutOfPaper;
-  if (!(status & 0x10)) return kPrinterOff;
-  if (!(status & 0x80)) return kPrinterBusy;
-  return kPrinterIoError;
+PrinterStates DecodePrinterStatus(uint8_t status) {
+  if ((status & 0xB8) == 0x90) return PrinterStates::Ready;
+  if (status & 0x20) return PrinterStates::OutOfPaper;
+  if (!(status & 0x10)) return PrinterStates::Off;
+  if (!(status & 0x80)) return PrinterStates::Busy;
+  return PrinterStates::IoError;
 }
 
 bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out,
@@ -355,8 +355,8 @@ PrinterChannel::~PrinterChannel() {
   Flush();
 }
 
-int PrinterChannel::Write(std::string_view bytes) {
-  if (!target_) return kIoFileNotOpen;
+IoCodes PrinterChannel::Write(std::string_view bytes) {
+  if (!target_) return IoCodes::FileNotOpen;
   buffer_.append(bytes);
   bool interactive = target_->Interactive();
   bool handOn = buffer_.size() >= kBlock;
@@ -368,22 +368,22 @@ int PrinterChannel::Write(std::string_view bytes) {
     handOn = handOn || lineEnd || !lineOpen_;
     lineOpen_ = !lineEnd;
   }
-  int code;
+  IoCodes code;
   if (handOn) {
     code = failing_ = target_->Write(buffer_);
     buffer_.clear();
   } else {
     // Bytes that wait in the buffer share the fate of the last hand-on: a
     // printer that has gone fails every write.
-    code = interactive ? failing_ : kIoOk;
+    code = interactive ? failing_ : IoCodes::Ok;
   }
-  if (code == kIoOk) code = pendingError_;
-  pendingError_ = kIoOk;
+  if (code == IoCodes::Ok) code = pendingError_;
+  pendingError_ = IoCodes::Ok;
   return code;
 }
 
-int PrinterChannel::State() {
-  if (!target_) return kPrinterOff;
+PrinterStates PrinterChannel::State() {
+  if (!target_) return PrinterStates::Off;
   // A device or a command gets its bytes before every query; a capture file
   // keeps its large blocks (the print paths ask once per line).
   FlushIfInteractive();
@@ -393,32 +393,32 @@ int PrinterChannel::State() {
 void PrinterChannel::Flush() {
   lineOpen_ = false;
   if (!target_ || buffer_.empty()) return;
-  int code = failing_ = target_->Write(buffer_);
+  IoCodes code = failing_ = target_->Write(buffer_);
   buffer_.clear();
-  if (code != kIoOk) pendingError_ = code;
+  if (code != IoCodes::Ok) pendingError_ = code;
 }
 
 void PrinterChannel::FlushIfInteractive() {
   if (target_ && target_->Interactive()) Flush();
 }
 
-int PrinterWrite(Platform& p, std::string_view bytes) {
+IoCodes PrinterWrite(Platform& p, std::string_view bytes) {
   return p.ioCode = p.printer.Write(bytes);
 }
 
-int PrinterWriteByte(Platform& p, uint8_t byte) {
+IoCodes PrinterWriteByte(Platform& p, uint8_t byte) {
   char c = static_cast<char>(byte);
   return PrinterWrite(p, std::string_view(&c, 1));
 }
 
 // A state query leaves IoCode alone: the code of the last write is still
 // to be read after it.
-int PrinterState(Platform& p) {
+PrinterStates PrinterState(Platform& p) {
   return p.printer.State();
 }
 
 bool PrinterReady(Platform& p) {
-  return PrinterState(p) == kPrinterReady;
+  return PrinterState(p) == PrinterStates::Ready;
 }
 
 }  // namespace quillet

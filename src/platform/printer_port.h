@@ -8,23 +8,25 @@
 #include <string>
 #include <string_view>
 
+#include "platform/io_code.h"
+
 namespace quillet {
 
 class Platform;
 
 // PrinterState values.
-enum PrinterStates : int {
-  kPrinterReady = 0,
-  kPrinterOutOfPaper = 1,
-  kPrinterOff = 2,  // off-line or switched off
-  kPrinterBusy = 3,
-  kPrinterIoError = 4,
+enum class PrinterStates : int {
+  Ready = 0,
+  OutOfPaper = 1,
+  Off = 2,  // off-line or switched off
+  Busy = 3,
+  IoError = 4,
 };
 
 // Decodes a BIOS printer status byte, in this order: (status AND 0xB8) =
 // 0x90 gives 0; else bit 5 set 1; else bit 4 clear 2; else bit 7 clear 3;
 // else 4.
-int DecodePrinterStatus(uint8_t status);
+PrinterStates DecodePrinterStatus(uint8_t status);
 
 // The BIOS status byte for a parallel port's status register as the
 // LPGETSTATUS ioctl reports it (the polarities of its lines undone).
@@ -34,10 +36,10 @@ uint8_t BiosStatusFromPort(int lpStatus);
 class PrinterTarget {
  public:
   virtual ~PrinterTarget() = default;
-  // Hands bytes on; returns an IoCode (0 when all were taken).
-  virtual int Write(std::string_view bytes) = 0;
+  // Hands bytes on; returns an IoCode (Ok when all were taken).
+  virtual IoCodes Write(std::string_view bytes) = 0;
   // PrinterState of the target.
-  virtual int State() = 0;
+  virtual PrinterStates State() = 0;
   // True for a device or a command: bytes go out at every line end and
   // before every state query, key wait and pause. False for a file: large
   // blocks, and before every key wait, pause and exit.
@@ -54,24 +56,24 @@ class PrinterChannel {
  public:
   explicit PrinterChannel(std::unique_ptr<PrinterTarget> target);
   ~PrinterChannel();
-  int Write(std::string_view bytes);  // the IoCode of this write
-  int State();                        // flushes first
-  void Flush();                       // hands every buffered byte on
-  void FlushIfInteractive();          // before key waits and pauses
+  [[nodiscard]] IoCodes Write(std::string_view bytes);  // the IoCode of this write
+  [[nodiscard]] PrinterStates State();                  // flushes first
+  void Flush();                                         // hands every buffered byte on
+  void FlushIfInteractive();                            // before key waits and pauses
   PrinterTarget* Target() { return target_.get(); }
 
  private:
   std::unique_ptr<PrinterTarget> target_;
   std::string buffer_;
-  int pendingError_ = 0;   // a failed flush, reported by the next write
-  int failing_ = 0;        // the code of the last hand-on
+  IoCodes pendingError_ = IoCodes::Ok;  // a failed flush, reported by the next write
+  IoCodes failing_ = IoCodes::Ok;       // the code of the last hand-on
   bool lineOpen_ = false;  // an interactive line has begun since the last line end or flush
 };
 
 // The services the rest of the program calls.
-int PrinterWrite(Platform& p, std::string_view bytes);  // sets IoCode
-int PrinterWriteByte(Platform& p, uint8_t byte);
-int PrinterState(Platform& p);
-bool PrinterReady(Platform& p);
+[[nodiscard]] IoCodes PrinterWrite(Platform& p, std::string_view bytes);  // sets IoCode
+[[nodiscard]] IoCodes PrinterWriteByte(Platform& p, uint8_t byte);
+[[nodiscard]] PrinterStates PrinterState(Platform& p);
+[[nodiscard]] bool PrinterReady(Platform& p);
 
 }  // namespace quillet

@@ -143,7 +143,7 @@ const std::string& TextInput::Name() const {
   return impl_ ? impl_->name : kNone;
 }
 
-int TextInput::Reset(Platform& p) {
+IoCodes TextInput::Reset(Platform& p) {
   if (!impl_) impl_ = std::make_unique<Impl>();
   Impl& f = *impl_;
   f.CloseFd();
@@ -151,7 +151,7 @@ int TextInput::Reset(Platform& p) {
   f.physicalEnd = f.ctrlZ = false;
   f.stopsValid = false;
   HostPath path = MapDosPath(p, f.name);
-  if (path.code != kIoOk) return p.ioCode = path.code;
+  if (path.code != IoCodes::Ok) return p.ioCode = path.code;
   int fd;
   // Opened without waiting, so that a FIFO cannot hold the program at the
   // open; reads block again as usual.
@@ -163,10 +163,10 @@ int TextInput::Reset(Platform& p) {
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
-    return p.ioCode = kIoAccessDenied;
+    return p.ioCode = IoCodes::AccessDenied;
   }
   f.fd = fd;
-  return p.ioCode = kIoOk;
+  return p.ioCode = IoCodes::Ok;
 }
 
 bool TextInput::IsOpen() const {
@@ -216,15 +216,15 @@ void TextInput::ReadLine(std::string& line, size_t maxLength) {
 struct TextOutput::Impl {
   int fd = -1;
   std::string buf;
-  int error = 0;  // the first failure; every later write reports it too
+  IoCodes error = IoCodes::Ok;  // the first failure; every later write reports it too
 
-  int Flush() {
+  IoCodes Flush() {
     size_t done = 0;
-    while (error == 0 && done < buf.size()) {
+    while (error == IoCodes::Ok && done < buf.size()) {
       ssize_t n = ::write(fd, buf.data() + done, buf.size() - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
-        error = n < 0 ? IoCodeFromErrno(errno, HostOp::Write) : kIoDiskFull;
+        error = n < 0 ? IoCodeFromErrno(errno, HostOp::Write) : IoCodes::DiskFull;
         break;
       }
       done += static_cast<size_t>(n);
@@ -233,12 +233,12 @@ struct TextOutput::Impl {
     return error;
   }
 
-  int Put(std::string_view text) {
-    if (fd < 0) return kIoFileNotOpen;
-    if (error != 0) return error;
+  IoCodes Put(std::string_view text) {
+    if (fd < 0) return IoCodes::FileNotOpen;
+    if (error != IoCodes::Ok) return error;
     buf.append(text);
     if (buf.size() >= kBlock) return Flush();
-    return kIoOk;
+    return IoCodes::Ok;
   }
 };
 
@@ -248,10 +248,10 @@ TextOutput::~TextOutput() {
   (void)Close();
 }
 
-int TextOutput::Create(Platform& p, std::string_view dosName) {
+IoCodes TextOutput::Create(Platform& p, std::string_view dosName) {
   (void)Close();
   HostPath path = MapDosPath(p, dosName);
-  if (path.code != kIoOk && path.code != kIoFileNotFound) return p.ioCode = path.code;
+  if (path.code != IoCodes::Ok && path.code != IoCodes::FileNotFound) return p.ioCode = path.code;
   int fd;
   // Never through a symbolic link: the work file's name is fixed and known,
   // so a link planted there must not make us overwrite what it points to.
@@ -265,31 +265,31 @@ int TextOutput::Create(Platform& p, std::string_view dosName) {
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   impl_->fd = fd;
   impl_->buf.clear();
-  impl_->error = 0;
-  return p.ioCode = kIoOk;
+  impl_->error = IoCodes::Ok;
+  return p.ioCode = IoCodes::Ok;
 }
 
 bool TextOutput::IsOpen() const {
   return impl_->fd >= 0;
 }
 
-int TextOutput::Write(std::string_view text) {
+IoCodes TextOutput::Write(std::string_view text) {
   return impl_->Put(text);
 }
 
-int TextOutput::WriteChar(uint8_t c) {
+IoCodes TextOutput::WriteChar(uint8_t c) {
   char ch = static_cast<char>(c);
   return impl_->Put(std::string_view(&ch, 1));
 }
 
-int TextOutput::WriteLineEnd() {
+IoCodes TextOutput::WriteLineEnd() {
   return impl_->Put("\r\n");
 }
 
-int TextOutput::Close() {
-  if (impl_->fd < 0) return kIoFileNotOpen;
-  int code = impl_->Flush();
-  if (::close(impl_->fd) != 0 && code == 0 && errno != EINTR)
+IoCodes TextOutput::Close() {
+  if (impl_->fd < 0) return IoCodes::FileNotOpen;
+  IoCodes code = impl_->Flush();
+  if (::close(impl_->fd) != 0 && code == IoCodes::Ok && errno != EINTR)
     code = IoCodeFromErrno(errno, HostOp::Write);
   impl_->fd = -1;
   return code;
@@ -300,10 +300,10 @@ namespace {
 // The host path of a DOS name for the register of temporary files, which
 // leaves IoCode as it was: it is no file operation of its own.
 bool TemporaryHostPath(Platform& p, std::string_view dosName, std::string& host) {
-  const int saved = p.ioCode;
-  const int code = ResolveDosPath(p, dosName, host);
+  const IoCodes saved = p.ioCode;
+  const IoCodes code = ResolveDosPath(p, dosName, host);
   p.ioCode = saved;
-  return code == kIoOk;
+  return code == IoCodes::Ok;
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ class TextInput {
   void Assign(std::string_view dosName);
   const std::string& Name() const;
   // Opens (or reopens at the start) the assigned file. Returns the IoCode.
-  int Reset(Platform& p);
+  [[nodiscard]] IoCodes Reset(Platform& p);
   bool IsOpen() const;
   void Close();
 
@@ -60,12 +60,12 @@ class TextOutput {
  public:
   TextOutput();
   ~TextOutput();
-  int Create(Platform& p, std::string_view dosName);
+  [[nodiscard]] IoCodes Create(Platform& p, std::string_view dosName);
   bool IsOpen() const;
-  int Write(std::string_view text);
-  int WriteChar(uint8_t c);
-  int WriteLineEnd();  // CR LF
-  int Close();
+  [[nodiscard]] IoCodes Write(std::string_view text);
+  [[nodiscard]] IoCodes WriteChar(uint8_t c);
+  [[nodiscard]] IoCodes WriteLineEnd();  // CR LF
+  [[nodiscard]] IoCodes Close();
 
  private:
   struct Impl;

@@ -55,18 +55,18 @@ void RunPrintJob(Context& ctx) {
     // work file of the file before).
     if (job.CurrentText.IsOpen()) job.CurrentText.Close();
     job.CurrentText.Assign(job.CurrentFileName);
-    const int opened = job.CurrentText.Reset(ctx.dos);
+    const IoCodes opened = job.CurrentText.Reset(ctx.dos);
     ShowFileName(ctx);
 
     // A file that is gone since it was chosen is passed over: printing it
     // would send empty pages as if it had been printed.
-    if (opened != kIoOk) continue;
+    if (opened != IoCodes::Ok) continue;
 
-    ctx.StepCode = kStepGoOn;
+    ctx.StepCode = StepCodes::GoOn;
     PrintCurrentFile(ctx);
     // A mashed file whose work file was declined ends with StepCode -1; it
     // still counts as handled, and the next file starts afresh.
-    ctx.StepCode = kStepGoOn;
+    ctx.StepCode = StepCodes::GoOn;
   }
 
   SendJobEnd(ctx);

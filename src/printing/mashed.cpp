@@ -110,7 +110,9 @@ void WriteHeading(Context& ctx) {
       line.data(), line.size(), "%*s%lld%s%*s%lld%s\r\n\r\n\r\n", kLeftField, kHeadingText,
       static_cast<long long>(ctx.Mash.LeftColumnNumber), kHeadingClose, kRightField, kHeadingText,
       static_cast<long long>(ctx.Mash.RightColumnNumber), kHeadingClose);
-  PrinterWrite(ctx.dos, std::string_view(line.data(), static_cast<size_t>(n)));
+  // The print paths never read a write's IoCode: PrinterState, asked at the
+  // end, tells an operator whose printer went off.
+  (void)PrinterWrite(ctx.dos, std::string_view(line.data(), static_cast<size_t>(n)));
 }
 
 // One row: the left entry, the divider, the right entry and a line end.
@@ -120,7 +122,7 @@ void WriteRow(Context& ctx, const std::string& left, const std::string& right) {
   n = Put(row, n, kDivider);
   n = Put(row, n, right);
   n = Put(row, n, kLineEnd);
-  PrinterWrite(ctx.dos, std::string_view(row.data(), n));
+  (void)PrinterWrite(ctx.dos, std::string_view(row.data(), n));
 }
 
 }  // namespace
@@ -146,7 +148,7 @@ bool WriteMashedPage(Context& ctx) {
       ProgressTick(ctx);
     }
   }
-  PrinterWriteByte(p, '\f');
+  (void)PrinterWriteByte(p, '\f');
   return false;
 }
 
@@ -157,7 +159,7 @@ void PrintMashed(Context& ctx) {
 
   if (NeedsWorkFile(ctx)) {
     PrepareWorkFile(ctx);
-    if (ctx.StepCode == kStepBackUp) return;
+    if (ctx.StepCode == StepCodes::BackUp) return;
   }
   // The unit of the progress bar becomes a printed row, which carries two lines.
   job.ProgressStep = job.ProgressStep / 2 + 1;
@@ -165,7 +167,7 @@ void PrintMashed(Context& ctx) {
   // Sent whatever the S switch says.
   SendSequence(ctx, FamilyMash(ctx));
   StartProgress(ctx);
-  job.CurrentText.Reset(p);
+  (void)job.CurrentText.Reset(p);
 
   mash.LeftColumnNumber = 1;
   mash.RightColumnNumber = 2;
@@ -195,12 +197,12 @@ void PrintMashed(Context& ctx) {
   if (!quit) quit = WriteMashedPage(ctx);
   if (quit) {
     // Ejects the partial sheet.
-    PrinterWriteByte(p, '\f');
+    (void)PrinterWriteByte(p, '\f');
   } else {
     ProgressFinish(ctx);
   }
 
-  if (PrinterState(p) == kPrinterOff) PrinterOffExit(ctx, PrintKind::Mashed);
+  if (PrinterState(p) == PrinterStates::Off) PrinterOffExit(ctx, PrintKind::Mashed);
   SendSequence(ctx, FamilyReset(ctx));
   job.CurrentText.Close();
   EraseWorkFile(ctx);

@@ -58,12 +58,12 @@ char ReadChoice(Context& ctx) {
 // The family reset and the style's sequence; true when both writes went
 // through and the printer says it is ready.
 bool SendChoice(Context& ctx, char style) {
-  int failed = kIoOk;
+  IoCodes failed = IoCodes::Ok;
   SendSequence(ctx, FamilyReset(ctx));
-  if (IoCode(ctx.dos) != kIoOk) failed = IoCode(ctx.dos);
+  if (IoCode(ctx.dos) != IoCodes::Ok) failed = IoCode(ctx.dos);
   SendSequence(ctx, StyleSequence(ctx, style));
-  if (IoCode(ctx.dos) != kIoOk) failed = IoCode(ctx.dos);
-  return failed == kIoOk && PrinterReady(ctx.dos);
+  if (IoCode(ctx.dos) != IoCodes::Ok) failed = IoCode(ctx.dos);
+  return failed == IoCodes::Ok && PrinterReady(ctx.dos);
 }
 
 void PrinterNotReady(Context& ctx) {

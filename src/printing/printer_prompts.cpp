@@ -59,7 +59,7 @@ void ClearLongPrompt(Context& ctx) {
 
 void CheckPrinterOn(Context& ctx) {
   Platform& p = ctx.dos;
-  while (PrinterState(p) == kPrinterOff) {
+  while (PrinterState(p) == PrinterStates::Off) {
     Tone(ctx, 400, 50);
     ClearPromptArea(ctx);
     if (ctx.ColorDisplay) {
@@ -116,7 +116,7 @@ void PrinterProbe(Context& ctx) {
   const uint8_t b = ctx.Attr(0x1F, 0x0F);
   uint8_t key;
   for (;;) {
-    if (PrinterWriteByte(p, 0x00) == kIoOk) return;
+    if (PrinterWriteByte(p, 0x00) == IoCodes::Ok) return;
     ClearPromptArea(ctx);
     WriteCentred(p, 9, 1, 80, d, "Problem at the printer.  Printer must be turned on and on-line.");
     WriteAt(p, 10, 13, d, "Press ");

@@ -97,7 +97,7 @@ void PrintFile(Context& ctx, Path path) {
   const int64_t tooWideLimit = path == Path::PagedNumbered ? 60 : 61;
 
   // A file that cannot be opened again is printed as an empty one.
-  const bool open = text.Reset(p) == kIoOk;
+  const bool open = text.Reset(p) == IoCodes::Ok;
   StartProgress(ctx);
   int64_t pageLine = 1;
   int64_t pageNumber = 1;
@@ -109,9 +109,9 @@ void PrintFile(Context& ctx, Path path) {
   out.reserve(4096);
 
   while (open && !text.Eof()) {
-    const int state = PrinterState(p);
-    if (state == kPrinterOff) PrinterOffExit(ctx, PrintKind::SingleColumn);
-    if (state != kPrinterReady) {
+    const PrinterStates state = PrinterState(p);
+    if (state == PrinterStates::Off) PrinterOffExit(ctx, PrintKind::SingleColumn);
+    if (state != PrinterStates::Ready) {
       // Wait for the operator to fix the printer; keys are left alone.
       Pause(p, kPrinterPollMs);
       continue;

@@ -97,8 +97,7 @@ std::string_view FamilyMash(const Context& ctx) {
 
 void SendSequence(Context& ctx, std::string_view sequence) {
   // Sent blind: a printer that is off must not stop a sequence.
-  PrinterWrite(ctx.dos, sequence);
-  (void)IoCode(ctx.dos);
+  (void)PrinterWrite(ctx.dos, sequence);
 }
 
 void SendStyle(Context& ctx, char style) {

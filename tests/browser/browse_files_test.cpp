@@ -42,7 +42,7 @@ struct ReturnCase {
   const char* what;
   std::function<void(BrowseRig&)> setUp;
   std::string mask;
-  int code;
+  BrowseCodes code;
   std::string name;
   size_t keysLeft;  // scripted keys the browse must not have read
 };
@@ -58,27 +58,27 @@ TEST(BrowseFiles, EveryReturnLeavesScreenCursorAndMemoryAsBefore) {
          files(r);
          r.backend.PushKey(27);
        },
-       "*.*", 1, "", 0},
+       "*.*", BrowseCodes::Cancelled, "", 0},
       {"right button",
        [&](BrowseRig& r) {
          files(r);
          r.backend.PushMouseButton(2);
        },
-       "*.*", 1, "", 0},
+       "*.*", BrowseCodes::Cancelled, "", 0},
       {"enter on a file",
        [&](BrowseRig& r) {
          files(r);
          r.backend.PushExtended(77);  // Right
          r.backend.PushKey(13);
        },
-       "*.*", 0, "C:\\B.TXT", 0},
+       "*.*", BrowseCodes::Chosen, "C:\\B.TXT", 0},
       {"left button after mouse down",
        [&](BrowseRig& r) {
          for (int i = 1; i <= 9; ++i) r.rig.c.Write("F" + std::to_string(i) + ".TXT", "f");
          r.backend.PushMouseMove(0, 2);  // two rows down: entry 9
          r.backend.PushMouseButton(1);
        },
-       "*.*", 0, "C:\\F9.TXT", 0},
+       "*.*", BrowseCodes::Chosen, "C:\\F9.TXT", 0},
       {"layout switched, then esc",
        [&](BrowseRig& r) {
          files(r);
@@ -86,27 +86,27 @@ TEST(BrowseFiles, EveryReturnLeavesScreenCursorAndMemoryAsBefore) {
          r.backend.PushExtended(80);  // Down
          r.backend.PushKey(27);
        },
-       "*.*", 1, "", 0},
+       "*.*", BrowseCodes::Cancelled, "", 0},
       {"nothing to list: no key is read",
        [&](BrowseRig& r) {
          files(r);
          r.backend.PushKey(13);
        },
-       "*.XYZ", 3, "", 1},
+       "*.XYZ", BrowseCodes::NothingListed, "", 1},
       {"no memory for the screen copy",
        [&](BrowseRig& r) {
          files(r);
          SetMemoryBudget(r.p(), kScreenRows * 160 - 1);
          r.backend.PushKey(13);
        },
-       "*.*", 2, "", 1},
+       "*.*", BrowseCodes::MemoryShort, "", 1},
       {"memory short at the first listing",
        [&](BrowseRig& r) {
          files(r);
          SetMemoryBudget(r.p(), kScreenRows * 160 + 64 + 31);
          r.backend.PushKey(13);
        },
-       "*.*", 2, "", 1},
+       "*.*", BrowseCodes::MemoryShort, "", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -133,7 +133,7 @@ TEST(BrowseFiles, UnreadableCurrentDirectoryGivesCode99) {
   std::filesystem::rename(r.rig.c.path(), away);
   BrowseResult result = r.Browse();
   std::filesystem::rename(away, r.rig.c.path());
-  EXPECT_EQ(result.BrowseCode, kBrowseNoCurrentDirectory);
+  EXPECT_EQ(result.BrowseCode, BrowseCodes::NoCurrentDirectory);
   EXPECT_EQ(result.ChosenName, "");
   EXPECT_EQ(r.backend.PendingEvents(), 1u);
   ExpectAsBefore(r.p(), before, r.backend);
@@ -151,7 +151,7 @@ TEST(BrowseFiles, OpensInTheNameLayoutOnEntryOneWithMouseOnAndCursorHidden) {
     cursorHidden = GetCursorState(r.p()).hidden;
   };
   r.backend.PushKey(27);
-  EXPECT_EQ(r.Browse().BrowseCode, kBrowseCancelled);
+  EXPECT_EQ(r.Browse().BrowseCode, BrowseCodes::Cancelled);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_TRUE(mouseOn);
   EXPECT_TRUE(cursorHidden);
@@ -194,7 +194,7 @@ TEST(BrowseFiles, WalksDownAndUpKeepingTheLayout) {
   r.backend.PushExtended(80);  // Down to S.TXT
   r.backend.PushKey(13);
   BrowseResult result = r.Browse();
-  EXPECT_EQ(result.BrowseCode, kBrowseChosen);
+  EXPECT_EQ(result.BrowseCode, BrowseCodes::Chosen);
   EXPECT_EQ(result.ChosenName, "C:\\DOCS\\SUB\\S.TXT");
   EXPECT_EQ(paths, (std::vector<std::string>{"C:\\DOCS\\*.*", "C:\\DOCS\\*.*", "C:\\*.*",
                                              "C:\\DOCS\\*.*", "C:\\DOCS\\*.*", "C:\\DOCS\\SUB\\*.*",
@@ -214,11 +214,11 @@ TEST(BrowseFiles, ChosenAliasOpensTheRightFile) {
   r.backend.PushExtended(77);  // Right: the second entry
   r.backend.PushKey(13);
   BrowseResult result = r.Browse();
-  ASSERT_EQ(result.BrowseCode, kBrowseChosen);
+  ASSERT_EQ(result.BrowseCode, BrowseCodes::Chosen);
   EXPECT_EQ(result.ChosenName, "C:\\MEETIN~2.TXT");
   TextInput text;
   text.Assign(result.ChosenName);
-  ASSERT_EQ(text.Reset(r.p()), kIoOk);
+  ASSERT_EQ(text.Reset(r.p()), IoCodes::Ok);
   std::string line;
   text.ReadLine(line, 250);
   EXPECT_EQ(line, "the meeting");
@@ -241,7 +241,7 @@ TEST(BrowseFiles, DirectoryThatVanishesGivesAnEmptyListing) {
     PaintScreen(r.p());
     Before before(r.p());
     BrowseResult result = r.Browse();
-    EXPECT_EQ(result.BrowseCode, kBrowseNothingListed);
+    EXPECT_EQ(result.BrowseCode, BrowseCodes::NothingListed);
     EXPECT_EQ(result.ChosenName, "");
     EXPECT_EQ(r.backend.PendingEvents(), 1u);
     ExpectAsBefore(r.p(), before, r.backend);
@@ -266,7 +266,7 @@ TEST(BrowseFiles, LaterListingShortOfMemoryShowsWhatWasRead) {
   r.backend.PushExtended(117);  // Ctrl+End: the last entry read
   r.backend.PushKey(13);
   BrowseResult result = r.Browse();
-  EXPECT_EQ(result.BrowseCode, kBrowseChosen);
+  EXPECT_EQ(result.BrowseCode, BrowseCodes::Chosen);
   EXPECT_EQ(result.ChosenName, "C:\\BIG\\F007.TXT");
   ASSERT_EQ(bottomNames.size(), 3u);
   EXPECT_EQ(bottomNames[1], "F004.TXT    ");  // second row: entries 5..8
@@ -290,7 +290,7 @@ TEST(BrowseFiles, FirstListingShortOfMemoryEndsWithCodeTwo) {
   SetMemoryBudget(r.p(), kScreenRows * 160 + 64 + 32 * 5);
   r.backend.PushKey(13);
   BrowseResult result = r.Browse();
-  EXPECT_EQ(result.BrowseCode, kBrowseMemoryShort);
+  EXPECT_EQ(result.BrowseCode, BrowseCodes::MemoryShort);
   EXPECT_EQ(result.ChosenName, "");
   EXPECT_EQ(r.backend.PendingEvents(), 1u);
 }
@@ -302,7 +302,7 @@ TEST(BrowseFiles, PatternWithAPathListsThatDirectory) {
   r.backend.PushExtended(77);  // ".." is entry 1
   r.backend.PushKey(13);
   BrowseResult result = r.Browse("C:\\WORK\\*.DOC");
-  EXPECT_EQ(result.BrowseCode, kBrowseChosen);
+  EXPECT_EQ(result.BrowseCode, BrowseCodes::Chosen);
   EXPECT_EQ(result.ChosenName, "C:\\WORK\\PLAN.DOC");
 }
 

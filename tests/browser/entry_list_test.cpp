@@ -83,7 +83,7 @@ TEST(SplitMaskPath, DriveAndPatternUsesThatDrivesDirectory) {
 BrowseState ReadListingOf(BrowseRig& r, std::string_view mask) {
   BrowseState s;
   s.settings = r.settings;
-  EXPECT_EQ(CurrentDirectory(r.p(), 0, s.StartDirectory), kIoOk);
+  EXPECT_EQ(CurrentDirectory(r.p(), 0, s.StartDirectory), IoCodes::Ok);
   SplitMaskPath(r.p(), s, mask);
   LayoutWindow(s);
   ReadEntries(r.p(), s, s.WindowLeft + 2, s.WindowTop + 1);

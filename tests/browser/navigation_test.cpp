@@ -188,7 +188,7 @@ TEST(CancelKeys, EscAndRightButton) {
     s.ChosenName = "left over";
     EXPECT_TRUE(HandleBrowseKey(*rig.platform, s, key));
     EXPECT_TRUE(s.Done);
-    EXPECT_EQ(s.Code, kBrowseCancelled);
+    EXPECT_EQ(s.Code, BrowseCodes::Cancelled);
     EXPECT_EQ(s.ChosenName, "");
   }
 }
@@ -200,7 +200,7 @@ TEST(ChooseEntry, AFileGivesDirectoryAndName) {
   HandleBrowseKey(*rig.platform, s, kKeyRight);
   HandleBrowseKey(*rig.platform, s, kMouseLeftButton);
   EXPECT_TRUE(s.Done);
-  EXPECT_EQ(s.Code, kBrowseChosen);
+  EXPECT_EQ(s.Code, BrowseCodes::Chosen);
   EXPECT_EQ(s.ChosenName, "C:\\DOCS\\F0002.TXT");
   // Never more than 80 characters.
   s.Done = false;

@@ -19,7 +19,7 @@ inline void PrepareChosenFile(Rig& rig, const std::string& text) {
   DrawMainScreen(ctx);
   SetChosenName(ctx, "C:\\DOC.TXT");
   ctx.CurrentJob.CurrentText.Assign("C:\\DOC.TXT");
-  ASSERT_EQ(ctx.CurrentJob.CurrentText.Reset(ctx.dos), 0);
+  ASSERT_EQ(ctx.CurrentJob.CurrentText.Reset(ctx.dos), IoCodes::Ok);
   SurveyFile(ctx);
   ctx.SurveyedTabSize = ctx.CurrentJob.TabSize;
 }

@@ -42,7 +42,7 @@ TEST_P(PromptLookTest, TextsAttributesAndCursor) {
   Rig rig(RigOptions{.color = c.colour});
   Prepare(rig);
   rig.backend.PushKey(' ');  // leave at once
-  rig.ctx->StepCode = 0;
+  rig.ctx->StepCode = StepCodes::GoOn;
   c.ask(*rig.ctx);
   for (const Piece& p : c.pieces) {
     EXPECT_EQ(rig.Row(p.row, p.col, static_cast<int>(p.text.size())), p.text);
@@ -53,7 +53,7 @@ TEST_P(PromptLookTest, TextsAttributesAndCursor) {
   EXPECT_FALSE(cur.hidden);
   EXPECT_EQ(cur.col, c.cursorCol);
   EXPECT_EQ(cur.row, c.cursorRow);
-  EXPECT_EQ(rig.ctx->StepCode, -1);
+  EXPECT_EQ(rig.ctx->StepCode, StepCodes::BackUp);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,7 +177,7 @@ TEST(SettingPromptsTest, MashPassesByForWideFilesAndWithPrinterModesOff) {
   Prepare(rig);
   rig.ctx->LongestLine = 79;
   AskMash(*rig.ctx);  // no key needed
-  EXPECT_EQ(rig.ctx->StepCode, 0);
+  EXPECT_EQ(rig.ctx->StepCode, StepCodes::GoOn);
   rig.ctx->LongestLine = 10;
   rig.ctx->PrinterModesEnabled = false;
   AskMash(*rig.ctx);
@@ -200,15 +200,15 @@ TEST(SettingPromptsTest, F1CommitsAndHidesTheCursorF4Stacks) {
   Prepare(rig);
   rig.backend.PushExtended(59);
   AskPadSize(*rig.ctx);
-  EXPECT_EQ(rig.ctx->StepCode, 5);
+  EXPECT_EQ(rig.ctx->StepCode, StepCodes::PrintNow);
   EXPECT_EQ(rig.ctx->LastKey, ';');
   EXPECT_EQ(rig.ctx->StackIndex, 1);
   EXPECT_TRUE(GetCursorState(*rig.platform).hidden);
-  rig.ctx->StepCode = 0;
+  rig.ctx->StepCode = StepCodes::GoOn;
   rig.backend.PushExtended(72);  // another extended key is ignored
   rig.backend.PushExtended(62);
   AskPageNumbers(*rig.ctx);
-  EXPECT_EQ(rig.ctx->StepCode, 10);
+  EXPECT_EQ(rig.ctx->StepCode, StepCodes::Stack);
   EXPECT_EQ(rig.ctx->StackIndex, 2);
   EXPECT_EQ(rig.ctx->Slots[1].PageNumbers, 'Y');  // stacked with page numbers on
 }

@@ -21,7 +21,7 @@ using test::RigOptions;
 void OpenFile(Rig& rig, const std::string& bytes) {
   rig.c.Write("F.TXT", bytes);
   rig.ctx->CurrentJob.CurrentText.Assign("C:\\F.TXT");
-  ASSERT_EQ(rig.ctx->CurrentJob.CurrentText.Reset(*rig.platform), 0);
+  ASSERT_EQ(rig.ctx->CurrentJob.CurrentText.Reset(*rig.platform), IoCodes::Ok);
 }
 
 // ---- Text check ----
@@ -41,7 +41,7 @@ TEST_P(TextCheckByte, RefusesOnlyNonTextBytes) {
   Rig rig;
   OpenFile(rig, std::string("ab") + static_cast<char>(GetParam().byte) + "cd\r\nnext\r\n");
   TextCheck(*rig.ctx);
-  EXPECT_EQ(rig.ctx->StepCode, GetParam().refused ? -1 : 0);
+  EXPECT_EQ(rig.ctx->StepCode, GetParam().refused ? StepCodes::BackUp : StepCodes::GoOn);
   EXPECT_EQ(rig.ctx->CurrentJob.CurrentText.IsOpen(), !GetParam().refused);
 }
 
@@ -58,14 +58,14 @@ TEST(TextCheck, JudgesOnlyTheFirst200CellsOfTheFirstLine) {
     Rig rig;  // a bad byte as cell 200 refuses
     OpenFile(rig, std::string(199, 'a') + '\x01' + "\r\n");
     TextCheck(*rig.ctx);
-    EXPECT_EQ(rig.ctx->StepCode, -1);
+    EXPECT_EQ(rig.ctx->StepCode, StepCodes::BackUp);
     EXPECT_EQ(rig.ctx->CurrentJob.LastChar, 1);
   }
   {
     Rig rig;  // as cell 201 it is not looked at
     OpenFile(rig, std::string(200, 'a') + '\x01' + "tail\r\n");
     TextCheck(*rig.ctx);
-    EXPECT_EQ(rig.ctx->StepCode, 0);
+    EXPECT_EQ(rig.ctx->StepCode, StepCodes::GoOn);
     EXPECT_TRUE(rig.ctx->CurrentJob.CurrentText.IsOpen());
     EXPECT_EQ(rig.ctx->CurrentJob.LastChar, 'a');
   }
@@ -73,7 +73,7 @@ TEST(TextCheck, JudgesOnlyTheFirst200CellsOfTheFirstLine) {
     Rig rig;  // nor is a later line
     OpenFile(rig, "plain\r\n\x01\x02\xE0\r\n");
     TextCheck(*rig.ctx);
-    EXPECT_EQ(rig.ctx->StepCode, 0);
+    EXPECT_EQ(rig.ctx->StepCode, StepCodes::GoOn);
     EXPECT_EQ(rig.ctx->CurrentJob.LastChar, ' ');  // cells after the line's end are spaces
   }
 }
@@ -83,7 +83,7 @@ TEST(TextCheck, EmptyFilePasses) {
   OpenFile(rig, "");
   rig.ctx->CurrentJob.LastChar = 'x';
   TextCheck(*rig.ctx);
-  EXPECT_EQ(rig.ctx->StepCode, 0);
+  EXPECT_EQ(rig.ctx->StepCode, StepCodes::GoOn);
   EXPECT_TRUE(rig.ctx->CurrentJob.CurrentText.IsOpen());
   EXPECT_EQ(rig.ctx->CurrentJob.LastChar, ' ');
 }

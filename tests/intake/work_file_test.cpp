@@ -69,7 +69,7 @@ class WorkFile : public ::testing::Test {
     userPath_ = rig_.c.Write(name, bytes);
     job().CurrentFileName = "C:\\" + name;
     job().CurrentText.Assign(job().CurrentFileName);
-    ASSERT_EQ(job().CurrentText.Reset(*rig_.platform), 0);
+    ASSERT_EQ(job().CurrentText.Reset(*rig_.platform), IoCodes::Ok);
     job().TabSize = tabSize;
     SetFreeSpaceOverride(*rig_.platform, 3, int64_t{1} << 30);
     SetFreeSpaceOverride(*rig_.platform, 4, int64_t{1} << 30);
@@ -171,19 +171,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WorkFile, MadeLeavesCurrentTextClosedNamingIt) {
   SetUpFile("one\r\ntwo\fthree\r\n");
-  ctx().StepCode = 5;
+  ctx().StepCode = StepCodes::PrintNow;
   ASSERT_EQ(Prepare(), -1);
   EXPECT_FALSE(job().CurrentText.IsOpen());
   EXPECT_EQ(job().CurrentText.Name(), "Wq6Doc.Tmp");
   EXPECT_TRUE(ctx().WorkFileInUse);
   EXPECT_FALSE(ctx().DriveChosen);
-  EXPECT_EQ(ctx().StepCode, 5);
+  EXPECT_EQ(ctx().StepCode, StepCodes::PrintNow);
   EXPECT_EQ(job().LastChar, 'e');
   EXPECT_EQ(Trimmed(rig_.Row(10)), "");
   ExpectUserFileUntouched();
 
   // Read back through the name CurrentText keeps, then erased.
-  ASSERT_EQ(job().CurrentText.Reset(*rig_.platform), 0);
+  ASSERT_EQ(job().CurrentText.Reset(*rig_.platform), IoCodes::Ok);
   std::string line;
   job().CurrentText.ReadLine(line, 250);
   EXPECT_EQ(line, "one");
@@ -197,9 +197,9 @@ TEST_F(WorkFile, MadeLeavesCurrentTextClosedNamingIt) {
 // A -1 left by an earlier stacked file whose work file was declined.
 TEST_F(WorkFile, EarlierBackUpCodeDoesNotStopTheCopy) {
   SetUpFile("a\fb\r\n");
-  ctx().StepCode = -1;
+  ctx().StepCode = StepCodes::BackUp;
   ASSERT_EQ(Prepare(), -1);
-  EXPECT_NE(ctx().StepCode, -1);
+  EXPECT_NE(ctx().StepCode, StepCodes::BackUp);
   EXPECT_TRUE(WorkFileIn(rig_.c.path()));
 }
 
@@ -241,7 +241,7 @@ TEST_F(WorkFile, NAtTheRoomQuestionGivesUp) {
   SetFreeSpaceOverride(*rig_.platform, 3, Needed());
   rig_.backend.PushKeys("xqn");  // others ignored, lower case counts
   ASSERT_EQ(Prepare(), -1);
-  EXPECT_EQ(ctx().StepCode, -1);
+  EXPECT_EQ(ctx().StepCode, StepCodes::BackUp);
   EXPECT_FALSE(job().CurrentText.IsOpen());
   EXPECT_FALSE(ctx().WorkFileInUse);
   EXPECT_EQ(Trimmed(rig_.Row(9)) + Trimmed(rig_.Row(10)), "");
@@ -287,7 +287,7 @@ TEST_F(WorkFile, EscAtTheDriveChoiceGivesUpWithTheTextOpenAtItsStart) {
   rig_.backend.PushExtended(67);  // F9: its scan code is "C", yet no drive
   rig_.backend.PushKey(27);
   ASSERT_EQ(Prepare(), -1);
-  EXPECT_EQ(ctx().StepCode, -1);
+  EXPECT_EQ(ctx().StepCode, StepCodes::BackUp);
   EXPECT_FALSE(ctx().DriveChosen);
   EXPECT_FALSE(ctx().WorkFileInUse);
   ASSERT_TRUE(job().CurrentText.IsOpen());
@@ -384,7 +384,7 @@ TEST_P(WorkFileMissingDrive, SaysSoAndAsksAgain) {
   again.backend.PushKey(' ');
   again.backend.PushKey(27);
   EXPECT_EQ(again.Run([&] { PrepareWorkFile(*again.ctx); }), -1);
-  EXPECT_EQ(again.ctx->StepCode, -1);
+  EXPECT_EQ(again.ctx->StepCode, StepCodes::BackUp);
   EXPECT_FALSE(FindWorkFile(again.c.path()));
 }
 
@@ -457,7 +457,7 @@ TEST_F(WorkFile, EscAfterADiskFullGivesUp) {
   rig_.backend.PushKey(' ');
   rig_.backend.PushKey(27);
   ASSERT_EQ(Prepare(), -1);
-  EXPECT_EQ(ctx().StepCode, -1);
+  EXPECT_EQ(ctx().StepCode, StepCodes::BackUp);
   EXPECT_FALSE(ctx().WorkFileInUse);
   EXPECT_TRUE(job().CurrentText.IsOpen());
   ExpectNoWorkFileAnywhere();
@@ -495,7 +495,7 @@ TEST_F(WorkFile, SymbolicLinkIsNotFollowed) {
   rig_.backend.PushKeys(" ");
   rig_.backend.PushKey(27);
   ASSERT_EQ(Prepare(), -1);
-  EXPECT_EQ(ctx().StepCode, -1);
+  EXPECT_EQ(ctx().StepCode, StepCodes::BackUp);
   EXPECT_EQ(ReadAll(victim), "keep me\r\n");
   EXPECT_TRUE(fs::is_symlink(rig_.c.path() / "Wq6Doc.Tmp"));
   ExpectUserFileUntouched();

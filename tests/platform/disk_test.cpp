@@ -33,16 +33,16 @@ struct Found {
 };
 
 std::vector<Found> Search(Platform& p, const std::string& pathMask, uint8_t attrs,
-                          int* firstCode = nullptr) {
+                          IoCodes* firstCode = nullptr) {
   std::vector<Found> out;
   SearchRec rec;
-  int code = FindFirst(p, pathMask, attrs, rec);
+  IoCodes code = FindFirst(p, pathMask, attrs, rec);
   if (firstCode) *firstCode = code;
-  while (code == kIoOk) {
+  while (code == IoCodes::Ok) {
     out.push_back({rec.name, rec.attr});
     code = FindNext(p, rec);
   }
-  EXPECT_EQ(code, kIoNoMoreFiles);
+  EXPECT_EQ(code, IoCodes::NoMoreFiles);
   return out;
 }
 
@@ -107,37 +107,37 @@ TEST_F(DiskTest, DosPathsReachHostPaths) {
   std::string c = rig->c.path().string();
   struct Case {
     const char* dos;
-    int code;
+    IoCodes code;
     std::string host;
   } cases[] = {
-      {"C:\\DOCS\\MEETIN~1.TXT", 0, c + "/Docs/Meeting notes 2026.txt"},
-      {"c:\\docs\\meetin~1.txt", 0, c + "/Docs/Meeting notes 2026.txt"},
+      {"C:\\DOCS\\MEETIN~1.TXT", IoCodes::Ok, c + "/Docs/Meeting notes 2026.txt"},
+      {"c:\\docs\\meetin~1.txt", IoCodes::Ok, c + "/Docs/Meeting notes 2026.txt"},
       // Equal without regard to case: each has its alias, and the exact
       // host name still reaches its own file.
-      {"C:\\DOCS\\README~1.TXT", 0, c + "/Docs/README.TXT"},
-      {"C:\\DOCS\\README~2.TXT", 0, c + "/Docs/readme.txt"},
-      {"C:\\DOCS\\readme.txt", 0, c + "/Docs/readme.txt"},
-      {"\\DOCS\\B.TXT", 0, c + "/Docs/b.txt"},
-      {"LETTER.TXT", 0, c + "/LETTER.TXT"},
-      {"C:LETTER.TXT", 0, c + "/LETTER.TXT"},
-      {"C:/Docs/b.txt", 0, c + "/Docs/b.txt"},
-      {"C:\\DOCS\\..\\LETTER.TXT", 0, c + "/LETTER.TXT"},
-      {"C:\\..\\..\\LETTER.TXT", 0, c + "/LETTER.TXT"},
-      {"C:\\.\\DOCS\\.\\B.TXT", 0, c + "/Docs/b.txt"},
-      {"C:\\SUBDIR~1\\Wq6Doc.Tmp", 0, c + "/sub dir/Wq6Doc.Tmp"},  // a new file
-      {"C:\\DOCS\\LINKDIR\\NEW", 0, c + "/Docs/linkdir/NEW"},
-      {"D:\\X.TXT", 0, (d_.path() / "X.TXT").string()},
-      {"C:\\NOPE\\X.TXT", 3, ""},
-      {"C:\\LETTER.TXT\\X", 3, ""},
-      {"A:\\X", 3, ""},
-      {"Z:\\X", 3, ""},
-      {"E:\\X", 152, ""},
+      {"C:\\DOCS\\README~1.TXT", IoCodes::Ok, c + "/Docs/README.TXT"},
+      {"C:\\DOCS\\README~2.TXT", IoCodes::Ok, c + "/Docs/readme.txt"},
+      {"C:\\DOCS\\readme.txt", IoCodes::Ok, c + "/Docs/readme.txt"},
+      {"\\DOCS\\B.TXT", IoCodes::Ok, c + "/Docs/b.txt"},
+      {"LETTER.TXT", IoCodes::Ok, c + "/LETTER.TXT"},
+      {"C:LETTER.TXT", IoCodes::Ok, c + "/LETTER.TXT"},
+      {"C:/Docs/b.txt", IoCodes::Ok, c + "/Docs/b.txt"},
+      {"C:\\DOCS\\..\\LETTER.TXT", IoCodes::Ok, c + "/LETTER.TXT"},
+      {"C:\\..\\..\\LETTER.TXT", IoCodes::Ok, c + "/LETTER.TXT"},
+      {"C:\\.\\DOCS\\.\\B.TXT", IoCodes::Ok, c + "/Docs/b.txt"},
+      {"C:\\SUBDIR~1\\Wq6Doc.Tmp", IoCodes::Ok, c + "/sub dir/Wq6Doc.Tmp"},  // a new file
+      {"C:\\DOCS\\LINKDIR\\NEW", IoCodes::Ok, c + "/Docs/linkdir/NEW"},
+      {"D:\\X.TXT", IoCodes::Ok, (d_.path() / "X.TXT").string()},
+      {"C:\\NOPE\\X.TXT", IoCodes::PathNotFound, ""},
+      {"C:\\LETTER.TXT\\X", IoCodes::PathNotFound, ""},
+      {"A:\\X", IoCodes::PathNotFound, ""},
+      {"Z:\\X", IoCodes::PathNotFound, ""},
+      {"E:\\X", IoCodes::DriveNotReady, ""},
   };
   for (const auto& k : cases) {
     std::string host;
     EXPECT_EQ(ResolveDosPath(p, k.dos, host), k.code) << k.dos;
     EXPECT_EQ(IoCode(p), k.code) << k.dos;
-    if (k.code == 0) {
+    if (k.code == IoCodes::Ok) {
       EXPECT_EQ(host, k.host) << k.dos;
     }
   }
@@ -148,13 +148,13 @@ TEST_F(DiskTest, RelativePathsStartAtTheCurrentDirectory) {
   Platform& p = *rig->platform;
   std::string c = rig->c.path().string();
   std::string host;
-  EXPECT_EQ(ResolveDosPath(p, "B.TXT", host), 0);
+  EXPECT_EQ(ResolveDosPath(p, "B.TXT", host), IoCodes::Ok);
   EXPECT_EQ(host, c + "/Docs/b.txt");
-  EXPECT_EQ(ResolveDosPath(p, "..\\LETTER.TXT", host), 0);
+  EXPECT_EQ(ResolveDosPath(p, "..\\LETTER.TXT", host), IoCodes::Ok);
   EXPECT_EQ(host, c + "/LETTER.TXT");
-  EXPECT_EQ(ResolveDosPath(p, "C:SUB\\X", host), 0);
+  EXPECT_EQ(ResolveDosPath(p, "C:SUB\\X", host), IoCodes::Ok);
   EXPECT_EQ(host, c + "/Docs/sub/X");
-  EXPECT_EQ(ResolveDosPath(p, "D:X", host), 0) << "another drive starts at its root";
+  EXPECT_EQ(ResolveDosPath(p, "D:X", host), IoCodes::Ok) << "another drive starts at its root";
   EXPECT_EQ(host, (d_.path() / "X").string());
 }
 
@@ -163,13 +163,13 @@ TEST_F(DiskTest, FailuresGiveTheirIoCodes) {
   Platform& p = *rig->platform;
   struct Case {
     const char* dos;
-    int code;
+    IoCodes code;
   } cases[] = {
-      {"C:\\DOCS\\MISSING.TXT", kIoFileNotFound},
-      {"C:\\MISSING\\B.TXT", kIoPathNotFound},
-      {"A:\\B.TXT", kIoPathNotFound},
-      {"E:\\B.TXT", kIoDriveNotReady},
-      {"C:\\DOCS", kIoAccessDenied},  // a directory is no file
+      {"C:\\DOCS\\MISSING.TXT", IoCodes::FileNotFound},
+      {"C:\\MISSING\\B.TXT", IoCodes::PathNotFound},
+      {"A:\\B.TXT", IoCodes::PathNotFound},
+      {"E:\\B.TXT", IoCodes::DriveNotReady},
+      {"C:\\DOCS", IoCodes::AccessDenied},  // a directory is no file
   };
   for (const auto& k : cases) {
     int64_t size = -7;
@@ -183,10 +183,10 @@ TEST_F(DiskTest, FailuresGiveTheirIoCodes) {
     EXPECT_EQ(EraseFile(p, k.dos), k.code) << k.dos;
   }
   TextOutput out;
-  EXPECT_EQ(out.Create(p, "C:\\MISSING\\NEW.TXT"), kIoPathNotFound);
-  EXPECT_EQ(out.Create(p, "A:\\NEW.TXT"), kIoPathNotFound);
-  EXPECT_EQ(out.Create(p, "E:\\NEW.TXT"), kIoDriveNotReady);
-  EXPECT_EQ(out.Create(p, "C:\\DOCS"), kIoAccessDenied);
+  EXPECT_EQ(out.Create(p, "C:\\MISSING\\NEW.TXT"), IoCodes::PathNotFound);
+  EXPECT_EQ(out.Create(p, "A:\\NEW.TXT"), IoCodes::PathNotFound);
+  EXPECT_EQ(out.Create(p, "E:\\NEW.TXT"), IoCodes::DriveNotReady);
+  EXPECT_EQ(out.Create(p, "C:\\DOCS"), IoCodes::AccessDenied);
 }
 
 TEST_F(DiskTest, SubdirectoryListsDotEntriesFirstThenDosNameOrder) {
@@ -244,19 +244,19 @@ TEST_F(DiskTest, SearchFailures) {
   Platform& p = *rig->platform;
   struct Case {
     const char* mask;
-    int code;
+    IoCodes code;
   } cases[] = {
-      {"C:\\DOCS\\*.XYZ", kIoNoMoreFiles},
-      {"C:\\MISSING\\*.*", kIoPathNotFound},
-      {"C:\\LETTER.TXT\\*.*", kIoPathNotFound},
-      {"A:\\*.*", kIoPathNotFound},
-      {"E:\\*.*", kIoDriveNotReady},
+      {"C:\\DOCS\\*.XYZ", IoCodes::NoMoreFiles},
+      {"C:\\MISSING\\*.*", IoCodes::PathNotFound},
+      {"C:\\LETTER.TXT\\*.*", IoCodes::PathNotFound},
+      {"A:\\*.*", IoCodes::PathNotFound},
+      {"E:\\*.*", IoCodes::DriveNotReady},
   };
   for (const auto& k : cases) {
     SearchRec rec;
     EXPECT_EQ(FindFirst(p, k.mask, 0x37, rec), k.code) << k.mask;
     EXPECT_EQ(IoCode(p), k.code);
-    EXPECT_EQ(FindNext(p, rec), kIoNoMoreFiles) << k.mask;
+    EXPECT_EQ(FindNext(p, rec), IoCodes::NoMoreFiles) << k.mask;
   }
 }
 
@@ -271,7 +271,7 @@ TEST_F(DiskTest, StampsAndSizes) {
 
   auto find = [&](const char* name) {
     SearchRec rec;
-    EXPECT_EQ(FindFirst(p, std::string("C:\\DOCS\\") + name, 0, rec), 0) << name;
+    EXPECT_EQ(FindFirst(p, std::string("C:\\DOCS\\") + name, 0, rec), IoCodes::Ok) << name;
     return rec;
   };
   SearchRec b = find("B.TXT");
@@ -287,7 +287,7 @@ TEST_F(DiskTest, StampsAndSizes) {
             (std::vector<int>{2107, 12, 31, 23, 59, 58}));
   EXPECT_EQ(find("MEETIN~1.TXT").size, 2147483647);
   int64_t size = 0;
-  EXPECT_EQ(FileSize(p, "C:\\DOCS\\MEETIN~1.TXT", size), 0);
+  EXPECT_EQ(FileSize(p, "C:\\DOCS\\MEETIN~1.TXT", size), IoCodes::Ok);
   EXPECT_EQ(size, 3'000'000'000LL) << "FileSize is 64-bit";
 }
 
@@ -338,22 +338,22 @@ TEST_F(DiskTest, CurrentDirectoriesInDosNames) {
   Platform& p = *rig->platform;
   EXPECT_EQ(CurrentDrive(p), 3);
   std::string dir;
-  EXPECT_EQ(CurrentDirectory(p, 0, dir), 0);
+  EXPECT_EQ(CurrentDirectory(p, 0, dir), IoCodes::Ok);
   EXPECT_EQ(dir, "C:\\MEETIN~1\\LONGNA~1");
-  EXPECT_EQ(CurrentDirectory(p, 3, dir), 0);
+  EXPECT_EQ(CurrentDirectory(p, 3, dir), IoCodes::Ok);
   EXPECT_EQ(dir, "C:\\MEETIN~1\\LONGNA~1");
-  EXPECT_EQ(CurrentDirectory(p, 4, dir), 0);
+  EXPECT_EQ(CurrentDirectory(p, 4, dir), IoCodes::Ok);
   EXPECT_EQ(dir, "D:\\");
-  EXPECT_EQ(CurrentDirectory(p, 1, dir), kIoPathNotFound);
-  EXPECT_EQ(CurrentDirectory(p, 5, dir), kIoDriveNotReady);
-  EXPECT_EQ(CurrentDirectory(p, 9, dir), kIoPathNotFound);
+  EXPECT_EQ(CurrentDirectory(p, 1, dir), IoCodes::PathNotFound);
+  EXPECT_EQ(CurrentDirectory(p, 5, dir), IoCodes::DriveNotReady);
+  EXPECT_EQ(CurrentDirectory(p, 9, dir), IoCodes::PathNotFound);
   // Searching from there finds the parent by "..".
   std::string host;
-  EXPECT_EQ(ResolveDosPath(p, "..\\..\\LETTER.TXT", host), 0);
+  EXPECT_EQ(ResolveDosPath(p, "..\\..\\LETTER.TXT", host), IoCodes::Ok);
   EXPECT_EQ(host, (rig->c.path() / "LETTER.TXT").string());
 
   auto root = MakeRig();
-  EXPECT_EQ(CurrentDirectory(*root->platform, 0, dir), 0);
+  EXPECT_EQ(CurrentDirectory(*root->platform, 0, dir), IoCodes::Ok);
   EXPECT_EQ(dir, "C:\\");
 }
 
@@ -371,7 +371,7 @@ TEST(StartingPlace, LongestMappedDriveHoldsTheWorkingDirectory) {
     Platform p(backend, drives, std::make_unique<RecordingPrinter>(), {});
     EXPECT_EQ(CurrentDrive(p), 1);
     std::string dir;
-    EXPECT_EQ(CurrentDirectory(p, 0, dir), 0);
+    EXPECT_EQ(CurrentDirectory(p, 0, dir), IoCodes::Ok);
     EXPECT_EQ(dir, "A:\\INNER\\DEEPDI~1");
   }
   {
@@ -382,7 +382,7 @@ TEST(StartingPlace, LongestMappedDriveHoldsTheWorkingDirectory) {
     Platform p(backend, drives, std::make_unique<RecordingPrinter>(), {});
     EXPECT_EQ(CurrentDrive(p), 3);
     std::string dir;
-    EXPECT_EQ(CurrentDirectory(p, 0, dir), 0);
+    EXPECT_EQ(CurrentDirectory(p, 0, dir), IoCodes::Ok);
     EXPECT_EQ(dir, "C:\\");
     fs::current_path(old);
   }
@@ -395,9 +395,9 @@ TEST_F(DiskTest, FreeSpaceAndItsOverride) {
   EXPECT_GT(FreeSpace(p, 0), 0);
   EXPECT_GT(FreeSpace(p, 4), 0);
   EXPECT_EQ(FreeSpace(p, 1), -1);
-  EXPECT_EQ(IoCode(p), kIoPathNotFound);
+  EXPECT_EQ(IoCode(p), IoCodes::PathNotFound);
   EXPECT_EQ(FreeSpace(p, 5), -1);
-  EXPECT_EQ(IoCode(p), kIoDriveNotReady);
+  EXPECT_EQ(IoCode(p), IoCodes::DriveNotReady);
   EXPECT_EQ(FreeSpace(p, 9), -1);
   SetFreeSpaceOverride(p, 4, 1234);
   EXPECT_EQ(FreeSpace(p, 4), 1234);
@@ -411,29 +411,29 @@ TEST_F(DiskTest, EraseRemovesTheFileAndALinkNotItsTarget) {
   auto rig = MakeRig();
   Platform& p = *rig->platform;
   fs::path dir = rig->c.path() / "Docs";
-  EXPECT_EQ(EraseFile(p, "C:\\DOCS\\LINK.TXT"), 0);
+  EXPECT_EQ(EraseFile(p, "C:\\DOCS\\LINK.TXT"), IoCodes::Ok);
   EXPECT_FALSE(fs::is_symlink(dir / "link.txt"));
   EXPECT_TRUE(fs::exists(dir / "b.txt"));
-  EXPECT_EQ(EraseFile(p, "C:\\DOCS\\MEETIN~1.TXT"), 0);
+  EXPECT_EQ(EraseFile(p, "C:\\DOCS\\MEETIN~1.TXT"), IoCodes::Ok);
   EXPECT_FALSE(fs::exists(dir / "Meeting notes 2026.txt"));
-  EXPECT_EQ(EraseFile(p, "C:\\DOCS\\MEETIN~1.TXT"), kIoFileNotFound);
+  EXPECT_EQ(EraseFile(p, "C:\\DOCS\\MEETIN~1.TXT"), IoCodes::FileNotFound);
 }
 
 TEST_F(DiskTest, TerminateErasesRegisteredFilesAndUnwinds) {
   auto rig = MakeRig();
   Platform& p = *rig->platform;
   TextOutput out;
-  ASSERT_EQ(out.Create(p, "C:\\Wq6Doc.Tmp"), 0);
-  ASSERT_EQ(out.Close(), 0);
+  ASSERT_EQ(out.Create(p, "C:\\Wq6Doc.Tmp"), IoCodes::Ok);
+  ASSERT_EQ(out.Close(), IoCodes::Ok);
   RegisterTemporaryFile(p, "C:\\WQ6DOC.TMP");
   RegisterTemporaryFile(p, "Wq6Doc.Tmp");
   ASSERT_EQ(p.disk.temporaryFiles.size(), 1u);
   rig->c.Write("keep.tmp", "");
   RegisterTemporaryFile(p, "C:\\KEEP.TMP");
   UnregisterTemporaryFile(p, "C:\\KEEP.TMP");
-  p.ioCode = 77;
+  p.ioCode = static_cast<IoCodes>(77);
   RegisterTemporaryFile(p, "C:\\X.TMP");
-  EXPECT_EQ(IoCode(p), 77) << "registering is no file operation";
+  EXPECT_EQ(IoCode(p), static_cast<IoCodes>(77)) << "registering is no file operation";
   UnregisterTemporaryFile(p, "C:\\X.TMP");
 
   EXPECT_EQ(rig->Run([&] { Terminate(p, 0); }), 0);

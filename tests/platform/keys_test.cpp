@@ -43,7 +43,7 @@ TEST(ReadKeyChar, ExtendedKeysComeAsZeroThenTheScanCode) {
 TEST(ReadKeyChar, HandsThePrinterItsBytesAndDrawsBeforeWaiting) {
   Rig rig;
   Platform& p = *rig.platform;
-  PrinterWrite(p, "ab");
+  (void)PrinterWrite(p, "ab");
   int presents = rig.backend.PresentCount();
   rig.backend.PushKey('x');
   EXPECT_EQ(ReadKeyChar(p), 'x');
@@ -156,21 +156,21 @@ TEST(Headless, TonesAndPausesUseTheVirtualClock) {
 
 TEST(RecordingPrinter, ScriptedStatesAndWriteResults) {
   RecordingPrinter printer;
-  EXPECT_EQ(printer.State(), 0);  // ready when nothing is scripted
-  printer.states = {2, 1, 0};
-  EXPECT_EQ(printer.State(), 2);
-  EXPECT_EQ(printer.State(), 1);
-  EXPECT_EQ(printer.State(), 0);
-  EXPECT_EQ(printer.State(), 0);  // the last one repeated
+  EXPECT_EQ(printer.State(), PrinterStates::Ready);  // ready when nothing is scripted
+  printer.states = {PrinterStates::Off, PrinterStates::OutOfPaper, PrinterStates::Ready};
+  EXPECT_EQ(printer.State(), PrinterStates::Off);
+  EXPECT_EQ(printer.State(), PrinterStates::OutOfPaper);
+  EXPECT_EQ(printer.State(), PrinterStates::Ready);
+  EXPECT_EQ(printer.State(), PrinterStates::Ready);  // the last one repeated
   EXPECT_EQ(printer.stateQueries, 5);
-  printer.writeResults = {0, 106};
-  EXPECT_EQ(printer.Write("ok"), 0);
-  EXPECT_EQ(printer.Write("lost"), 106);
-  EXPECT_EQ(printer.Write("!"), 0);
+  printer.writeResults = {IoCodes::Ok, IoCodes::OtherFault};
+  EXPECT_EQ(printer.Write("ok"), IoCodes::Ok);
+  EXPECT_EQ(printer.Write("lost"), IoCodes::OtherFault);
+  EXPECT_EQ(printer.Write("!"), IoCodes::Ok);
   EXPECT_EQ(printer.bytes, "ok!");
   EXPECT_EQ(printer.writeCalls, 3);
-  printer.stateFn = [] { return 3; };
-  EXPECT_EQ(printer.State(), 3);
+  printer.stateFn = [] { return PrinterStates::Busy; };
+  EXPECT_EQ(printer.State(), PrinterStates::Busy);
 }
 
 }  // namespace

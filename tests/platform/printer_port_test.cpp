@@ -36,13 +36,15 @@ std::unique_ptr<PrinterTarget> Open(const std::string& setting) {
 TEST(PrinterStatus, DecodesInItsOrder) {
   struct Case {
     uint8_t status;
-    int state;
+    PrinterStates state;
   } cases[] = {
-      {0x90, kPrinterReady},      {0xD0, kPrinterReady},      {0x97, kPrinterReady},
-      {0xB0, kPrinterOutOfPaper}, {0x30, kPrinterOutOfPaper}, {0x28, kPrinterOutOfPaper},
-      {0x80, kPrinterOff},        {0x00, kPrinterOff},        {0x88, kPrinterOff},
-      {0x10, kPrinterBusy},       {0x50, kPrinterBusy},       {0x18, kPrinterBusy},
-      {0x98, kPrinterIoError},    {0xD8, kPrinterIoError},
+      {0x90, PrinterStates::Ready},      {0xD0, PrinterStates::Ready},
+      {0x97, PrinterStates::Ready},      {0xB0, PrinterStates::OutOfPaper},
+      {0x30, PrinterStates::OutOfPaper}, {0x28, PrinterStates::OutOfPaper},
+      {0x80, PrinterStates::Off},        {0x00, PrinterStates::Off},
+      {0x88, PrinterStates::Off},        {0x10, PrinterStates::Busy},
+      {0x50, PrinterStates::Busy},       {0x18, PrinterStates::Busy},
+      {0x98, PrinterStates::IoError},    {0xD8, PrinterStates::IoError},
   };
   for (const auto& k : cases)
     EXPECT_EQ(DecodePrinterStatus(k.status), k.state) << std::hex << int(k.status);
@@ -55,15 +57,15 @@ TEST(PrinterStatus, PortLinesWithTheirPolarities) {
   struct Case {
     int port;
     uint8_t bios;
-    int state;
+    PrinterStates state;
   } cases[] = {
-      {idle, 0x90, kPrinterReady},
-      {idle & ~LP_PBUSY, 0x10, kPrinterBusy},
-      {idle | LP_POUTPA, 0xB0, kPrinterOutOfPaper},
-      {idle & ~LP_PSELECD, 0x80, kPrinterOff},
-      {idle & ~LP_PERRORP, 0x98, kPrinterIoError},
-      {idle & ~LP_PACK, 0xD0, kPrinterReady},
-      {0, 0x48, kPrinterOff},  // nothing connected: every line low
+      {idle, 0x90, PrinterStates::Ready},
+      {idle & ~LP_PBUSY, 0x10, PrinterStates::Busy},
+      {idle | LP_POUTPA, 0xB0, PrinterStates::OutOfPaper},
+      {idle & ~LP_PSELECD, 0x80, PrinterStates::Off},
+      {idle & ~LP_PERRORP, 0x98, PrinterStates::IoError},
+      {idle & ~LP_PACK, 0xD0, PrinterStates::Ready},
+      {0, 0x48, PrinterStates::Off},  // nothing connected: every line low
   };
   for (const auto& k : cases) {
     EXPECT_EQ(BiosStatusFromPort(k.port), k.bios) << std::hex << k.port;
@@ -100,7 +102,7 @@ TEST(PrinterSetting, UnsetFallsBackToADeviceOrLpt1Prn) {
   EXPECT_EQ(target->Interactive(), device);
   if (!device) {
     EXPECT_FALSE(fs::exists(dir.path() / "LPT1.PRN")) << "made with the first byte";
-    EXPECT_EQ(target->Write("x"), 0);
+    EXPECT_EQ(target->Write("x"), IoCodes::Ok);
     EXPECT_EQ(ReadAll(dir.path() / "LPT1.PRN"), "x");
   }
   fs::current_path(old);
@@ -112,20 +114,20 @@ TEST(PrinterFile, AppendsAndIsMadeWithTheFirstByte) {
   {
     PrinterChannel channel(Open(file.string()));
     EXPECT_FALSE(channel.Target()->Interactive());
-    EXPECT_EQ(channel.State(), kPrinterReady);
+    EXPECT_EQ(channel.State(), PrinterStates::Ready);
     EXPECT_FALSE(fs::exists(file));
-    EXPECT_EQ(channel.Write("one\r\n"), 0);
+    EXPECT_EQ(channel.Write("one\r\n"), IoCodes::Ok);
     EXPECT_FALSE(fs::exists(file)) << "a file gets large blocks, not lines";
     channel.Flush();
     EXPECT_EQ(ReadAll(file), "one\r\n");
-    EXPECT_EQ(channel.Write("two\r\n"), 0);
+    EXPECT_EQ(channel.Write("two\r\n"), IoCodes::Ok);
   }
   EXPECT_EQ(ReadAll(file), "one\r\ntwo\r\n") << "the channel hands on its bytes at the end";
   {
     PrinterChannel channel(Open(file.string()));
-    EXPECT_EQ(channel.Write("three"), 0);
+    EXPECT_EQ(channel.Write("three"), IoCodes::Ok);
     std::string big(70000, 'b');
-    EXPECT_EQ(channel.Write(big), 0);
+    EXPECT_EQ(channel.Write(big), IoCodes::Ok);
     EXPECT_EQ(fs::file_size(file), 10u + 5 + 70000) << "a full block goes at once";
   }
   EXPECT_EQ(ReadAll(file).substr(0, 15), "one\r\ntwo\r\nthree") << "never truncated";
@@ -134,16 +136,16 @@ TEST(PrinterFile, AppendsAndIsMadeWithTheFirstByte) {
 TEST(PrinterChannel, AFailedBlockIsReportedByALaterWrite) {
   auto recorder = std::make_unique<RecordingPrinter>();
   recorder->interactive_ = false;
-  recorder->writeResults = {kIoDiskFull};
+  recorder->writeResults = {IoCodes::DiskFull};
   RecordingPrinter* rec = recorder.get();
   PrinterChannel channel(std::move(recorder));
-  EXPECT_EQ(channel.Write("abc\r\n"), 0);
+  EXPECT_EQ(channel.Write("abc\r\n"), IoCodes::Ok);
   EXPECT_EQ(rec->writeCalls, 0);
   channel.Flush();  // a key wait
   EXPECT_EQ(rec->writeCalls, 1);
-  EXPECT_EQ(channel.Write("d"), kIoDiskFull)
+  EXPECT_EQ(channel.Write("d"), IoCodes::DiskFull)
       << "the failure of the flush comes with the next write";
-  EXPECT_EQ(channel.Write("e"), 0);
+  EXPECT_EQ(channel.Write("e"), IoCodes::Ok);
   channel.Flush();
   EXPECT_EQ(rec->bytes, "de");
 }
@@ -154,26 +156,26 @@ TEST(PrinterCommand, ReceivesTheBytesOnItsStandardInput) {
   {
     PrinterChannel channel(Open("|cat > '" + out.string() + "'"));
     EXPECT_TRUE(channel.Target()->Interactive());
-    EXPECT_EQ(channel.State(), kPrinterReady);
-    EXPECT_EQ(channel.Write("line one\r\n"), 0);
-    EXPECT_EQ(channel.Write("\x1b@"), 0);
-    EXPECT_EQ(channel.Write("tail"), 0);
-    EXPECT_EQ(channel.State(), kPrinterReady);
+    EXPECT_EQ(channel.State(), PrinterStates::Ready);
+    EXPECT_EQ(channel.Write("line one\r\n"), IoCodes::Ok);
+    EXPECT_EQ(channel.Write("\x1b@"), IoCodes::Ok);
+    EXPECT_EQ(channel.Write("tail"), IoCodes::Ok);
+    EXPECT_EQ(channel.State(), PrinterStates::Ready);
   }
   EXPECT_EQ(ReadAll(out), "line one\r\n\x1b@tail") << "the command was waited for";
 }
 
 TEST(PrinterCommand, ACommandThatEndsIsOffAndWritesFailQuietly) {
   PrinterChannel channel(Open("|exit 0"));
-  for (int i = 0; i < 500 && channel.State() == kPrinterReady; ++i) usleep(2000);
-  EXPECT_EQ(channel.State(), kPrinterOff);
+  for (int i = 0; i < 500 && channel.State() == PrinterStates::Ready; ++i) usleep(2000);
+  EXPECT_EQ(channel.State(), PrinterStates::Off);
   std::string line(100000, 'x');
   line += "\n";
-  int code = 0;
-  for (int i = 0; i < 5 && code == 0; ++i) code = channel.Write(line);
-  EXPECT_NE(code, 0);
-  EXPECT_NE(channel.Write("more\n"), 0);
-  EXPECT_EQ(channel.State(), kPrinterOff);
+  IoCodes code = IoCodes::Ok;
+  for (int i = 0; i < 5 && code == IoCodes::Ok; ++i) code = channel.Write(line);
+  EXPECT_NE(code, IoCodes::Ok);
+  EXPECT_NE(channel.Write("more\n"), IoCodes::Ok);
+  EXPECT_EQ(channel.State(), PrinterStates::Off);
 }
 
 TEST(PrinterCommand, ACommandThatStopsReadingGivesAFailureNotASignal) {
@@ -181,74 +183,74 @@ TEST(PrinterCommand, ACommandThatStopsReadingGivesAFailureNotASignal) {
   PrinterChannel channel(Open("|head -c 1 >/dev/null"));
   std::string block(1 << 20, 'x');
   block += "\n";
-  int code = 0;
-  for (int i = 0; i < 20 && code == 0; ++i) code = channel.Write(block);
-  EXPECT_NE(code, 0);
-  EXPECT_EQ(channel.State(), kPrinterOff);
+  IoCodes code = IoCodes::Ok;
+  for (int i = 0; i < 20 && code == IoCodes::Ok; ++i) code = channel.Write(block);
+  EXPECT_NE(code, IoCodes::Ok);
+  EXPECT_EQ(channel.State(), PrinterStates::Off);
 }
 
 TEST(PrinterDevice, MissingDeviceIsOffAndEveryWriteFails) {
   PrinterChannel channel(Open("/dev/quillet-no-such-printer"));
   EXPECT_TRUE(channel.Target()->Interactive());
-  EXPECT_EQ(channel.State(), kPrinterOff);
-  EXPECT_NE(channel.Write(std::string(1, '\0')), 0) << "a test byte learns it at once";
-  EXPECT_NE(channel.Write("line\r\n"), 0);
+  EXPECT_EQ(channel.State(), PrinterStates::Off);
+  EXPECT_NE(channel.Write(std::string(1, '\0')), IoCodes::Ok) << "a test byte learns it at once";
+  EXPECT_NE(channel.Write("line\r\n"), IoCodes::Ok);
   EXPECT_FALSE(fs::exists("/dev/quillet-no-such-printer"));
 }
 
 TEST(PrinterDevice, DeviceWithoutStatusLinesIsReady) {
   PrinterChannel channel(Open("/dev/null"));
   EXPECT_TRUE(channel.Target()->Interactive());
-  EXPECT_EQ(channel.Write("line\r\n"), 0);
-  EXPECT_EQ(channel.State(), kPrinterReady);
+  EXPECT_EQ(channel.Write("line\r\n"), IoCodes::Ok);
+  EXPECT_EQ(channel.State(), PrinterStates::Ready);
 }
 
 TEST(PrinterChannel, InteractiveTargetsGetLinesAndTestBytesAtOnce) {
   auto recorder = std::make_unique<RecordingPrinter>();
   RecordingPrinter* rec = recorder.get();
   PrinterChannel channel(std::move(recorder));
-  EXPECT_EQ(channel.Write(std::string(1, '\0')), 0);
+  EXPECT_EQ(channel.Write(std::string(1, '\0')), IoCodes::Ok);
   EXPECT_EQ(rec->bytes, std::string(1, '\0')) << "the first write of a line goes at once";
-  EXPECT_EQ(channel.Write("a"), 0);
-  EXPECT_EQ(channel.Write("b"), 0);
+  EXPECT_EQ(channel.Write("a"), IoCodes::Ok);
+  EXPECT_EQ(channel.Write("b"), IoCodes::Ok);
   EXPECT_EQ(rec->bytes.size(), 1u) << "the rest of the line waits for its end";
-  EXPECT_EQ(channel.Write("c\r\n"), 0);
+  EXPECT_EQ(channel.Write("c\r\n"), IoCodes::Ok);
   EXPECT_EQ(rec->bytes.substr(1), "abc\r\n");
-  EXPECT_EQ(channel.Write("d"), 0);
-  EXPECT_EQ(channel.Write("e"), 0);
+  EXPECT_EQ(channel.Write("d"), IoCodes::Ok);
+  EXPECT_EQ(channel.Write("e"), IoCodes::Ok);
   EXPECT_EQ(rec->bytes.substr(1), "abc\r\nd");
   channel.FlushIfInteractive();  // a key wait or a pause
   EXPECT_EQ(rec->bytes.substr(1), "abc\r\nde");
-  EXPECT_EQ(channel.Write("f"), 0);
-  EXPECT_EQ(channel.Write("g"), 0);
-  EXPECT_EQ(channel.State(), kPrinterReady);
+  EXPECT_EQ(channel.Write("f"), IoCodes::Ok);
+  EXPECT_EQ(channel.Write("g"), IoCodes::Ok);
+  EXPECT_EQ(channel.State(), PrinterStates::Ready);
   EXPECT_EQ(rec->bytes.substr(1), "abc\r\ndefg") << "a state query hands on first";
   int calls = rec->writeCalls;
-  for (int i = 0; i < 100; ++i) channel.Write("x");
-  channel.Write("\r\n");
+  for (int i = 0; i < 100; ++i) (void)channel.Write("x");
+  (void)channel.Write("\r\n");
   EXPECT_EQ(rec->writeCalls - calls, 2) << "no hand-on per character";
 
   // A failed hand-on is the result of the write that made it, and the
   // bytes that wait behind it fail too until a hand-on succeeds.
-  rec->writeResults = {kIoOtherFault};
-  EXPECT_EQ(channel.Write(std::string(1, '\0')), kIoOtherFault);
-  EXPECT_EQ(channel.Write("h"), kIoOtherFault);
-  EXPECT_EQ(channel.Write("\n"), 0);
-  EXPECT_EQ(channel.Write("i"), 0);
+  rec->writeResults = {IoCodes::OtherFault};
+  EXPECT_EQ(channel.Write(std::string(1, '\0')), IoCodes::OtherFault);
+  EXPECT_EQ(channel.Write("h"), IoCodes::OtherFault);
+  EXPECT_EQ(channel.Write("\n"), IoCodes::Ok);
+  EXPECT_EQ(channel.Write("i"), IoCodes::Ok);
 }
 
 TEST(PrinterChannel, ServicesSetIoCode) {
   Rig rig;
   Platform& p = *rig.platform;
-  rig.printer->writeResults = {kIoOtherFault, 0};
-  EXPECT_EQ(PrinterWriteByte(p, 0), kIoOtherFault);
-  EXPECT_EQ(IoCode(p), kIoOtherFault);
-  rig.printer->states = {kPrinterBusy, kPrinterReady};
-  EXPECT_EQ(PrinterState(p), kPrinterBusy);
-  EXPECT_EQ(IoCode(p), kIoOtherFault) << "a state query leaves the write's code to be read";
+  rig.printer->writeResults = {IoCodes::OtherFault, IoCodes::Ok};
+  EXPECT_EQ(PrinterWriteByte(p, 0), IoCodes::OtherFault);
+  EXPECT_EQ(IoCode(p), IoCodes::OtherFault);
+  rig.printer->states = {PrinterStates::Busy, PrinterStates::Ready};
+  EXPECT_EQ(PrinterState(p), PrinterStates::Busy);
+  EXPECT_EQ(IoCode(p), IoCodes::OtherFault) << "a state query leaves the write's code to be read";
   EXPECT_TRUE(PrinterReady(p));
-  EXPECT_EQ(PrinterWrite(p, "ok\r\n"), 0);
-  EXPECT_EQ(IoCode(p), 0);
+  EXPECT_EQ(PrinterWrite(p, "ok\r\n"), IoCodes::Ok);
+  EXPECT_EQ(IoCode(p), IoCodes::Ok);
   EXPECT_EQ(rig.Printed(), "ok\r\n");
 }
 
@@ -264,7 +266,7 @@ TEST(PrinterChannel, FileTargetIsFlushedAtTerminateAndAtTheEnd) {
   drives.roots[3] = dir.path().string();
   {
     Platform p(backend, drives, std::move(recorder), {});
-    PrinterWrite(p, "page\r\n\f");
+    (void)PrinterWrite(p, "page\r\n\f");
     EXPECT_EQ(rec->bytes, "");
     try {
       Terminate(p, 0);

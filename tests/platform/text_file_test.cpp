@@ -28,7 +28,7 @@ using test::RigOptions;
 std::vector<std::string> Lines(Platform& p, const std::string& dosName, size_t max = 250) {
   TextInput in;
   in.Assign(dosName);
-  EXPECT_EQ(in.Reset(p), 0);
+  EXPECT_EQ(in.Reset(p), IoCodes::Ok);
   std::vector<std::string> lines;
   std::string line;
   while (!in.Eof()) {
@@ -125,7 +125,7 @@ TEST(TextInput, CharacterWiseReading) {
   rig.c.Write("T.TXT", "ab\r\nc\nd\x1az");
   TextInput in;
   in.Assign("T.TXT");
-  ASSERT_EQ(in.Reset(*rig.platform), 0);
+  ASSERT_EQ(in.Reset(*rig.platform), IoCodes::Ok);
   EXPECT_FALSE(in.Eoln());
   EXPECT_EQ(in.ReadChar(), 'a');
   EXPECT_EQ(in.ReadChar(), 'b');
@@ -166,7 +166,7 @@ TEST(TextInput, LinesAcrossBlockBoundaries) {
   // Piece by piece, the same lines, whole.
   TextInput in;
   in.Assign("T.TXT");
-  ASSERT_EQ(in.Reset(*rig.platform), kIoOk);
+  ASSERT_EQ(in.Reset(*rig.platform), IoCodes::Ok);
   std::vector<std::string> pieced;
   while (!in.Eof()) {
     std::string line;
@@ -184,20 +184,20 @@ TEST(TextInput, ResetStartsAgainAndTheNameStaysWhileClosed) {
   TextInput in;
   in.Assign("C:\\T.TXT");
   EXPECT_FALSE(in.IsOpen());
-  ASSERT_EQ(in.Reset(*rig.platform), 0);
+  ASSERT_EQ(in.Reset(*rig.platform), IoCodes::Ok);
   std::string line;
   in.ReadLine(line, 250);
   in.ReadLine(line, 250);
   EXPECT_EQ(line, "two");
   EXPECT_TRUE(in.Eof());
-  ASSERT_EQ(in.Reset(*rig.platform), 0);
+  ASSERT_EQ(in.Reset(*rig.platform), IoCodes::Ok);
   in.ReadLine(line, 250);
   EXPECT_EQ(line, "one");
   in.Close();
   EXPECT_FALSE(in.IsOpen());
   EXPECT_TRUE(in.Eof());
   EXPECT_EQ(in.Name(), "C:\\T.TXT");
-  ASSERT_EQ(in.Reset(*rig.platform), 0);
+  ASSERT_EQ(in.Reset(*rig.platform), IoCodes::Ok);
   in.ReadLine(line, 250);
   EXPECT_EQ(line, "one");
 
@@ -210,14 +210,14 @@ TEST(TextOutput, WritesCrLfLinesAndTruncates) {
   Rig rig;
   rig.c.Write("OUT.TXT", "old contents that are longer");
   TextOutput out;
-  ASSERT_EQ(out.Create(*rig.platform, "C:\\out.txt"), 0);
+  ASSERT_EQ(out.Create(*rig.platform, "C:\\out.txt"), IoCodes::Ok);
   EXPECT_TRUE(out.IsOpen());
-  EXPECT_EQ(out.Write("ab"), 0);
-  EXPECT_EQ(out.WriteChar('c'), 0);
-  EXPECT_EQ(out.WriteLineEnd(), 0);
-  EXPECT_EQ(out.Close(), 0);
+  EXPECT_EQ(out.Write("ab"), IoCodes::Ok);
+  EXPECT_EQ(out.WriteChar('c'), IoCodes::Ok);
+  EXPECT_EQ(out.WriteLineEnd(), IoCodes::Ok);
+  EXPECT_EQ(out.Close(), IoCodes::Ok);
   EXPECT_FALSE(out.IsOpen());
-  EXPECT_EQ(out.Write("x"), kIoFileNotOpen);
+  EXPECT_EQ(out.Write("x"), IoCodes::FileNotOpen);
   std::ifstream in(rig.c.path() / "OUT.TXT", std::ios::binary);
   std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(got, "abc\r\n");
@@ -227,9 +227,9 @@ TEST(TextOutput, NewFilesTakeTheUmaskAndKeepTheirName) {
   Rig rig;
   mode_t old = umask(027);
   TextOutput out;
-  ASSERT_EQ(out.Create(*rig.platform, "Wq6Doc.Tmp"), 0);
+  ASSERT_EQ(out.Create(*rig.platform, "Wq6Doc.Tmp"), IoCodes::Ok);
   umask(old);
-  ASSERT_EQ(out.Close(), 0);
+  ASSERT_EQ(out.Close(), IoCodes::Ok);
   struct stat st;
   ASSERT_EQ(stat((rig.c.path() / "Wq6Doc.Tmp").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -240,7 +240,7 @@ TEST(TextOutput, NeverFollowsASymbolicLink) {
   auto target = rig.c.Write("precious.txt", "keep me");
   fs::create_symlink(target, rig.c.path() / "Wq6Doc.Tmp");
   TextOutput out;
-  EXPECT_EQ(out.Create(*rig.platform, "WQ6DOC.TMP"), kIoAccessDenied);
+  EXPECT_EQ(out.Create(*rig.platform, "WQ6DOC.TMP"), IoCodes::AccessDenied);
   EXPECT_FALSE(out.IsOpen());
   std::ifstream in(target);
   std::string got;
@@ -248,7 +248,7 @@ TEST(TextOutput, NeverFollowsASymbolicLink) {
   EXPECT_EQ(got, "keep me");
   // A link to nothing is not followed either: nothing is made where it points.
   fs::create_symlink(rig.c.path() / "made.txt", rig.c.path() / "dangling");
-  EXPECT_EQ(out.Create(*rig.platform, "DANGLING"), kIoAccessDenied);
+  EXPECT_EQ(out.Create(*rig.platform, "DANGLING"), IoCodes::AccessDenied);
   EXPECT_FALSE(fs::exists(rig.c.path() / "made.txt"));
 }
 
@@ -258,7 +258,7 @@ TEST(TextOutput, FifoWithoutReaderFailsAtOnce) {
   Rig rig;
   ASSERT_EQ(mkfifo((rig.c.path() / "Wq6Doc.Tmp").c_str(), 0600), 0);
   TextOutput out;
-  EXPECT_NE(out.Create(*rig.platform, "WQ6DOC.TMP"), kIoOk);
+  EXPECT_NE(out.Create(*rig.platform, "WQ6DOC.TMP"), IoCodes::Ok);
   EXPECT_FALSE(out.IsOpen());
 }
 
@@ -270,20 +270,21 @@ TEST(TextOutput, FullDiskGives101FromTheWriteThatHitsItAndAfter) {
   o.drives = {{'D', "/dev"}};
   Rig rig(o);
   TextOutput out;
-  ASSERT_EQ(out.Create(*rig.platform, "D:\\FULL"), 0);
+  ASSERT_EQ(out.Create(*rig.platform, "D:\\FULL"), IoCodes::Ok);
   std::string block(1000, 'x');
-  int code = 0, writes = 0;
-  while (code == 0 && writes < 1000) {
+  IoCodes code = IoCodes::Ok;
+  int writes = 0;
+  while (code == IoCodes::Ok && writes < 1000) {
     code = out.Write(block);
     ++writes;
   }
-  EXPECT_EQ(code, kIoDiskFull);
-  EXPECT_EQ(out.WriteLineEnd(), kIoDiskFull);
-  EXPECT_EQ(out.Close(), kIoDiskFull);
+  EXPECT_EQ(code, IoCodes::DiskFull);
+  EXPECT_EQ(out.WriteLineEnd(), IoCodes::DiskFull);
+  EXPECT_EQ(out.Close(), IoCodes::DiskFull);
 
-  ASSERT_EQ(out.Create(*rig.platform, "D:\\FULL"), 0);
-  EXPECT_EQ(out.Write("small"), 0);
-  EXPECT_EQ(out.Close(), kIoDiskFull) << "the bytes still buffered fail at the close";
+  ASSERT_EQ(out.Create(*rig.platform, "D:\\FULL"), IoCodes::Ok);
+  EXPECT_EQ(out.Write("small"), IoCodes::Ok);
+  EXPECT_EQ(out.Close(), IoCodes::DiskFull) << "the bytes still buffered fail at the close";
 }
 
 // Reading 32 MB line by line must be a matter of a fraction of a second
@@ -300,7 +301,7 @@ TEST(TextInput, ReadsLargeFilesQuickly) {
   }
   TextInput in;
   in.Assign("BIG.TXT");
-  ASSERT_EQ(in.Reset(*rig.platform), 0);
+  ASSERT_EQ(in.Reset(*rig.platform), IoCodes::Ok);
   auto start = std::chrono::steady_clock::now();
   std::string line;
   int64_t count = 0, chars = 0;

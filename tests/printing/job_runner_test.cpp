@@ -115,7 +115,7 @@ TEST_F(JobRunnerTest, ToshibaDefaultStyleGetsTheResetTwiceBeforeEachFileAndOnceA
 TEST_F(JobRunnerTest, PrinterNotReadyAtTheStartIsAskedBeforeAnythingIsSent) {
   Stack(1, {.name = "A.TXT", .contents = "A\r\n", .style = '1'});
   Stack(2, {.name = "B.TXT", .contents = "B\r\n"});
-  rig.printer->states = {kPrinterOff};
+  rig.printer->states = {PrinterStates::Off};
   rig.backend.PushKey(27);  // leave the program at the not-ready prompt
 
   EXPECT_EQ(rig.Run([&] { RunPrintJob(ctx()); }), 0);
@@ -126,7 +126,7 @@ TEST_F(JobRunnerTest, PrinterNotReadyAtTheStartIsAskedBeforeAnythingIsSent) {
 TEST_F(JobRunnerTest, SpaceAtTheNotReadyPromptPrintsTheJobAnyway) {
   Stack(1, {.name = "A.TXT", .contents = "A\r\n"});
   Stack(2, {.name = "B.TXT", .contents = "B\r\n"});
-  rig.printer->states = {kPrinterOutOfPaper, kPrinterReady};
+  rig.printer->states = {PrinterStates::OutOfPaper, PrinterStates::Ready};
   rig.backend.PushKey(' ');
 
   EXPECT_EQ(Run(), kEpsonReset + kEpsonReset + "A\r\n\f" + kEpsonReset + kEpsonReset + "B\r\n\f" +
@@ -239,7 +239,7 @@ TEST_F(JobRunnerTest, DeclinedWorkFileSkipsThatFileAndTheNextStartsAfresh) {
   rig.backend.PushKey('N');  // "Create file on another drive? ([Y], N)"
 
   EXPECT_EQ(Run(), kEpsonReset + kEpsonReset + kEpsonReset + kEpsonReset + "B\r\n\f" + kEpsonReset);
-  EXPECT_EQ(ctx().StepCode, kStepGoOn);
+  EXPECT_EQ(ctx().StepCode, StepCodes::GoOn);
   EXPECT_EQ(HostFile("A.TXT"), "a\tb\r\n");
 }
 

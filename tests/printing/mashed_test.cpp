@@ -112,7 +112,7 @@ class Mashed : public ::testing::Test {
     auto& job = rig_.ctx->CurrentJob;
     job.CurrentFileName = "C:\\DOC.TXT";
     job.CurrentText.Assign(job.CurrentFileName);
-    ASSERT_EQ(job.CurrentText.Reset(*rig_.platform), 0);
+    ASSERT_EQ(job.CurrentText.Reset(*rig_.platform), IoCodes::Ok);
     job.TabSize = tabSize;
     job.EmbeddedFormFeeds = formFeeds;
     job.MashText = 'Y';
@@ -305,7 +305,7 @@ TEST_F(Mashed, DeclinedWorkFilePrintsNothing) {
   SetFreeSpaceOverride(*rig_.platform, 3, 0);
   rig_.backend.PushKey('N');
   ASSERT_EQ(Print(), -1);
-  EXPECT_EQ(rig_.ctx->StepCode, -1);
+  EXPECT_EQ(rig_.ctx->StepCode, StepCodes::BackUp);
   EXPECT_EQ(rig_.Printed(), "");
   EXPECT_EQ(rig_.ctx->CurrentJob.ProgressStep, 1) << "not halved";
   ExpectCleanAfterwards();
@@ -372,7 +372,7 @@ TEST_F(Mashed, NoAtExitGoesOnPrinting) {
 
 TEST_F(Mashed, EscAtTheProbeErasesTheWorkFile) {
   SetUpFile("a\tb\r\n", 1, 4);
-  rig_.printer->writeResults = {106};  // the test byte is refused
+  rig_.printer->writeResults = {IoCodes::OtherFault};  // the test byte is refused
   rig_.backend.PushKey(27);
   ASSERT_EQ(Print(), 0);
   EXPECT_EQ(rig_.Printed(), "");
@@ -382,7 +382,7 @@ TEST_F(Mashed, EscAtTheProbeErasesTheWorkFile) {
 TEST_F(Mashed, PrinterOffAtTheEndErasesTheWorkFileAndEnds) {
   const auto lines = Numbered(30);
   SetUpFile(Joined(lines), 30, 4);
-  rig_.printer->states = {2};
+  rig_.printer->states = {PrinterStates::Off};
   // The key for "Press any key to exit", held back so that the rows do not
   // take it.
   rig_.backend.HoldUntilBytes(static_cast<int64_t>(10 + Sheets(lines).size()));

@@ -151,7 +151,7 @@ TEST(ModeMenu, ToshibaModeNamesTheToshibaPrinter) {
 class ModeMenuPrinterOff : public ::testing::Test {
  protected:
   ModeMenuPrinterOff() {
-    rig.printer->states = {kPrinterOff};
+    rig.printer->states = {PrinterStates::Off};
     rig.ctx->CurrentJob.Style = '1';
     rig.ctx->WorkingSettings().Style = '1';
     DrawSomething(rig);
@@ -231,14 +231,14 @@ TEST(ModeMenu, EscOtherKeysAndExtendedKeysAreIgnored) {
 
 TEST(ModeMenu, MonochromeMessageAndBlanking) {
   Rig rig(RigOptions{.color = false});
-  rig.printer->states = {kPrinterBusy};
+  rig.printer->states = {PrinterStates::Busy};
   rig.backend.PushKey('5');
   RunUntilItWaits(rig);
   ExpectText(rig, {20, 26, "Printer not on, or not ready.", 0x2F, 0x0F}, false);
   ExpectText(rig, {21, 32, "(Press any key)", 0x2F, 0x0F}, false);
 
   Rig again(RigOptions{.color = false});
-  again.printer->states = {kPrinterBusy};
+  again.printer->states = {PrinterStates::Busy};
   again.backend.PushKeys("5 ");
   RunUntilItWaits(again);
   for (int col = 22; col < 22 + 33; ++col)

@@ -51,7 +51,7 @@ ScreenGrid SaveUserScreen(Rig& rig) {
 void OpenUserFile(Rig& rig, const std::string& name = "A.TXT") {
   rig.c.Write(name, "text\r\n");
   rig.ctx->CurrentJob.CurrentText.Assign(name);
-  ASSERT_EQ(rig.ctx->CurrentJob.CurrentText.Reset(*rig.platform), 0);
+  ASSERT_EQ(rig.ctx->CurrentJob.CurrentText.Reset(*rig.platform), IoCodes::Ok);
 }
 
 // A work file open as CurrentText and registered as the run's temporary file.
@@ -64,20 +64,21 @@ void OpenWorkFile(Rig& rig) {
 // ---- CheckPrinterOn -------------------------------------------------------
 
 TEST(CheckPrinterOnTest, OnlyAnOffPrinterStopsIt) {
-  for (int state : {0, 1, 3, 4}) {
+  for (PrinterStates state : {PrinterStates::Ready, PrinterStates::OutOfPaper, PrinterStates::Busy,
+                              PrinterStates::IoError}) {
     Rig rig;
     rig.printer->states = {state};
     CheckPrinterOn(*rig.ctx);
-    EXPECT_TRUE(rig.backend.Tones().empty()) << state;
-    EXPECT_EQ(rig.Row(15, 49, 28), std::string(28, ' ')) << state;
-    EXPECT_EQ(rig.printer->stateQueries, 1) << state;
+    EXPECT_TRUE(rig.backend.Tones().empty()) << static_cast<int>(state);
+    EXPECT_EQ(rig.Row(15, 49, 28), std::string(28, ' ')) << static_cast<int>(state);
+    EXPECT_EQ(rig.printer->stateQueries, 1) << static_cast<int>(state);
   }
 }
 
 TEST(CheckPrinterOnTest, MessageInColourAndMonochrome) {
   {
     Rig rig;
-    rig.printer->states = {2};
+    rig.printer->states = {PrinterStates::Off};
     EXPECT_TRUE(StopsAtKeyWait([&] { CheckPrinterOn(*rig.ctx); }));
     EXPECT_EQ(rig.Row(15, 49, 28), "Printer not on! Press Enter ");
     for (int col = 49; col <= 63; ++col) EXPECT_EQ(rig.AttrAt(15, col), 0x9E) << col;
@@ -90,7 +91,7 @@ TEST(CheckPrinterOnTest, MessageInColourAndMonochrome) {
   }
   {
     Rig rig(RigOptions{.color = false});
-    rig.printer->states = {2};
+    rig.printer->states = {PrinterStates::Off};
     EXPECT_TRUE(StopsAtKeyWait([&] { CheckPrinterOn(*rig.ctx); }));
     EXPECT_EQ(rig.Row(15, 49, 28), "Printer not on! Press Enter ");
     EXPECT_EQ(rig.AttrAt(15, 49), 0x8F);
@@ -104,7 +105,7 @@ TEST(CheckPrinterOnTest, MessageInColourAndMonochrome) {
 
 TEST(CheckPrinterOnTest, EnterAsksAgainOtherKeysAreIgnored) {
   Rig rig;
-  rig.printer->states = {2, 2, 0};
+  rig.printer->states = {PrinterStates::Off, PrinterStates::Off, PrinterStates::Ready};
   rig.backend.PushKeys("x");
   rig.backend.PushExtended(59);
   rig.backend.PushKeys("\r\r");
@@ -119,7 +120,7 @@ TEST(CheckPrinterOnTest, EscRestoresTheScreenAndEnds) {
   Rig rig;
   ScreenGrid user = SaveUserScreen(rig);
   OpenUserFile(rig);
-  rig.printer->states = {2};
+  rig.printer->states = {PrinterStates::Off};
   rig.backend.PushKeys("y\x1B");
   EXPECT_EQ(rig.Run([&] { CheckPrinterOn(*rig.ctx); }), 0);
   EXPECT_EQ(Grid(*rig.platform), user);
@@ -145,7 +146,7 @@ TEST(JobReadyPromptTest, MessageInColourAndMonochrome) {
   for (bool colour : {true, false}) {
     SCOPED_TRACE(colour ? "colour" : "monochrome");
     Rig rig(RigOptions{.color = colour});
-    rig.printer->states = {1};
+    rig.printer->states = {PrinterStates::OutOfPaper};
     EXPECT_TRUE(StopsAtKeyWait([&] { JobReadyPrompt(*rig.ctx); }));
     const uint8_t b = colour ? 0x1E : 0x07, c = colour ? 0x1A : 0x0F, d = colour ? 0x1F : 0x0F;
     EXPECT_EQ(rig.Row(9, 19, 46), "Printer not on or not ready.  Press Enter when");
@@ -169,7 +170,7 @@ TEST(JobReadyPromptTest, MessageInColourAndMonochrome) {
 
 TEST(JobReadyPromptTest, EnterTestsAgainUntilReady) {
   Rig rig;
-  rig.printer->states = {3, 4, 0};
+  rig.printer->states = {PrinterStates::Busy, PrinterStates::IoError, PrinterStates::Ready};
   rig.backend.PushKeys("q\r\r");
   JobReadyPrompt(*rig.ctx);
   EXPECT_EQ(rig.backend.PendingEvents(), 0u);
@@ -181,7 +182,7 @@ TEST(JobReadyPromptTest, EnterTestsAgainUntilReady) {
 
 TEST(JobReadyPromptTest, SpacePrintsAnyway) {
   Rig rig;
-  rig.printer->states = {2};
+  rig.printer->states = {PrinterStates::Off};
   rig.backend.PushKeys(" ");
   JobReadyPrompt(*rig.ctx);
   EXPECT_EQ(rig.printer->stateQueries, 1);
@@ -193,7 +194,7 @@ TEST(JobReadyPromptTest, EscRestoresTheScreenAndEnds) {
   Rig rig;
   ScreenGrid user = SaveUserScreen(rig);
   OpenUserFile(rig);
-  rig.printer->states = {2};
+  rig.printer->states = {PrinterStates::Off};
   rig.backend.PushKeys("\x1B");
   EXPECT_EQ(rig.Run([&] { JobReadyPrompt(*rig.ctx); }), 0);
   EXPECT_EQ(Grid(*rig.platform), user);
@@ -213,7 +214,7 @@ TEST(PrinterProbeTest, MessageInColourAndMonochrome) {
   for (bool colour : {true, false}) {
     SCOPED_TRACE(colour ? "colour" : "monochrome");
     Rig rig(RigOptions{.color = colour});
-    rig.printer->writeResults = {kIoOtherFault};
+    rig.printer->writeResults = {IoCodes::OtherFault};
     EXPECT_TRUE(StopsAtKeyWait([&] { PrinterProbe(*rig.ctx); }));
     const uint8_t d = colour ? 0x1E : 0x07, c = colour ? 0x1A : 0x0F, b = colour ? 0x1F : 0x0F;
     EXPECT_EQ(rig.Row(9, 9, 63), "Problem at the printer.  Printer must be turned on and on-line.");
@@ -236,7 +237,7 @@ TEST(PrinterProbeTest, MessageInColourAndMonochrome) {
 
 TEST(PrinterProbeTest, AnyOtherKeyTriesTheTestByteAgain) {
   Rig rig;
-  rig.printer->writeResults = {kIoOtherFault, kIoOtherFault, kIoOk};
+  rig.printer->writeResults = {IoCodes::OtherFault, IoCodes::OtherFault, IoCodes::Ok};
   rig.backend.PushKeys("a\r");
   PrinterProbe(*rig.ctx);
   EXPECT_EQ(rig.backend.PendingEvents(), 0u);
@@ -247,7 +248,7 @@ TEST(PrinterProbeTest, AnyOtherKeyTriesTheTestByteAgain) {
 
 TEST(PrinterProbeTest, SpaceGoesOnWithoutAnotherTry) {
   Rig rig;
-  rig.printer->writeResults = {kIoOtherFault, kIoOtherFault};
+  rig.printer->writeResults = {IoCodes::OtherFault, IoCodes::OtherFault};
   rig.backend.PushKeys(" ");
   PrinterProbe(*rig.ctx);
   EXPECT_EQ(rig.printer->writeCalls, 1);
@@ -260,7 +261,7 @@ TEST(PrinterProbeTest, EscErasesOnlyAWorkFile) {
     Rig rig;
     ScreenGrid user = SaveUserScreen(rig);
     OpenWorkFile(rig);
-    rig.printer->writeResults = {kIoOtherFault};
+    rig.printer->writeResults = {IoCodes::OtherFault};
     rig.backend.PushKeys("\x1B");
     EXPECT_EQ(rig.Run([&] { PrinterProbe(*rig.ctx); }), 0);
     EXPECT_EQ(Grid(*rig.platform), user);
@@ -270,7 +271,7 @@ TEST(PrinterProbeTest, EscErasesOnlyAWorkFile) {
   {
     Rig rig;
     OpenUserFile(rig);
-    rig.printer->writeResults = {kIoOtherFault};
+    rig.printer->writeResults = {IoCodes::OtherFault};
     rig.backend.PushKeys("\x1B");
     EXPECT_EQ(rig.Run([&] { PrinterProbe(*rig.ctx); }), 0);
     EXPECT_TRUE(std::filesystem::exists(rig.c.path() / "A.TXT"));

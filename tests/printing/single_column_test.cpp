@@ -230,12 +230,14 @@ TEST(PrinterStateTest, NotReadyWaitsWithoutReadingKeys) {
   job.CurrentText.Assign("A.TXT");
   // Line 1 waits through out of paper, busy and an I/O error; line 2 goes
   // at once.
-  const int answers[] = {1, 3, 4, 0, 0};
+  const PrinterStates answers[] = {PrinterStates::OutOfPaper, PrinterStates::Busy,
+                                   PrinterStates::IoError, PrinterStates::Ready,
+                                   PrinterStates::Ready};
   int queries = 0;
   size_t keysWhileWaiting = 0;
   rig.printer->stateFn = [&] {
-    const int state = answers[queries++];
-    if (state != 0) keysWhileWaiting += rig.backend.PendingEvents();
+    const PrinterStates state = answers[queries++];
+    if (state != PrinterStates::Ready) keysWhileWaiting += rig.backend.PendingEvents();
     return state;
   };
   rig.backend.PushKeys("q");
@@ -255,7 +257,9 @@ TEST(PrinterStateTest, BusyForALongTimeOnlyPauses) {
   rig.c.Write("A.TXT", "a\r\n");
   job.CurrentText.Assign("A.TXT");
   int queries = 0;
-  rig.printer->stateFn = [&] { return ++queries < 1000 ? 3 : 0; };
+  rig.printer->stateFn = [&] {
+    return ++queries < 1000 ? PrinterStates::Busy : PrinterStates::Ready;
+  };
   PrintPaged(*rig.ctx);
   EXPECT_EQ(rig.Printed(), "a\r\n" + FF);
   EXPECT_GE(rig.backend.Clock(), 999 * 10);
@@ -270,7 +274,7 @@ TEST(PrinterStateTest, SwitchedOffMidFileEndsTheProgram) {
   SaveScreen(*rig.platform, 1);
   ScreenGrid user = Grid(*rig.platform);
   job.CurrentText.Assign("A.TXT");
-  rig.printer->states = {0, 2};
+  rig.printer->states = {PrinterStates::Ready, PrinterStates::Off};
   // The key comes while the message is up, not while the first line prints.
   rig.backend.HoldUntilBytes(3);
   rig.backend.PushKeys("k");
@@ -287,7 +291,7 @@ TEST(PrinterStateTest, FailingWritesAreIgnored) {
   rig.c.Write("A.TXT", Lines(1, 100));
   job.CurrentText.Assign("A.TXT");
   job.ProgressStep = 6;
-  for (int i = 0; i < 500; ++i) rig.printer->writeResults.push_back(kIoOtherFault);
+  for (int i = 0; i < 500; ++i) rig.printer->writeResults.push_back(IoCodes::OtherFault);
   PrintPagedNumbered(*rig.ctx);
   EXPECT_EQ(rig.Printed(), "");
   EXPECT_EQ(job.ProgressCells, 20);

@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SendSequenceTest, FailedWriteIsDroppedAndTheNextGoesOut) {
   Rig rig;
-  rig.printer->writeResults = {kIoOtherFault};
+  rig.printer->writeResults = {IoCodes::OtherFault};
   SendSequence(*rig.ctx, EpsonReset);
   rig.Printed();
   SendSequence(*rig.ctx, Epson10Nlq);

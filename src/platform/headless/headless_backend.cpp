@@ -82,22 +82,22 @@ void HeadlessBackend::StopTone() {
   tones_.push_back({nowMs_, 0});
 }
 
-int RecordingPrinter::Write(std::string_view data) {
+IoCodes RecordingPrinter::Write(std::string_view data) {
   ++writeCalls;
   if (!writeResults.empty()) {
-    int result = writeResults.front();
+    IoCodes result = writeResults.front();
     writeResults.pop_front();
-    if (result != 0) return result;
+    if (result != IoCodes::Ok) return result;
   }
   bytes.append(data);
-  return 0;
+  return IoCodes::Ok;
 }
 
-int RecordingPrinter::State() {
+PrinterStates RecordingPrinter::State() {
   ++stateQueries;
   if (stateFn) return stateFn();
-  if (states.empty()) return 0;
-  int state = states.front();
+  if (states.empty()) return PrinterStates::Ready;
+  PrinterStates state = states.front();
   if (states.size() > 1) states.pop_front();
   return state;
 }

@@ -95,14 +95,14 @@ class HeadlessBackend : public Backend {
 // may be given a result.
 class RecordingPrinter : public PrinterTarget {
  public:
-  int Write(std::string_view bytes) override;
-  int State() override;
+  IoCodes Write(std::string_view bytes) override;
+  PrinterStates State() override;
   bool Interactive() const override { return interactive_; }
 
-  std::string bytes;             // everything the printer took
-  std::deque<int> states;        // scripted PrinterState answers
-  std::deque<int> writeResults;  // scripted IoCodes, one per Write call
-  std::function<int()> stateFn;  // when set, answers State instead
+  std::string bytes;                       // everything the printer took
+  std::deque<PrinterStates> states;        // scripted PrinterState answers
+  std::deque<IoCodes> writeResults;        // scripted IoCodes, one per Write call
+  std::function<PrinterStates()> stateFn;  // when set, answers State instead
   int stateQueries = 0;
   int writeCalls = 0;
   bool interactive_ = true;
