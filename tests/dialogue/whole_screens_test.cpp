@@ -110,7 +110,7 @@ const ScreenCase kCases[] = {
     {"mode_menu_toshiba", [](Rig& rig) { ChooseAndAnswer(rig, "S"); }, {"T"}},
     {"mode_menu_printer_not_ready",
      [](Rig& rig) {
-       rig.printer->states = {kPrinterOff};
+       rig.printer->states = {PrinterStates::Off};
        ChooseAndAnswer(rig, "S1");
      }},
     {"job_table",
@@ -123,22 +123,22 @@ const ScreenCase kCases[] = {
      [](Rig& rig) {
        rig.c.Write("A.TXT", "aaa\r\n");
        rig.c.Write("B.TXT", "bbb\r\n");
-       rig.printer->states = {kPrinterOutOfPaper};
+       rig.printer->states = {PrinterStates::OutOfPaper};
        Push(rig, "\r\x04\x06\r\x01y");
      }},
     {"printer_not_on",
      [](Rig& rig) {
-       rig.printer->states = {kPrinterOff};
+       rig.printer->states = {PrinterStates::Off};
        ChooseAndAnswer(rig, "\x01");
      }},
     {"printer_turned_off",
      [](Rig& rig) {
-       rig.printer->states = {kPrinterReady, kPrinterOff};
+       rig.printer->states = {PrinterStates::Ready, PrinterStates::Off};
        ChooseAndAnswer(rig, "\r\r\rn\x01");
      }},
     {"printer_probe",
      [](Rig& rig) {
-       rig.printer->writeResults = {kIoOtherFault};
+       rig.printer->writeResults = {IoCodes::OtherFault};
        ChooseAndAnswer(rig, "\r\rY\x01");
      }},
     {"exit_question",
