@@ -183,7 +183,6 @@ void TerminalBackend::Present(const ScreenGrid& grid, const CursorState& cursor)
     }
   }
   m.shadowValid = true;
-  m.lastPresentMs = NowMs();
   m.cellsLast = drawn;
   m.cellsTotal += drawn;
   bool cursorChanged = !m.cursorValid || !(m.shownCursor == cursor);
@@ -193,7 +192,7 @@ void TerminalBackend::Present(const ScreenGrid& grid, const CursorState& cursor)
 }
 
 void TerminalBackend::PresentSoon(const ScreenGrid& grid, const CursorState& cursor) {
-  if (NowMs() - impl_->lastPresentMs < 10) return;
+  if (!impl_->ticks->Take(Impl::kPresentDue)) return;
   Present(grid, cursor);
 }
 

@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 
 #include "platform/backend.h"
 #include "platform/screen.h"
 #include "platform/terminal/terminal_backend.h"
+#include "platform/tick_flags.h"
 
 namespace quillet {
 
@@ -32,11 +34,14 @@ struct TerminalBackend::Impl {
   bool cursorValid = false;
   int cellsLast = 0;
   int64_t cellsTotal = 0;
-  int64_t lastPresentMs = -1000;
+
+  // Raised every 10 ms: when PresentSoon draws and EventWaiting looks.
+  static constexpr int kPresentDue = 0;
+  static constexpr int kLookDue = 1;
+  std::unique_ptr<TickFlags> ticks = std::make_unique<TickFlags>(std::chrono::milliseconds(10));
 
   // Input.
   std::deque<RawEvent> queue;
-  int64_t lastLookMs = -1000;
   std::map<int, int> extraKeys;  // curses key codes of modified keys -> DOS scan codes
   volatile sig_atomic_t mouseOn = 0;
   bool mouseKnown = false;

@@ -178,7 +178,7 @@ bool TerminalBackend::Impl::ReadInput(bool wait) {
 
 RawEvent TerminalBackend::WaitEvent() {
   Impl& m = *impl_;
-  m.lastLookMs = -1000;  // what was seen before is taken now: look again next time
+  m.ticks->Raise(Impl::kLookDue);  // what was seen before is taken now: look again next time
   while (m.queue.empty()) m.ReadInput(true);
   RawEvent e = m.queue.front();
   m.queue.pop_front();
@@ -186,13 +186,12 @@ RawEvent TerminalBackend::WaitEvent() {
 }
 
 // Asked once per printed line: the terminal is looked at no more often than
-// every 10 ms, so a long print does not spend a system call on each line.
+// every 10 ms, when the tick has raised its flag, so a long print spends no
+// system call and no clock read on each line.
 bool TerminalBackend::EventWaiting() {
   Impl& m = *impl_;
   if (!m.queue.empty()) return true;
-  int64_t now = NowMs();
-  if (now - m.lastLookMs < 10) return false;
-  m.lastLookMs = now;
+  if (!m.ticks->Take(Impl::kLookDue)) return false;
   while (m.queue.empty() && m.ReadInput(false)) {
   }
   return !m.queue.empty();
@@ -203,7 +202,7 @@ void TerminalBackend::DropEvents() {
   while (m.ReadInput(false)) {
   }
   m.queue.clear();
-  m.lastLookMs = -1000;
+  m.ticks->Raise(Impl::kLookDue);
 }
 
 void TerminalBackend::EnableMouse(bool on) {
