@@ -53,10 +53,10 @@ int main(int argc, char** argv) {
 
   int code = 0;
   std::string failure;
+  TerminalBackend backend;
+  Platform platform(backend, drives, std::move(printer), args);
+  InstallTerminalSafetyNet(platform);
   {
-    TerminalBackend backend;
-    Platform platform(backend, drives, std::move(printer), args);
-    InstallTerminalSafetyNet(platform);
     Context ctx(platform);
     try {
       RunProgram(ctx);
@@ -66,8 +66,15 @@ int main(int argc, char** argv) {
       failure = e.what();
       code = 1;
     }
-    RemoveTerminalSafetyNet();
   }
+  // The user has the terminal back before a printer command is waited for;
+  // the safety net stays until then, so that a signal ends the wait.
+  platform.printer.Flush();
+  backend.GiveBack();
+  SetSafetyNetExitCode(code);
   if (!failure.empty()) std::fprintf(stderr, "quillet: %s\n", failure.c_str());
+  platform.printer.Finish(
+      "quillet: waiting for the printer command to finish (Ctrl-C leaves it running)\n");
+  RemoveTerminalSafetyNet();
   return code;
 }

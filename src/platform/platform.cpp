@@ -95,8 +95,7 @@ std::string ParamStr(const Platform& p, int n) {
 
 void Terminate(Platform& p, int code) {
   p.printer.Flush();
-  for (const auto& path : p.disk.temporaryFiles) unlink(path.c_str());
-  p.disk.temporaryFiles.clear();
+  p.disk.temporaryFiles.EraseAll();
   throw Terminated{code};
 }
 

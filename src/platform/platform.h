@@ -17,6 +17,7 @@
 #include "platform/printer_port.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
+#include "platform/temporary_files.h"
 #include "platform/text_file.h"
 
 namespace quillet {
@@ -42,7 +43,7 @@ struct DiskState {
   int currentDrive = 3;                 // 1..6
   std::string currentDirectory = "\\";  // of the current drive, "\" or "\DOCS"
   std::array<int64_t, 7> freeOverride{-1, -1, -1, -1, -1, -1, -1};
-  std::vector<std::string> temporaryFiles;  // host paths to erase on exit
+  TemporaryFiles temporaryFiles;  // host paths to erase on exit
 };
 
 class Platform {

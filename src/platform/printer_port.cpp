@@ -175,7 +175,11 @@ class CommandTarget : public PrinterTarget {
     sigaddset(&pipeOnly, SIGPIPE);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &pipeOnly);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // A process group of its own: Ctrl-C while the program waits for the
+    // command at exit ends the wait, not the command.
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(
+        &attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     char sh[] = "/bin/sh", dashC[] = "-c";
     std::string text = command;
     char* argv[] = {sh, dashC, text.data(), nullptr};
@@ -190,12 +194,23 @@ class CommandTarget : public PrinterTarget {
     posix_spawnattr_destroy(&attr);
   }
 
-  ~CommandTarget() override {
+  ~CommandTarget() override { Finish(""); }
+
+  void Finish(std::string_view notice) override {
     if (fd_ >= 0) ::close(fd_);
-    if (pid_ > 0 && !reaped_) {
-      int status;
-      while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-      }
+    fd_ = -1;
+    if (pid_ <= 0 || reaped_) return;
+    reaped_ = true;
+    int status;
+    for (int waited = 0; waited < 1000; waited += 10) {
+      pid_t r = waitpid(pid_, &status, WNOHANG);
+      if (r == pid_ || (r < 0 && errno != EINTR)) return;
+      SleepMs(10);
+    }
+    if (!notice.empty()) {
+      [[maybe_unused]] auto n = ::write(STDERR_FILENO, notice.data(), notice.size());
+    }
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
   }
 
@@ -396,6 +411,11 @@ void PrinterChannel::Flush() {
   IoCodes code = failing_ = target_->Write(buffer_);
   buffer_.clear();
   if (code != IoCodes::Ok) pendingError_ = code;
+}
+
+void PrinterChannel::Finish(std::string_view notice) {
+  Flush();
+  if (target_) target_->Finish(notice);
 }
 
 void PrinterChannel::FlushIfInteractive() {

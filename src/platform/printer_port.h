@@ -44,6 +44,10 @@ class PrinterTarget {
   // before every state query, key wait and pause. False for a file: large
   // blocks, and before every key wait, pause and exit.
   virtual bool Interactive() const = 0;
+  // The end of the run: the target lets go of the printer. A command gets
+  // the end of its input and is waited for; after a second of waiting the
+  // notice (when not empty) goes to standard error once.
+  virtual void Finish(std::string_view /*notice*/) {}
 };
 
 // Builds the target that QUILLET_PRINTER names (unset: nullptr setting).
@@ -60,6 +64,8 @@ class PrinterChannel {
   [[nodiscard]] PrinterStates State();                  // flushes first
   void Flush();                                         // hands every buffered byte on
   void FlushIfInteractive();                            // before key waits and pauses
+  // Hands every byte on, then lets the target finish (see PrinterTarget).
+  void Finish(std::string_view notice);
   PrinterTarget* Target() { return target_.get(); }
 
  private:

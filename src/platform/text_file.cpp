@@ -311,15 +311,13 @@ bool TemporaryHostPath(Platform& p, std::string_view dosName, std::string& host)
 void RegisterTemporaryFile(Platform& p, std::string_view dosName) {
   std::string host;
   if (!TemporaryHostPath(p, dosName, host)) return;
-  auto& files = p.disk.temporaryFiles;
-  if (std::find(files.begin(), files.end(), host) == files.end()) files.push_back(host);
+  p.disk.temporaryFiles.Add(host);
 }
 
 void UnregisterTemporaryFile(Platform& p, std::string_view dosName) {
   std::string host;
   if (!TemporaryHostPath(p, dosName, host)) return;
-  auto& files = p.disk.temporaryFiles;
-  files.erase(std::remove(files.begin(), files.end(), host), files.end());
+  p.disk.temporaryFiles.Remove(host);
 }
 
 }  // namespace quillet

@@ -165,6 +165,24 @@ TEST(PrinterCommand, ReceivesTheBytesOnItsStandardInput) {
   EXPECT_EQ(ReadAll(out), "line one\r\n\x1b@tail") << "the command was waited for";
 }
 
+TEST(PrinterCommand, FinishEndsItsInputAndWaitsInAProcessGroupOfItsOwn) {
+  TempDir dir;
+  fs::path out = dir.path() / "got.prn";
+  fs::path group = dir.path() / "group";
+  // The command says its process group once its input has ended.
+  PrinterChannel channel(Open("|cat > '" + out.string() +
+                              "'; read -r _ _ _ _ g _ </proc/$$/stat; echo $g > '" +
+                              group.string() + "'"));
+  EXPECT_EQ(channel.Write("last line\r\n"), 0);
+  channel.Finish("");
+  EXPECT_EQ(ReadAll(out), "last line\r\n");
+  const std::string pgid = ReadAll(group);
+  ASSERT_FALSE(pgid.empty()) << "the command was waited for";
+  EXPECT_NE(std::stol(pgid), static_cast<long>(getpgrp()))
+      << "Ctrl-C at the wait reaches the program, not the command";
+  EXPECT_EQ(channel.State(), kPrinterOff);
+}
+
 TEST(PrinterCommand, ACommandThatEndsIsOffAndWritesFailQuietly) {
   PrinterChannel channel(Open("|exit 0"));
   for (int i = 0; i < 500 && channel.State() == PrinterStates::Ready; ++i) usleep(2000);

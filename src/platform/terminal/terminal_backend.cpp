@@ -100,18 +100,26 @@ TerminalBackend::TerminalBackend() : impl_(std::make_unique<Impl>()) {
   if (!m.alternateScreen) AppendCap(m.restoreSeq, m.restoreLen, sizeof m.restoreSeq, "clear");
 
   wclear(stdscr);
+  m.taken = 1;
 }
 
 TerminalBackend::~TerminalBackend() {
+  GiveBack();
   DetachSafetyNet(impl_.get());
-  if (impl_->mouseOn) EnableMouse(false);
+  delscreen(impl_->screen);
+}
+
+void TerminalBackend::GiveBack() {
+  Impl& m = *impl_;
+  if (!m.taken) return;
+  if (m.mouseOn) EnableMouse(false);
   endwin();
-  if (!impl_->alternateScreen) {
+  if (!m.alternateScreen) {
     const char* clear = tigetstr("clear");
     if (clear != nullptr && clear != reinterpret_cast<const char*>(-1)) putp(clear);
-    std::fflush(stdout);
   }
-  delscreen(impl_->screen);
+  std::fflush(stdout);
+  m.taken = 0;
 }
 
 void TerminalBackend::Impl::DrawCell(int row, int col, const Cell& c) {

@@ -22,8 +22,12 @@ class TerminalBackend : public Backend {
  public:
   // Takes over the terminal: its alternate screen, raw keys, colours.
   TerminalBackend();
-  // Gives the terminal back as it was.
+  // Gives the terminal back as it was (if GiveBack has not).
   ~TerminalBackend() override;
+  // Gives the terminal back now: main screen, cooked modes, and the screen
+  // cleared on a terminal without an alternate screen. Nothing is drawn
+  // after it.
+  void GiveBack();
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
@@ -53,11 +57,18 @@ class TerminalBackend : public Backend {
   std::unique_ptr<Impl> impl_;
 };
 
-// SIGTERM, SIGHUP and SIGINT give the terminal back, erase the registered
-// temporary files and end the program with 128 + the signal; SIGSEGV,
-// SIGABRT, SIGBUS and SIGFPE give the terminal back before the program dies.
-// The platform's back end must be a TerminalBackend.
+// Every signal whose default action ends the program (TERM, HUP, INT,
+// QUIT, USR1, USR2, ALRM, VTALRM, PROF, XCPU, XFSZ, PIPE; one the program
+// was started with ignored stays ignored) gives the terminal back while the
+// program holds it, erases the registered temporary files and ends the
+// program with 128 + the signal. SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL,
+// SIGTRAP and SIGSYS do the same before the program dies of them. The
+// handlers use only what was written into fixed buffers beforehand. The
+// platform's back end must be a TerminalBackend.
 void InstallTerminalSafetyNet(Platform& p);
+// Once the program has finished and given the terminal back: an ending
+// signal now ends it with this code (the one it would have ended with).
+void SetSafetyNetExitCode(int code);
 // Undoes InstallTerminalSafetyNet (before the platform goes away).
 void RemoveTerminalSafetyNet();
 

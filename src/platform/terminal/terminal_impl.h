@@ -53,7 +53,9 @@ struct TerminalBackend::Impl {
   bool alternateScreen = true;  // else the screen is cleared on the way out
   char restoreSeq[256] = {};
   size_t restoreLen = 0;
-  Platform* platform = nullptr;  // for the temporary files
+  Platform* platform = nullptr;         // for the temporary files
+  volatile sig_atomic_t taken = 0;      // the program holds the terminal
+  volatile sig_atomic_t exitCode = -1;  // once the program has finished, its code
 
   void DrawCell(int row, int col, const Cell& c);
   void Redraw();

@@ -31,29 +31,47 @@ void WriteAll(const char* s, size_t n) {
   }
 }
 
-// SIGTERM, SIGHUP, SIGINT: the terminal back, the temporary files gone.
-void OnEndSignal(int sig) {
-  if (TerminalBackend::Impl* m = gSafetyNet) {
-    RestoreTerminalNow(*m);
-    if (m->platform)
-      for (const std::string& path : m->platform->disk.temporaryFiles) unlink(path.c_str());
-  }
-  _exit(128 + sig);
+// Every signal whose default action ends the program ends it as SIGTERM
+// does: the terminal back (while the program still holds it), the temporary
+// files gone, and the exit code 128 + the signal, or once the program has
+// finished the code it had.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,
+                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE};
+// A fault: the same, then the default action, so the program still dies of it.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+
+void CleanUp(TerminalBackend::Impl& m) {
+  if (m.taken) RestoreTerminalNow(m);
+  if (m.platform) m.platform->disk.temporaryFiles.EraseAll();
 }
 
-// A fault: the terminal back, then the default action (the handler was
-// reset on entry), so the program still dies of it.
+void OnEndSignal(int sig) {
+  int code = 128 + sig;
+  if (TerminalBackend::Impl* m = gSafetyNet) {
+    CleanUp(*m);
+    if (m->exitCode >= 0) code = m->exitCode;
+  }
+  _exit(code);
+}
+
+// The handler was reset on entry: raising the signal again ends the program.
 void OnFault(int sig) {
-  if (TerminalBackend::Impl* m = gSafetyNet) RestoreTerminalNow(*m);
+  if (TerminalBackend::Impl* m = gSafetyNet) CleanUp(*m);
   raise(sig);
 }
 
 void Handle(int sig, void (*handler)(int), int flags) {
   struct sigaction sa {};
   sa.sa_handler = handler;
-  sigemptyset(&sa.sa_mask);
+  sigfillset(&sa.sa_mask);  // one handler at a time
   sa.sa_flags = flags;
   sigaction(sig, &sa, nullptr);
+}
+
+// A signal the program was started with ignored (nohup) stays ignored.
+bool Ignored(int sig) {
+  struct sigaction old {};
+  return sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
 }
 
 }  // namespace
@@ -114,10 +132,15 @@ void InstallTerminalSafetyNet(Platform& p) {
   if (backend == nullptr) return;
   TerminalBackend::Impl* m = backend->impl();
   m->platform = &p;
+  m->exitCode = -1;
   gSafetyNet = m;
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) Handle(sig, OnEndSignal, 0);
-  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE})
-    Handle(sig, OnFault, SA_RESETHAND | SA_NODEFER);
+  for (int sig : kEndingSignals)
+    if (!Ignored(sig)) Handle(sig, OnEndSignal, 0);
+  for (int sig : kFaultSignals) Handle(sig, OnFault, SA_RESETHAND | SA_NODEFER);
+}
+
+void SetSafetyNetExitCode(int code) {
+  if (TerminalBackend::Impl* m = gSafetyNet) m->exitCode = code;
 }
 
 void RemoveTerminalSafetyNet() {
