@@ -173,14 +173,14 @@ TEST(PrinterCommand, FinishEndsItsInputAndWaitsInAProcessGroupOfItsOwn) {
   PrinterChannel channel(Open("|cat > '" + out.string() +
                               "'; read -r _ _ _ _ g _ </proc/$$/stat; echo $g > '" +
                               group.string() + "'"));
-  EXPECT_EQ(channel.Write("last line\r\n"), 0);
+  EXPECT_EQ(channel.Write("last line\r\n"), IoCodes::Ok);
   channel.Finish("");
   EXPECT_EQ(ReadAll(out), "last line\r\n");
   const std::string pgid = ReadAll(group);
   ASSERT_FALSE(pgid.empty()) << "the command was waited for";
   EXPECT_NE(std::stol(pgid), static_cast<long>(getpgrp()))
       << "Ctrl-C at the wait reaches the program, not the command";
-  EXPECT_EQ(channel.State(), kPrinterOff);
+  EXPECT_EQ(channel.State(), PrinterStates::Off);
 }
 
 TEST(PrinterCommand, ACommandThatEndsIsOffAndWritesFailQuietly) {
