@@ -39,6 +39,7 @@ LoopState FileStart(Context& ctx) {
   TextCheck(ctx);
   if (ctx.StepCode == StepCodes::BackUp) return LoopState::FileStart;
   SurveyFile(ctx);
+  if (ctx.StepCode == StepCodes::BackUp) return LoopState::FileStart;
   ctx.SurveyedTabSize = job.TabSize;
   return LoopState::TabStep;
 }

@@ -36,8 +36,8 @@ void ShowChosenName(Context& ctx) {
   WriteAtXY(p, 12, 13, ctx.CurrentJob.CurrentFileName);
 }
 
-// A message in the message area, the error buzz and a key; the message is
-// wiped again before the browser reopens.
+}  // namespace
+
 void ReportOpenFailure(Context& ctx, std::string_view message) {
   Platform& p = ctx.dos;
   WriteCentred(p, 9, 1, 80, ctx.Attr(0x1E, 0x0F), message);
@@ -45,8 +45,6 @@ void ReportOpenFailure(Context& ctx, std::string_view message) {
   ctx.LastKey = ReadKeyChar(p);
   FillBlock(p, 9, 7, 2, 68, ctx.Attr(0x11, 0x00), ' ');
 }
-
-}  // namespace
 
 void ErrorBuzz(Context& ctx) {
   Platform& p = ctx.dos;
@@ -92,7 +90,7 @@ void FileNameStep(Context& ctx) {
       // directory on the way (or the file went away after it was listed).
       ReportOpenFailure(ctx, "File name too long. Press any key.");
     } else {
-      ReportOpenFailure(ctx, "File cannot be opened. Press any key.");
+      ReportOpenFailure(ctx, kCannotOpenMessage);
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace quillet {
 
@@ -35,5 +36,12 @@ bool RefusedExtensionChar(uint8_t ch);
 
 // Ten times 50, 60 and 70 Hz for 10 ms each: the sound of an error message.
 void ErrorBuzz(Context& ctx);
+
+// A message in the message area, the error buzz and a key; the message is
+// wiped again before the browser reopens.
+void ReportOpenFailure(Context& ctx, std::string_view message);
+
+// What a file that cannot be opened again says.
+inline constexpr std::string_view kCannotOpenMessage = "File cannot be opened. Press any key.";
 
 }  // namespace quillet

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/context.h"
+#include "intake/file_name_step.h"
 
 namespace quillet {
 
@@ -181,18 +182,24 @@ void SurveyFile(Context& ctx) {
 
   job.EmbeddedFormFeeds = 0;
   TextInput& text = job.CurrentText;
-  (void)text.Reset(p);
+  if (text.Reset(p) != IoCodes::Ok) {
+    // Gone or unreadable since the text check: refused as the check refuses
+    // a file, with the message of a file that cannot be opened.
+    text.Close();
+    FillBlock(p, 9, 8, 2, 67, ctx.Attr(0x11, 0x00), ' ');
+    ReportOpenFailure(ctx, kCannotOpenMessage);
+    ctx.StepCode = StepCodes::BackUp;
+    return;
+  }
 
   SurveyTally tally;
   std::string& line = job.LineBuffer;
   line.reserve(kMaxLineLength);
   const int64_t tabSize = job.TabSize;
-  if (text.IsOpen()) {
-    while (!text.Eof()) {
-      text.ReadLine(line, kMaxLineLength);
-      ++tally.lines;
-      SurveyLine(tally, line, tabSize);
-    }
+  while (!text.Eof()) {
+    text.ReadLine(line, kMaxLineLength);
+    ++tally.lines;
+    SurveyLine(tally, line, tabSize);
   }
   if (tally.formFeeds > 0) job.EmbeddedFormFeeds = 1;
 

@@ -13,7 +13,8 @@ constexpr int kTextSampleSize = 200;  // cells of TextSample
 // CurrentText closed, StepCode -1. Leaves cell 200 in LastChar.
 void TextCheck(Context& ctx);
 // Reads the whole file: line count, widest line, form feeds, ProgressStep;
-// shows the results. Leaves CurrentText open.
+// shows the results. Leaves CurrentText open; a file that cannot be opened
+// again is refused as the text check refuses one (StepCode -1), with a message.
 void SurveyFile(Context& ctx);
 
 // True for the bytes that mark a file as not text.

@@ -3,7 +3,7 @@
 // of empty lines around a line of hyphens and, when the tab size is not 8,
 // every tab a fixed run of spaces. A disk that fills up mid-copy sends the
 // operator back to the drive choice; so does a work file that cannot be
-// created at all.
+// created or written whole.
 #include "intake/work_file.h"
 
 #include <algorithm>
@@ -92,7 +92,8 @@ void NotEnoughSpaceOn(Context& ctx, char drive) {
 }
 
 // Erases a work file this preparation made, unless the name has come to
-// reach the operator's file, and forgets it as a temporary file.
+// reach the operator's file, and forgets it as a temporary file. A failed
+// erase is dropped: nothing here can do better, and the file was made by us.
 void EraseMadeFile(Context& ctx, const std::string& name) {
   if (!IsOperatorsFile(ctx, name)) (void)EraseFile(ctx.dos, name);
   UnregisterTemporaryFile(ctx.dos, name);
@@ -154,11 +155,12 @@ bool SelectWorkDrive(Context& ctx) {
     const IoCodes code = probe.Create(p, probeName);
     if (code == IoCodes::PathNotFound || code == IoCodes::DriveNotReady) {
       DriveRefused(ctx, ctx.ChosenDrive);
-      (void)probe.Close();  // nothing was opened
-      continue;
+      continue;  // nothing was opened, so nothing to close
     }
     // Only a probe that was made is erased: a failed create leaves whatever
-    // stood at that name alone.
+    // stood at that name alone. The probe's close and erase decide nothing
+    // (the room test below judges the drive), so their codes are dropped; a
+    // probe that cannot be erased stays behind as an empty file.
     if (code == IoCodes::Ok) {
       (void)probe.Close();
       (void)EraseFile(p, probeName);
@@ -174,7 +176,7 @@ bool SelectWorkDrive(Context& ctx) {
 
 // The partial work file (when one was made) is erased and the input rewound;
 // the next pass begins with the drive choice.
-void NoMoreSpace(Context& ctx, TextOutput& out, const std::string& name, bool made) {
+void NoMoreSpace(Context& ctx, const std::string& name, bool made) {
   Platform& p = ctx.dos;
   ClearMessageArea(ctx);
   WriteCentred(p, 9, 1, 80, ctx.Attr(0x1A, 0x0F), "No more space on disk!");
@@ -186,16 +188,40 @@ void NoMoreSpace(Context& ctx, TextOutput& out, const std::string& name, bool ma
     Pause(p, 70);
   }
   ctx.NoSpace = true;
-  (void)out.Close();  // the copy is given up and erased
   if (made) EraseMadeFile(ctx, name);
   ctx.WorkFileInUse = false;
+  // Rewound for an Esc at the drive choice; the next pass opens it again
+  // and reads that result.
   (void)ctx.CurrentJob.CurrentText.Reset(p);
   ctx.LastKey = ReadKeyChar(p);
 }
 
-// Copies CurrentText into the work file. Returns DiskFull when a write
-// found the disk full (the copy stops there), else Ok; other failing writes
-// are ignored.
+// A work file that could not be made whole for a reason other than a full
+// disk (not created, or a write or the close failed): anything made is
+// erased, the operator is told, and the next pass begins with the drive
+// choice, as after a full disk.
+void CannotCreate(Context& ctx, const std::string& name, bool made) {
+  if (made) EraseMadeFile(ctx, name);
+  ctx.WorkFileInUse = false;
+  ctx.NoSpace = true;
+  // Rewound as after a full disk; the next pass checks its own opening.
+  (void)ctx.CurrentJob.CurrentText.Reset(ctx.dos);
+  CannotCreateMessage(ctx);
+}
+
+// The operator's file cannot be read (gone or unreadable since it was
+// chosen): no copy of it can be made, so the mashed print of it is given up.
+void FileGone(Context& ctx) {
+  ctx.WorkFileInUse = false;
+  ctx.DriveChosen = false;
+  ctx.CurrentJob.CurrentText.Close();
+  ClearMessageArea(ctx);
+  ReportOpenFailure(ctx, kCannotOpenMessage);
+  ctx.StepCode = StepCodes::BackUp;
+}
+
+// Copies CurrentText into the work file. Returns the first failing write's
+// IoCode (the copy stops there), else Ok.
 IoCodes CopyText(Context& ctx, TextOutput& file) {
   TextInput& in = ctx.CurrentJob.CurrentText;
   CurrentJobState& job = ctx.CurrentJob;
@@ -212,11 +238,11 @@ IoCodes CopyText(Context& ctx, TextOutput& file) {
   std::string blockBuffer(kBlockSize, '\0');
   char* const buffer = blockBuffer.data();
   size_t used = 0;
-  bool full = false;
+  IoCodes failed = IoCodes::Ok;
   auto flush = [&] {
-    full = file.Write(std::string_view(buffer, used)) == IoCodes::DiskFull;
+    failed = file.Write(std::string_view(buffer, used));
     used = 0;
-    return !full;
+    return failed == IoCodes::Ok;
   };
   auto put = [&](std::string_view text) {
     for (char ch : text) {
@@ -227,9 +253,9 @@ IoCodes CopyText(Context& ctx, TextOutput& file) {
   };
 
   uint8_t lastChar = job.LastChar;
-  while (!full && !in.Eof()) {
+  while (failed == IoCodes::Ok && !in.Eof()) {
     int64_t inputColumn = 1;
-    for (std::string_view piece = in.ReadLinePiece(); !full && !piece.empty();
+    for (std::string_view piece = in.ReadLinePiece(); failed == IoCodes::Ok && !piece.empty();
          piece = in.ReadLinePiece()) {
       for (char ch : piece) {
         const uint8_t c = static_cast<uint8_t>(ch);
@@ -245,15 +271,94 @@ IoCodes CopyText(Context& ctx, TextOutput& file) {
         }
       }
     }
-    if (full) break;
+    if (failed != IoCodes::Ok) break;
     in.ReadLn();
     // Decided on the last character read, so an empty line right after a
     // line that ends in a form feed adds no line end either.
     if (lastChar != kFormFeed) put("\r\n");
   }
   job.LastChar = lastChar;
-  if (!full) flush();
-  return full ? IoCodes::DiskFull : IoCodes::Ok;
+  if (failed == IoCodes::Ok) flush();
+  return failed;
+}
+
+// The room test: NeededSpace from the file's size, and when the current
+// drive has too little room the question and the drive choice. False when
+// the preparation ends here (StepCode -1).
+bool RoomTest(Context& ctx) {
+  Platform& p = ctx.dos;
+  CurrentJobState& job = ctx.CurrentJob;
+  job.CurrentText.Close();
+  const int64_t currentDriveFree = FreeSpace(p, 0);
+  int64_t size = 0;
+  // Without the file's size the room cannot be judged, and without the file
+  // there is nothing to copy.
+  if (FileSize(p, job.CurrentFileName, size) != IoCodes::Ok ||
+      job.CurrentText.Reset(p) != IoCodes::Ok) {
+    FileGone(ctx);
+    return false;
+  }
+  ctx.NeededSpace = size + kWorkFileMargin;
+  if (ctx.NeededSpace < currentDriveFree) return true;
+
+  ClearMessageArea(ctx);
+  WriteCentred(p, 9, 1, 80, ctx.Attr(0x1E, 0x0F), "Not enough room on disk to create work file.");
+  WriteCentred(p, 10, 1, 80, ctx.Attr(0x1A, 0x07), "Create file on another drive? ([Y], N)");
+  ErrorBuzz(ctx);
+  uint8_t key;
+  do key = UpperKey(p);
+  while (key != kEnter && key != 'Y' && key != 'N');
+  ClearMessageArea(ctx);
+  if (key == 'N') {
+    job.CurrentText.Close();
+    ctx.StepCode = StepCodes::BackUp;
+    return false;
+  }
+  return SelectWorkDrive(ctx);
+}
+
+enum class Pass { Made, Again, GaveUp };
+
+// One pass of create-and-copy on the drive of this pass.
+Pass CopyPass(Context& ctx, std::string& name) {
+  Platform& p = ctx.dos;
+  ctx.WorkFileInUse = true;
+  ClearMessageArea(ctx);
+  WriteCentred(p, 10, 1, 80, ctx.Attr(0x1E, 0x0F), "Creating temporary work file");
+  if (ctx.CurrentJob.CurrentText.Reset(p) != IoCodes::Ok) {
+    FileGone(ctx);
+    return Pass::GaveUp;
+  }
+  name = WorkFileName(ctx);
+
+  TextOutput out;
+  const IoCodes created = IsOperatorsFile(ctx, name) ? IoCodes::AccessDenied : out.Create(p, name);
+  if (created == IoCodes::DiskFull) {
+    NoMoreSpace(ctx, name, false);
+    return Pass::Again;
+  }
+  if (created != IoCodes::Ok) {
+    // Nothing was made; the operator picks a drive as after a full disk.
+    CannotCreate(ctx, name, false);
+    return Pass::Again;
+  }
+  RegisterTemporaryFile(p, name);
+
+  const IoCodes copied = CopyText(ctx, out);
+  // The last block reaches the disk at the close: a failure found there is
+  // as much a failure as one found by a write. Closing after a failed write
+  // reports that write's code again.
+  const IoCodes closed = out.Close();
+  if (copied == IoCodes::DiskFull || (copied == IoCodes::Ok && closed == IoCodes::DiskFull)) {
+    NoMoreSpace(ctx, name, true);
+    return Pass::Again;
+  }
+  if (copied != IoCodes::Ok || closed != IoCodes::Ok) {
+    // A copy that lost bytes is never printed as if whole.
+    CannotCreate(ctx, name, true);
+    return Pass::Again;
+  }
+  return Pass::Made;
 }
 
 }  // namespace
@@ -267,71 +372,17 @@ void PrepareWorkFile(Context& ctx) {
 
   ClearPromptArea(ctx);
   ctx.NoSpace = false;
-  job.CurrentText.Close();
-  const int64_t currentDriveFree = FreeSpace(p, 0);
-  int64_t size = 0;
-  (void)FileSize(p, job.CurrentFileName, size);
-  ctx.NeededSpace = size + kWorkFileMargin;
-  (void)job.CurrentText.Reset(p);
-
-  bool gaveUp = false;
-  if (ctx.NeededSpace >= currentDriveFree) {
-    ClearMessageArea(ctx);
-    WriteCentred(p, 9, 1, 80, ctx.Attr(0x1E, 0x0F), "Not enough room on disk to create work file.");
-    WriteCentred(p, 10, 1, 80, ctx.Attr(0x1A, 0x07), "Create file on another drive? ([Y], N)");
-    ErrorBuzz(ctx);
-    uint8_t key;
-    do key = UpperKey(p);
-    while (key != kEnter && key != 'Y' && key != 'N');
-    ClearMessageArea(ctx);
-    if (key == 'N') {
-      job.CurrentText.Close();
-      ctx.StepCode = StepCodes::BackUp;
-      return;
-    }
-    gaveUp = !SelectWorkDrive(ctx);
-  }
+  if (!RoomTest(ctx)) return;
 
   std::string name;
   for (;;) {
     if (ctx.NoSpace) {
       ctx.NoSpace = false;
-      gaveUp = !SelectWorkDrive(ctx);
+      if (!SelectWorkDrive(ctx)) return;
     }
-    if (gaveUp) return;
-
-    ctx.WorkFileInUse = true;
-    ClearMessageArea(ctx);
-    WriteCentred(p, 10, 1, 80, ctx.Attr(0x1E, 0x0F), "Creating temporary work file");
-    (void)job.CurrentText.Reset(p);
-    name = WorkFileName(ctx);
-
-    TextOutput out;
-    const IoCodes created =
-        IsOperatorsFile(ctx, name) ? IoCodes::AccessDenied : out.Create(p, name);
-    if (created == IoCodes::DiskFull) {
-      NoMoreSpace(ctx, out, name, false);
-      continue;
-    }
-    if (created != IoCodes::Ok) {
-      // Nothing was made; the operator picks a drive as after a full disk.
-      ctx.WorkFileInUse = false;
-      ctx.NoSpace = true;
-      (void)job.CurrentText.Reset(p);
-      CannotCreateMessage(ctx);
-      continue;
-    }
-    RegisterTemporaryFile(p, name);
-
-    const IoCodes copied = CopyText(ctx, out);
-    // The last block reaches the disk at the close: a full disk found there
-    // is as full as one found by a write.
-    const IoCodes closed = out.Close();
-    if (copied == IoCodes::DiskFull || closed == IoCodes::DiskFull) {
-      NoMoreSpace(ctx, out, name, true);
-      continue;
-    }
-    break;
+    const Pass pass = CopyPass(ctx, name);
+    if (pass == Pass::GaveUp) return;
+    if (pass == Pass::Made) break;
   }
 
   job.CurrentText.Close();

@@ -153,20 +153,25 @@ bool WriteMashedPage(Context& ctx) {
 }
 
 void PrintMashed(Context& ctx) {
-  Platform& p = ctx.dos;
-  CurrentJobState& job = ctx.CurrentJob;
-  MashColumns& mash = ctx.Mash;
-
   if (NeedsWorkFile(ctx)) {
     PrepareWorkFile(ctx);
     if (ctx.StepCode == StepCodes::BackUp) return;
   }
+  PrintMashedText(ctx);
+}
+
+void PrintMashedText(Context& ctx) {
+  Platform& p = ctx.dos;
+  CurrentJobState& job = ctx.CurrentJob;
+  MashColumns& mash = ctx.Mash;
   // The unit of the progress bar becomes a printed row, which carries two lines.
   job.ProgressStep = job.ProgressStep / 2 + 1;
   PrinterProbe(ctx);
   // Sent whatever the S switch says.
   SendSequence(ctx, FamilyMash(ctx));
   StartProgress(ctx);
+  // A file (or work file) that cannot be opened again reads as an empty one
+  // and prints an empty sheet, as the single-column paths print it.
   (void)job.CurrentText.Reset(p);
 
   mash.LeftColumnNumber = 1;

@@ -6,6 +6,10 @@ namespace quillet {
 struct Context;
 
 void PrintMashed(Context& ctx);
+// PrintMashed after the work file: CurrentText (the work file when
+// WorkFileInUse) in two columns, from the probe to the family reset; then
+// the work file is erased.
+void PrintMashedText(Context& ctx);
 // One sheet from the column buffers; true when the operator quit the file.
 bool WriteMashedPage(Context& ctx);
 

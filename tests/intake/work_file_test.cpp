@@ -4,11 +4,13 @@
 #include "intake/work_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -460,6 +462,69 @@ TEST_F(WorkFile, EscAfterADiskFullGivesUp) {
   EXPECT_EQ(ctx().StepCode, StepCodes::BackUp);
   EXPECT_FALSE(ctx().WorkFileInUse);
   EXPECT_TRUE(job().CurrentText.IsOpen());
+  ExpectNoWorkFileAnywhere();
+  ExpectUserFileUntouched();
+}
+
+// ---- Other failures ----
+
+TEST_F(WorkFile, FileGoneBeforeTheRoomTestSaysSoAndGivesUp) {
+  SetUpFile("a\fb\r\n");
+  fs::remove(userPath_);
+  PrepareUntilStuck();
+  EXPECT_EQ(Trimmed(rig_.Row(9)), "File cannot be opened. Press any key.");
+}
+
+TEST_F(WorkFile, FileGoneBeforeTheRoomTestMakesNoWorkFile) {
+  SetUpFile("a\fb\r\n");
+  fs::remove(userPath_);
+  rig_.backend.PushKey(' ');
+  ASSERT_EQ(Prepare(), -1);
+  EXPECT_EQ(ctx().StepCode, StepCodes::BackUp);
+  EXPECT_FALSE(ctx().WorkFileInUse);
+  EXPECT_FALSE(ctx().DriveChosen);
+  EXPECT_FALSE(job().CurrentText.IsOpen());
+  ExpectNoWorkFileAnywhere();
+}
+
+// A file size limit makes every write past it fail with EFBIG: a write error
+// that is not a full disk.
+class WorkFileWriteError : public WorkFile {
+ protected:
+  void SetUp() override {
+    std::string text;
+    while (text.size() < 300000) text += "line of text\tand a form feed\f here\r\n";
+    SetUpFile(text, 4);
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_), 0);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = saved_;
+    limit.rlim_cur = 100000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  }
+  void TearDown() override {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  struct rlimit saved_ {};
+  void (*oldHandler_)(int) = SIG_DFL;
+};
+
+TEST_F(WorkFileWriteError, SaysTheWorkFileCannotBeCreated) {
+  PrepareUntilStuck();
+  EXPECT_EQ(Trimmed(rig_.Row(9)), "Cannot create work file.");
+  EXPECT_EQ(Trimmed(rig_.Row(10)), "Press any key.");
+  EXPECT_FALSE(ctx().WorkFileInUse);
+  ExpectNoWorkFileAnywhere();
+}
+
+TEST_F(WorkFileWriteError, ThePartialCopyIsNeverPrinted) {
+  rig_.backend.PushKey(' ');  // after "Cannot create work file."
+  rig_.backend.PushKey(27);   // Esc at the drive choice
+  ASSERT_EQ(Prepare(), -1);
+  EXPECT_EQ(ctx().StepCode, StepCodes::BackUp);
+  EXPECT_FALSE(ctx().WorkFileInUse);
+  EXPECT_TRUE(job().CurrentText.IsOpen()) << "the operator's file, at its start";
+  EXPECT_EQ(job().CurrentText.Name(), "C:\\DOC.TXT");
   ExpectNoWorkFileAnywhere();
   ExpectUserFileUntouched();
 }

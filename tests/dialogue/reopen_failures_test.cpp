@@ -1,0 +1,95 @@
+// A file opened again by name after it was chosen may be gone by then: after
+// the text check (the survey opens it again), after the survey (the print
+// path opens it again), and the work file before the mashed print.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/context.h"
+#include "dialogue/dialogue_loop.h"
+#include "dialogue/startup.h"
+#include "dialogue_fixture.h"
+#include "intake/survey.h"
+#include "intake/work_file.h"
+#include "printing/mashed.h"
+#include "support/rig.h"
+
+namespace quillet {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Rig;
+
+std::string Trimmed(const std::string& s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// The file name step's work: DOC.TXT chosen, opened and passed by the text check.
+void ChosenAndChecked(Rig& rig) {
+  rig.c.Write("DOC.TXT", "one\r\ntwo\r\n");
+  Context& ctx = *rig.ctx;
+  SaveScreen(ctx.dos, 1);
+  DrawMainScreen(ctx);
+  SetChosenName(ctx, "C:\\DOC.TXT");
+  ctx.CurrentJob.CurrentText.Assign("C:\\DOC.TXT");
+  ASSERT_EQ(ctx.CurrentJob.CurrentText.Reset(ctx.dos), IoCodes::Ok);
+  TextCheck(ctx);
+  ASSERT_EQ(ctx.StepCode, StepCodes::GoOn);
+}
+
+TEST(ReopenFailure, GoneAfterTheTextCheckTheSurveySaysSoAndWaitsForAKey) {
+  Rig rig;
+  ChosenAndChecked(rig);
+  fs::remove(rig.c.path() / "DOC.TXT");
+  EXPECT_THROW(SurveyFile(*rig.ctx), ScriptExhausted);
+  EXPECT_EQ(Trimmed(rig.Row(9)), "File cannot be opened. Press any key.");
+  EXPECT_EQ(Trimmed(rig.Row(10)), "") << "\"Reading file\" is wiped";
+}
+
+TEST(ReopenFailure, GoneAfterTheTextCheckTheFileIsRefusedAsTheCheckRefusesOne) {
+  Rig rig;
+  ChosenAndChecked(rig);
+  fs::remove(rig.c.path() / "DOC.TXT");
+  rig.backend.PushKey('x');
+  SurveyFile(*rig.ctx);
+  EXPECT_EQ(rig.ctx->StepCode, StepCodes::BackUp);
+  EXPECT_FALSE(rig.ctx->CurrentJob.CurrentText.IsOpen());
+  EXPECT_EQ(rig.ctx->LastKey, 'x');
+  EXPECT_EQ(Trimmed(rig.Row(9)), "");
+  EXPECT_FALSE(rig.backend.Tones().empty()) << "the error buzz";
+}
+
+TEST(ReopenFailure, GoneAfterTheSurveyTheFileIsPrintedAsAnEmptyOne) {
+  Rig rig;
+  test::PrepareChosenFile(rig, "one\r\ntwo\r\n");
+  Context& ctx = *rig.ctx;
+  ctx.CurrentJob.PageNumbers = 'N';
+  ctx.PendingKey = ';';  // F1
+  fs::remove(rig.c.path() / "DOC.TXT");
+  EXPECT_EQ(RunLoopState(ctx, LoopState::PrintDecision), LoopState::Finish);
+  EXPECT_EQ(rig.Printed(), "\f");
+}
+
+TEST(ReopenFailure, WorkFileGoneBeforeTheMashedPrintGivesAnEmptySheet) {
+  Rig rig;
+  test::PrepareChosenFile(rig, "a\fb\r\n");
+  Context& ctx = *rig.ctx;
+  SetFreeSpaceOverride(ctx.dos, 3, int64_t{1} << 30);
+  PrepareWorkFile(ctx);
+  ASSERT_TRUE(ctx.WorkFileInUse);
+  ASSERT_EQ(ctx.CurrentJob.CurrentText.Name(), "Wq6Doc.Tmp");
+  fs::remove(rig.c.path() / "Wq6Doc.Tmp");
+  PrintMashedText(ctx);
+  const std::string heading =
+      std::string(31, ' ') + "( Column 1 )" + std::string(68, ' ') + "( Column 2 )\r\n\r\n\r\n";
+  const std::string probe(1, '\0');
+  const std::string epsonMash = "\x1b\x33\x12\x0f\x1bM\x1bS" + std::string(1, '\0');
+  EXPECT_EQ(rig.Printed(), probe + epsonMash + heading + "\f" + "\x1b@");
+  EXPECT_FALSE(ctx.WorkFileInUse);
+}
+
+}  // namespace
+}  // namespace quillet
