@@ -5,6 +5,9 @@
 # Debian package needs.
 set -euo pipefail
 need=(g++ cmake make pkg-config libncurses-dev libgtest-dev libunistring-dev tmux groff-base mandoc)
+# The virtual printer: cairo draws the pages, fontconfig finds the font,
+# libpaper gives the default paper; poppler-utils reads the PDFs in tests.
+need+=(libcairo2-dev libfontconfig-dev libpaper-dev fonts-dejavu-core poppler-utils)
 [ "${1:-}" = bench ] && need+=(libbenchmark-dev hyperfine time)
 [ "${1:-}" = deb ] && need+=(dpkg-dev file lintian)
 missing=()

@@ -1,0 +1,43 @@
+// The font the virtual printer's characters are drawn in: a monospaced
+// font that covers code page 437, found through fontconfig (DejaVu Sans
+// Mono first), in its regular and bold weights, with the glyph of every
+// code 32 to 255 looked up once.
+#pragma once
+
+#include <cairo.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace quillet::preview {
+
+class GlyphFont {
+ public:
+  // Nullptr, with the reason, when fontconfig finds no usable font.
+  static std::unique_ptr<GlyphFont> Load(bool bold, std::string& error);
+  ~GlyphFont();
+  GlyphFont(const GlyphFont&) = delete;
+  GlyphFont& operator=(const GlyphFont&) = delete;
+
+  cairo_font_face_t* face() const { return face_; }
+  const std::string& file() const { return file_; }
+  // The glyph of a code page 437 code; 0 for one that draws nothing (space,
+  // the non-breaking space 255) or that the font lacks.
+  unsigned long Glyph(uint8_t code) const { return glyphs_[code]; }
+  int missing() const { return missing_; }  // codes 33..254 the font lacks
+  // Per em: the height above and below the baseline, and the advance.
+  double ascent() const { return ascent_; }
+  double descent() const { return descent_; }
+  double advance() const { return advance_; }
+
+ private:
+  GlyphFont() = default;
+  cairo_font_face_t* face_ = nullptr;
+  std::string file_;
+  std::array<unsigned long, 256> glyphs_{};
+  int missing_ = 0;
+  double ascent_ = 0.8, descent_ = 0.2, advance_ = 0.6;
+};
+
+}  // namespace quillet::preview

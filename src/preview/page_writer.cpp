@@ -1,0 +1,217 @@
+// Drawing the sheets with cairo: characters gather by their look, and each
+// look is drawn with one glyph call on each output when the sheet ends, so
+// a sheet costs a few calls however full it is.
+#include "preview/page_writer.h"
+
+#include <cairo-pdf.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace quillet::preview {
+
+namespace {
+
+constexpr double kPointsPerInch = 72;
+constexpr size_t kHeldLimit = 1 << 16;  // glyphs held before they are drawn anyway
+constexpr double kDraftGrey = 0.45;
+constexpr double kDraftStrongGrey = 0.25;  // draft with bold or double strike
+constexpr double kItalicLean = 0.2;
+
+cairo_status_t WriteToFd(void* closure, const unsigned char* data, unsigned int length) {
+  auto* writer = static_cast<std::pair<int, int*>*>(closure);
+  while (length > 0) {
+    ssize_t n = ::write(writer->first, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (*writer->second == 0) *writer->second = n < 0 ? errno : ENOSPC;
+      return CAIRO_STATUS_WRITE_ERROR;
+    }
+    data += n;
+    length -= static_cast<unsigned int>(n);
+  }
+  return CAIRO_STATUS_SUCCESS;
+}
+
+void PrepareContext(cairo_t* cr, double scale) {
+  cairo_scale(cr, scale, scale);  // user space in inches
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
+}
+
+}  // namespace
+
+std::unique_ptr<PageWriter> PageWriter::Open(const WriterOptions& options, std::string& error) {
+  std::unique_ptr<PageWriter> w(new PageWriter(options));
+  w->regular_ = GlyphFont::Load(false, error);
+  if (!w->regular_) return nullptr;
+  w->bold_ = GlyphFont::Load(true, error);
+  if (!w->bold_) return nullptr;
+  w->left_ = (options.paper.width - kPrintableWidth / double{kUnitsPerInchAcross}) / 2;
+  if (options.pdfFd >= 0) {
+    w->fdClosure_ = {options.pdfFd, &w->writeErrno_};
+    w->pdf_ = cairo_pdf_surface_create_for_stream(WriteToFd, &w->fdClosure_,
+                                                  options.paper.width * kPointsPerInch,
+                                                  options.paper.height * kPointsPerInch);
+    cairo_pdf_surface_set_metadata(w->pdf_, CAIRO_PDF_METADATA_CREATOR, "quillet-preview");
+    w->pdfCr_ = cairo_create(w->pdf_);
+    PrepareContext(w->pdfCr_, kPointsPerInch);
+    if (cairo_status(w->pdfCr_) != CAIRO_STATUS_SUCCESS) {
+      error = "cannot start the PDF";
+      return nullptr;
+    }
+  }
+  return w;
+}
+
+PageWriter::~PageWriter() {
+  if (pngCr_) cairo_destroy(pngCr_);
+  if (png_) cairo_surface_destroy(png_);
+  if (pdfCr_) cairo_destroy(pdfCr_);
+  if (pdf_) {
+    cairo_surface_finish(pdf_);
+    cairo_surface_destroy(pdf_);
+  }
+}
+
+void PageWriter::BeginSheet() {
+  ++sheets_;
+  if (!options_.pngDirectory.empty()) {
+    const double dpi = options_.pngDotsPerInch;
+    png_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24,
+                                      static_cast<int>(options_.paper.width * dpi + 0.5),
+                                      static_cast<int>(options_.paper.height * dpi + 0.5));
+    pngCr_ = cairo_create(png_);
+    cairo_set_source_rgb(pngCr_, 1, 1, 1);
+    cairo_paint(pngCr_);
+    PrepareContext(pngCr_, dpi);
+  }
+}
+
+void PageWriter::Print(const Mark& m) {
+  const double right = left_ + double(m.x + m.width) / kUnitsPerInchAcross;
+  const double bottom = double(m.y + m.height) / kUnitsPerInchDown;
+  if (right > options_.paper.width + 1e-9 || bottom > options_.paper.height + 1e-9) {
+    ++offSheet_;
+    return;
+  }
+  Look want;
+  want.height = m.height;
+  want.width = m.width;
+  want.boldFace = m.bold || m.doubleStrike;
+  want.italic = m.italic;
+  want.grey = m.nlq ? 0 : (want.boldFace ? kDraftStrongGrey : kDraftGrey);
+  if (last_ >= looks_.size() || !(looks_[last_] == want)) {
+    last_ = 0;
+    while (last_ < looks_.size() && !(looks_[last_] == want)) ++last_;
+    if (last_ == looks_.size()) looks_.push_back(want);
+  }
+  Look& look = looks_[last_];
+  const double x = left_ + double(m.x) / kUnitsPerInchAcross;
+  const double top = double(m.y) / kUnitsPerInchDown;
+  const double height = double(m.height) / kUnitsPerInchDown;
+  if (m.underline) {
+    const double width = double(m.width) / kUnitsPerInchAcross;
+    cairo_rectangle_t* last = look.underlines.empty() ? nullptr : &look.underlines.back();
+    // Underlined characters side by side make one line.
+    if (last && last->y == top + height * 0.9 && std::abs(last->x + last->width - x) < 1e-9)
+      last->width += width;
+    else
+      look.underlines.push_back({x, top + height * 0.9, width, height * 0.05});
+  }
+  const GlyphFont& font = want.boldFace ? *bold_ : *regular_;
+  if (const unsigned long g = font.Glyph(m.code)) {
+    const double size = height / (font.ascent() + font.descent());
+    look.glyphs.push_back({g, x, top + font.ascent() * size});
+    if (++held_ >= kHeldLimit) Flush();
+  }
+}
+
+void PageWriter::Flush() {
+  for (Look& look : looks_) {
+    if (look.glyphs.empty() && look.underlines.empty()) continue;
+    if (pdfCr_) Draw(pdfCr_, look);
+    if (pngCr_) Draw(pngCr_, look);
+    look.glyphs.clear();
+    look.underlines.clear();
+  }
+  held_ = 0;
+}
+
+void PageWriter::Draw(cairo_t* cr, const Look& look) {
+  const GlyphFont& font = look.boldFace ? *bold_ : *regular_;
+  const double height = double(look.height) / kUnitsPerInchDown;
+  const double width = double(look.width) / kUnitsPerInchAcross;
+  cairo_set_source_rgb(cr, look.grey, look.grey, look.grey);
+  if (!look.glyphs.empty()) {
+    const double size = height / (font.ascent() + font.descent());
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, width / font.advance(), 0, look.italic ? -kItalicLean * size : 0, size, 0,
+                      0);
+    cairo_set_font_face(cr, font.face());
+    cairo_set_font_matrix(cr, &m);
+    cairo_show_glyphs(cr, look.glyphs.data(), static_cast<int>(look.glyphs.size()));
+  }
+  if (!look.underlines.empty()) {
+    for (const cairo_rectangle_t& r : look.underlines)
+      cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    cairo_fill(cr);
+  }
+}
+
+void PageWriter::EndSheet() {
+  Flush();
+  if (pdfCr_) cairo_show_page(pdfCr_);
+  if (pngCr_) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/page-%03lld.png", static_cast<long long>(sheets_));
+    const std::string path = options_.pngDirectory + name;
+    cairo_surface_flush(png_);
+    if (cairo_surface_write_to_png(png_, path.c_str()) != CAIRO_STATUS_SUCCESS && pngError_.empty())
+      pngError_ = "cannot write " + path;
+    cairo_destroy(pngCr_);
+    cairo_surface_destroy(png_);
+    pngCr_ = nullptr;
+    png_ = nullptr;
+  }
+}
+
+bool PageWriter::Failed(std::string& error) const {
+  if (writeErrno_ != 0) {
+    error = std::string("cannot write the PDF: ") + std::strerror(writeErrno_);
+    return true;
+  }
+  if (pdfCr_ && cairo_status(pdfCr_) != CAIRO_STATUS_SUCCESS) {
+    error = std::string("cannot draw the PDF: ") + cairo_status_to_string(cairo_status(pdfCr_));
+    return true;
+  }
+  if (!pngError_.empty()) {
+    error = pngError_;
+    return true;
+  }
+  return false;
+}
+
+bool PageWriter::Close(std::string& error) {
+  if (pdfCr_) {
+    cairo_destroy(pdfCr_);
+    pdfCr_ = nullptr;
+    cairo_surface_finish(pdf_);
+    const cairo_status_t status = cairo_surface_status(pdf_);
+    cairo_surface_destroy(pdf_);
+    pdf_ = nullptr;
+    if (status != CAIRO_STATUS_SUCCESS && writeErrno_ == 0) {
+      error = std::string("cannot complete the PDF: ") + cairo_status_to_string(status);
+      return false;
+    }
+  }
+  return !Failed(error);
+}
+
+}  // namespace quillet::preview

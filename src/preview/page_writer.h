@@ -1,0 +1,86 @@
+// The page writer of the virtual printer: draws the interpreter's sheets
+// with cairo into a PDF (one page a sheet, written out sheet by sheet) and,
+// when asked, into one PNG a sheet. The print line (8 inches) stands in the
+// middle of the sheet across; the top of form is the sheet's top edge.
+// Characters come from the code page 437 font scaled to their cell: the
+// pitch across, a sixth of an inch (or half of that) down. Draft is drawn in
+// grey, near letter quality in black; bold and double strike use the bold
+// face, italic leans it. Nothing is drawn outside the sheet: a character
+// whose cell would pass its edge is left out and counted.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "preview/glyph_font.h"
+#include "preview/page_events.h"
+#include "preview/paper.h"
+
+namespace quillet::preview {
+
+struct WriterOptions {
+  Paper paper{"letter", 8.5, 11.0};
+  int pdfFd = -1;            // the PDF goes here (an open file), or none
+  std::string pngDirectory;  // page-001.png ... go here, or none
+  double pngDotsPerInch = 100;
+};
+
+class PageWriter : public PageSink {
+ public:
+  // Nullptr, with the reason, when the font or an output cannot be had.
+  static std::unique_ptr<PageWriter> Open(const WriterOptions& options, std::string& error);
+  ~PageWriter() override;
+
+  void BeginSheet() override;
+  void Print(const Mark& mark) override;
+  void EndSheet() override;
+  // Completes the PDF. False, with the reason, when a write failed on the way.
+  bool Close(std::string& error);
+
+  int64_t sheets() const { return sheets_; }
+  int64_t offSheet() const { return offSheet_; }
+
+ private:
+  // The characters of one look on the sheet so far, drawn with one glyph
+  // call (a call per run of characters would cost cairo a region update
+  // each, which grows with the runs already on the page).
+  struct Look {
+    int height = 0, width = 0;
+    bool boldFace = false, italic = false;
+    double grey = 0;
+    std::vector<cairo_glyph_t> glyphs;
+    std::vector<cairo_rectangle_t> underlines;
+    bool operator==(const Look& o) const {
+      return height == o.height && width == o.width && boldFace == o.boldFace &&
+             italic == o.italic && grey == o.grey;
+    }
+  };
+
+  explicit PageWriter(const WriterOptions& options) : options_(options) {}
+  void Flush();
+  void Draw(cairo_t* cr, const Look& look);
+  bool Failed(std::string& error) const;
+
+  WriterOptions options_;
+  std::unique_ptr<GlyphFont> regular_, bold_;
+  cairo_surface_t* pdf_ = nullptr;
+  cairo_t* pdfCr_ = nullptr;
+  cairo_surface_t* png_ = nullptr;  // the current sheet's picture
+  cairo_t* pngCr_ = nullptr;
+  std::vector<Look> looks_;  // kept with their buffers from sheet to sheet
+  size_t held_ = 0;          // glyphs waiting in looks_
+  size_t last_ = 0;          // the look of the last character
+  int64_t sheets_ = 0;
+  int64_t offSheet_ = 0;
+  int writeErrno_ = 0;                           // the first failed write of the PDF
+  std::pair<int, int*> fdClosure_{-1, nullptr};  // what the PDF's writes go through
+  std::string pngError_;
+  double left_ = 0;  // inches from the sheet's left edge to the left margin
+};
+
+}  // namespace quillet::preview

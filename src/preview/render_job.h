@@ -1,0 +1,52 @@
+// One rendering of a printer stream: bytes in, as they come, and at the end
+// a PDF put in place (and, when asked, a PNG a sheet). What the quillet-
+// preview command and the virtual printer target share.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "preview/interpreter.h"
+#include "preview/output_file.h"
+#include "preview/page_writer.h"
+#include "preview/paper.h"
+
+namespace quillet::preview {
+
+struct RenderOptions {
+  PrinterFamily family = PrinterFamily::Epson;
+  Paper paper = DefaultPaper();
+  std::string pdfPath;
+  std::string pngDirectory;  // "" for no pictures
+  int64_t blankSheetCap = 10000;
+};
+
+class RenderJob {
+ public:
+  // Finds the font and creates the PDF under its temporary name. False,
+  // with the reason, when either fails.
+  bool Open(const RenderOptions& options, std::string& error);
+  // The family may change until the first byte arrives.
+  void SetFamily(PrinterFamily family) { options_.family = family; }
+  void Feed(std::string_view bytes);
+  // Ends the stream and puts the PDF in place. False, with the reason, when
+  // it cannot be completed (the earlier file of that name then stays).
+  bool Finish(std::string& error);
+  // Ends without putting anything in place.
+  void Abandon();
+
+  bool started() const { return interpreter_.has_value(); }
+  const Summary& summary() const;
+  int64_t offSheet() const { return writer_ ? writer_->offSheet() : 0; }
+  const std::string& temporaryPath() const { return output_.temporaryPath(); }
+
+ private:
+  RenderOptions options_;
+  OutputFile output_;
+  std::unique_ptr<PageWriter> writer_;
+  std::optional<StreamInterpreter> interpreter_;
+};
+
+}  // namespace quillet::preview

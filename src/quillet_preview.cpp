@@ -1,0 +1,158 @@
+// quillet-preview: renders a printer capture file (LPT1.PRN) as the sheets
+// a 9-pin dot-matrix printer would feed, into a PDF and, when asked, one
+// PNG a sheet.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/program.h"
+#include "preview/render_job.h"
+
+namespace {
+
+using namespace quillet::preview;
+
+constexpr const char* kUsage =
+    "Usage: quillet-preview [--toshiba] [--paper letter|a4] [--png DIR] [-o OUT.pdf] CAPTURE.PRN\n";
+
+constexpr const char* kHelp =
+    "Renders a printer capture file (the bytes Quillet! sent to the printer, for\n"
+    "example LPT1.PRN) as the sheets a 9-pin Epson-compatible dot-matrix printer\n"
+    "would feed, into a PDF.\n"
+    "\n"
+    "  --toshiba        read the stream as a Toshiba printer does\n"
+    "  --paper NAME     letter or a4 (default: the host's paper setting, else letter)\n"
+    "  --png DIR        also write one PNG a sheet at 100 dots per inch:\n"
+    "                   DIR/page-001.png, DIR/page-002.png ...\n"
+    "  -o OUT.pdf       the PDF to write (default: CAPTURE with the ending .pdf)\n"
+    "  --help           show this help and exit\n"
+    "  --version        show the version and exit\n"
+    "\n"
+    "Standard error tells how many sheets were written and which printer\n"
+    "commands were not rendered. Exit status 0 on success, 1 on any error.\n";
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "quillet-preview: %s\n", message.c_str());
+  return 1;
+}
+
+// The capture's name with its ending replaced by .pdf.
+std::string DefaultOutput(const std::string& input) {
+  const size_t slash = input.rfind('/');
+  const size_t dot = input.rfind('.');
+  const bool hasEnding = dot != std::string::npos && (slash == std::string::npos || dot > slash) &&
+                         dot != (slash == std::string::npos ? 0 : slash + 1);
+  return (hasEnding ? input.substr(0, dot) : input) + ".pdf";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RenderOptions options;
+  std::string input, output;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const std::string& option, std::string& out) {
+      if (a.size() > option.size() && a.compare(0, option.size() + 1, option + "=") == 0) {
+        out = a.substr(option.size() + 1);
+        return true;
+      }
+      if (a != option) return false;
+      if (i + 1 >= args.size()) {
+        out.clear();
+        throw option;
+      }
+      out = args[++i];
+      return true;
+    };
+    try {
+      std::string v;
+      if (a == "--help" || a == "-h") {
+        std::fputs(kUsage, stdout);
+        std::fputs(kHelp, stdout);
+        return 0;
+      } else if (a == "--version") {
+        std::printf("quillet-preview (%s) %s\n", quillet::kProgramName, quillet::kProgramVersion);
+        return 0;
+      } else if (a == "--toshiba") {
+        options.family = PrinterFamily::Toshiba;
+      } else if (value("--paper", v)) {
+        const Paper* paper = FindPaper(v);
+        if (paper == nullptr) return Fail("unknown paper \"" + v + "\" (want letter or a4)");
+        options.paper = *paper;
+      } else if (value("--png", v)) {
+        options.pngDirectory = v;
+      } else if (value("-o", v) || value("--output", v)) {
+        output = v;
+      } else if (a == "--") {
+        if (i + 1 < args.size()) input = args[++i];
+      } else if (a.size() > 1 && a[0] == '-') {
+        std::fputs(kUsage, stderr);
+        return Fail("unknown option \"" + a + "\"");
+      } else if (input.empty()) {
+        input = a;
+      } else {
+        std::fputs(kUsage, stderr);
+        return Fail("one capture file only (\"" + input + "\", then \"" + a + "\")");
+      }
+    } catch (const std::string& option) {
+      std::fputs(kUsage, stderr);
+      return Fail(option + " needs a value");
+    }
+  }
+  if (input.empty()) {
+    std::fputs(kUsage, stderr);
+    return Fail("no capture file given");
+  }
+  std::FILE* in = std::fopen(input.c_str(), "rb");
+  struct stat st;
+  if (in == nullptr) return Fail("cannot read " + input + ": " + std::strerror(errno));
+  if (fstat(fileno(in), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(in);
+    return Fail("cannot read " + input + ": it is a directory");
+  }
+  options.pdfPath = output.empty() ? DefaultOutput(input) : output;
+  if (!options.pngDirectory.empty()) {
+    if (mkdir(options.pngDirectory.c_str(), 0777) != 0 && errno != EEXIST) {
+      std::fclose(in);
+      return Fail("cannot make " + options.pngDirectory + ": " + std::strerror(errno));
+    }
+    if (stat(options.pngDirectory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        access(options.pngDirectory.c_str(), W_OK) != 0) {
+      std::fclose(in);
+      return Fail("cannot write pictures into " + options.pngDirectory);
+    }
+  }
+
+  RenderJob job;
+  std::string error;
+  if (!job.Open(options, error)) {
+    std::fclose(in);
+    return Fail(error);
+  }
+  std::vector<char> block(1 << 16);
+  size_t n;
+  while ((n = std::fread(block.data(), 1, block.size(), in)) > 0) job.Feed({block.data(), n});
+  const bool readFailed = std::ferror(in) != 0;
+  const int readErrno = errno;
+  std::fclose(in);
+  if (readFailed) {
+    job.Abandon();
+    return Fail("cannot read " + input + ": " + std::strerror(readErrno));
+  }
+  if (!job.Finish(error)) return Fail(error);
+
+  std::fprintf(stderr, "quillet-preview: %s: %s\n", options.pdfPath.c_str(),
+               DescribeSummary(job.summary()).c_str());
+  if (job.offSheet() > 0)
+    std::fprintf(stderr,
+                 "quillet-preview: %lld characters fell outside the sheet and were left out\n",
+                 static_cast<long long>(job.offSheet()));
+  return 0;
+}

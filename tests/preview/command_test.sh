@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The quillet-preview command: a capture file to a PDF and PNGs, what it
+# tells on standard error, and the exit status for bad input and options.
+set -uo pipefail
+BIN=$(realpath "${1:?usage: $0 QUILLET_PREVIEW}")
+work=$(mktemp -d "${TMPDIR:-/tmp}/quillet-preview-test.XXXXXX")
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+cd "$work" || exit 1
+fails=0
+fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
+
+# expect STATUS TEXT-IN-STDERR COMMAND...: the exit status and a phrase of the message.
+expect() {
+  local status=$1 text=$2
+  shift 2
+  "$@" >out.txt 2>err.txt
+  local got=$?
+  [ "$got" = "$status" ] || fail "$* exited $got, not $status: $(cat err.txt)"
+  grep -qF -- "$text" err.txt out.txt || fail "$*: no \"$text\" in: $(cat err.txt out.txt)"
+}
+
+printf '\x1b@Hello\r\n\x1bW\x01wide\f\f' >LPT1.PRN
+expect 0 "LPT1.pdf: 2 sheets (1 blank); not rendered: ESC W x1" "$BIN" --paper a4 LPT1.PRN
+pdfinfo LPT1.pdf | grep -q '^Pages: *2$' || fail "LPT1.pdf should have 2 pages"
+pdfinfo LPT1.pdf | grep -q 'Page size: *595.276 x 841.89' || fail "A4 pages wanted"
+pdftotext LPT1.pdf - | grep -q Hello || fail "Hello is not in the PDF"
+
+expect 0 "out.pdf: 2 sheets" "$BIN" --paper=letter --png pics -o out.pdf LPT1.PRN
+pdfinfo out.pdf | grep -q 'Page size: *612 x 792' || fail "Letter pages wanted"
+[ -f pics/page-001.png ] && [ -f pics/page-002.png ] && [ ! -e pics/page-003.png ] ||
+  fail "one PNG a sheet wanted: $(ls pics)"
+file pics/page-001.png | grep -q '850 x 1100' || fail "100 dpi Letter PNG wanted: $(file pics/page-001.png)"
+
+expect 0 "1 sheet" "$BIN" --toshiba -o t.pdf <(printf '\x1bE12x')
+expect 0 "Usage: quillet-preview" "$BIN" --help
+expect 0 "quillet-preview" "$BIN" --version
+
+expect 1 "cannot read missing.prn" "$BIN" missing.prn
+mkdir adir
+expect 1 "cannot read adir" "$BIN" adir
+printf 'x' >secret.prn && chmod 000 secret.prn
+if [ "$(id -u)" != 0 ]; then expect 1 "cannot read secret.prn" "$BIN" secret.prn; fi
+expect 1 "cannot write nodir/x.pdf" "$BIN" -o nodir/x.pdf LPT1.PRN
+expect 1 "cannot write adir" "$BIN" -o adir LPT1.PRN
+expect 1 "unknown option \"--fast\"" "$BIN" --fast LPT1.PRN
+expect 1 "unknown paper \"legal\"" "$BIN" --paper legal LPT1.PRN
+expect 1 "-o needs a value" "$BIN" LPT1.PRN -o
+expect 1 "no capture file given" "$BIN"
+# A failed run leaves an earlier PDF as it was and no temporary file.
+cp out.pdf keep.pdf
+expect 1 "unknown option" "$BIN" -o out.pdf --bad LPT1.PRN
+cmp -s out.pdf keep.pdf || fail "out.pdf was touched by a failed run"
+ls -a | grep -q '^\.out\.pdf\.' && fail "a temporary file was left behind"
+
+[ "$fails" = 0 ] && echo ok
+exit $((fails > 0))
