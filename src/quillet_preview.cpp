@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/program.h"
+#include "preview/glyph_font.h"
 #include "preview/render_job.h"
 
 namespace {
@@ -50,9 +51,7 @@ std::string DefaultOutput(const std::string& input) {
   return (hasEnding ? input.substr(0, dot) : input) + ".pdf";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   RenderOptions options;
   std::string input, output;
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -155,4 +154,12 @@ int main(int argc, char** argv) {
                  "quillet-preview: %lld characters fell outside the sheet and were left out\n",
                  static_cast<long long>(job.offSheet()));
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = Run(argc, argv);
+  ReleaseFontCaches();
+  return status;
 }

@@ -102,6 +102,11 @@ std::unique_ptr<GlyphFont> GlyphFont::Load(bool bold, std::string& error) {
   return font;
 }
 
+void ReleaseFontCaches() {
+  cairo_debug_reset_static_data();
+  FcFini();
+}
+
 GlyphFont::~GlyphFont() {
   if (face_) cairo_font_face_destroy(face_);
 }

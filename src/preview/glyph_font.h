@@ -40,4 +40,9 @@ class GlyphFont {
   double ascent_ = 0.8, descent_ = 0.2, advance_ = 0.6;
 };
 
+// Lets go of what cairo and fontconfig keep for every font once used, so
+// that a leak check at the program's end finds nothing. Only when no page
+// writer is left: the program's last step.
+void ReleaseFontCaches();
+
 }  // namespace quillet::preview
