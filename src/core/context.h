@@ -25,6 +25,10 @@ struct MashColumns {
   int64_t RightColumnNumber = 2;
 };
 
+struct Context;
+// A file whose widest line does not fit a mashed column is never mashed.
+bool TooWideToMash(const Context& ctx);
+
 struct Context {
   explicit Context(Platform& platform);
 
@@ -55,7 +59,7 @@ struct Context {
   int64_t LongestLine = 0;
   int64_t LongestLineNumber = 0;
   int64_t SurveyLines = 0;
-  int SurveyedTabSize = 8;
+  int SurveyedTabSize = kPrinterTabStop;
 
   // Work file preparation.
   bool DriveChosen = false;

@@ -34,16 +34,9 @@ void CommitWorking(Context& ctx) {
 }
 
 void LoadSlot(Context& ctx, int n) {
-  const PrintSettings& s = ctx.Slots[n];
   CurrentJobState& job = ctx.CurrentJob;
-  job.CurrentFileName = s.Path.substr(0, kMaxPathLength);
-  job.TabSize = s.TabSize;
-  job.PadSize = s.PadSize;
-  job.ProgressStep = s.ProgressStep;
-  job.MashText = s.MashText;
-  job.EmbeddedFormFeeds = s.EmbeddedFormFeeds;
-  job.PageNumbers = s.PageNumbers;
-  job.Style = s.Style;
+  job.Settings() = ctx.Slots[n];
+  job.CurrentFileName = job.Path.substr(0, kMaxPathLength);
   job.ProgressCount = 0;
 }
 

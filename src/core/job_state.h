@@ -13,10 +13,14 @@ namespace quillet {
 
 struct Context;
 
+// The printer's own tab stops stand every 8 columns: at this tab size a tab
+// goes to the printer as it is, at any other it becomes spaces.
+constexpr int kPrinterTabStop = 8;
+
 struct PrintSettings {
   std::string Path;       // at most 65 characters
   std::string ShortName;  // at most 13 characters
-  int TabSize = 8;
+  int TabSize = kPrinterTabStop;
   int PadSize = 0;
   int64_t ProgressStep = 0;
   int EmbeddedFormFeeds = 0;
@@ -25,14 +29,14 @@ struct PrintSettings {
   char Style = '0';
 };
 
-struct CurrentJobState {
-  int TabSize = 8;
-  int PadSize = 0;
-  int64_t ProgressStep = 0;
-  char MashText = 'N';
-  int EmbeddedFormFeeds = 0;
-  char PageNumbers = 'Y';
-  char Style = '0';
+// The settings fields (TabSize, PadSize, ProgressStep, EmbeddedFormFeeds,
+// MashText, PageNumbers, Style) are the PrintSettings it is made of, so a
+// slot loads in one assignment. Its Path and ShortName are only what the
+// last loaded slot held: the name the program works with is CurrentFileName.
+struct CurrentJobState : PrintSettings {
+  PrintSettings& Settings() { return *this; }
+  const PrintSettings& Settings() const { return *this; }
+
   bool LineTooWide = false;
   uint8_t LastChar = 0;  // never reset: carries from line to line and file to file
   bool QuitFile = false;

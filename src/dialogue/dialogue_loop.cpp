@@ -21,12 +21,12 @@ constexpr uint8_t kEsc = 27, kSpace = 32, kF1 = ';', kF4 = '>';
 
 // The mash step takes no input for wide files or with printer modes off.
 bool MashStepSkipped(const Context& ctx) {
-  return !ctx.PrinterModesEnabled || ctx.LongestLine > 78;
+  return !ctx.PrinterModesEnabled || TooWideToMash(ctx);
 }
 
 LoopState FileStart(Context& ctx) {
   CurrentJobState& job = ctx.CurrentJob;
-  job.TabSize = 8;
+  job.TabSize = kPrinterTabStop;
   job.PadSize = 0;
   job.PageNumbers = 'Y';
   job.MashText = 'N';
@@ -134,14 +134,14 @@ LoopState FinalChoice(Context& ctx) {
 }
 
 LoopState PrintDecision(Context& ctx) {
+  // The final choice's F4 and F1 stack and commit as the prompts' do; the
+  // StepCode they leave is set afresh by the next file or the job runner.
   if (ctx.PendingKey == kF4) {
-    ctx.Slots[ctx.StackIndex] = ctx.WorkingSettings();
-    ++ctx.StackIndex;
+    StackWorking(ctx);
     return ctx.StackIndex == 3 ? LoopState::PrintStack : LoopState::FileStart;
   }
   if (ctx.StackIndex > 1) {
-    ctx.Slots[2] = ctx.WorkingSettings();
-    ctx.StackIndex = 3;
+    CommitWorking(ctx);  // the second file into slot 2
     return LoopState::PrintStack;
   }
   // A single file, printed from CurrentJob as the dialogue left it.

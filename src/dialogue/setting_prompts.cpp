@@ -144,7 +144,7 @@ void AskMash(Context& ctx) {
   ctx.WorkingSettings().MashText = 'N';
   ctx.CurrentJob.MashText = 'N';
   ctx.WorkingSettings().PageNumbers = ctx.CurrentJob.EmbeddedFormFeeds ? 'N' : 'Y';
-  if (ctx.LongestLine > 78) return;
+  if (TooWideToMash(ctx)) return;
   if (!ctx.PrinterModesEnabled) {
     WriteAt(ctx.dos, 16, 17, ValueAttr(ctx), "N/A");
     return;

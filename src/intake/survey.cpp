@@ -209,7 +209,7 @@ void SurveyFile(Context& ctx) {
   SettleFormFeeds(ctx, tally);
 
   const uint8_t value = ctx.Attr(0x1E, 0x0F);
-  WriteAt(p, 16, 17, value, ctx.LongestLine > 78 ? "N/A" : "No ");
+  WriteAt(p, 16, 17, value, TooWideToMash(ctx) ? "N/A" : "No ");
   if (!ctx.PrinterModesEnabled) WriteAt(p, 16, 17, value, "N/A");
 
   ShowResults(ctx);

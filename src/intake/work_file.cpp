@@ -26,7 +26,7 @@ constexpr int64_t kWorkFileMargin = 10000;
 
 constexpr std::string_view kSeparatorLine =
     "------------------------------------------------------------------------------";
-static_assert(kSeparatorLine.size() == 78);
+static_assert(kSeparatorLine.size() == MashColumns::kWidth);
 
 constexpr uint8_t kEsc = 27;
 constexpr uint8_t kEnter = 13;
@@ -225,7 +225,7 @@ void FileGone(Context& ctx) {
 IoCodes CopyText(Context& ctx, TextOutput& file) {
   TextInput& in = ctx.CurrentJob.CurrentText;
   CurrentJobState& job = ctx.CurrentJob;
-  const bool expandTabs = job.TabSize != 8;
+  const bool expandTabs = job.TabSize != kPrinterTabStop;
   const std::string tabRun(static_cast<size_t>(std::max(job.TabSize, 0)), ' ');
   // Two empty lines, the hyphens, two empty lines; in mid-line one more line
   // end first closes the text already written.

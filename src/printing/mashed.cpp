@@ -33,13 +33,13 @@ constexpr int kRightField = 77;
 // up in the right column, so a tab in either column becomes spaces up to the
 // next multiple of 8 counted from the start of its own column. Only tab size
 // 8 leaves tabs here: for any other the work file has made them spaces.
-constexpr size_t kColumnTabStop = 8;
+constexpr size_t kColumnTabStop = kPrinterTabStop;
 
 // Form feeds become separators and tabs spaces in the work file; a file
 // without either is read as it is.
 bool NeedsWorkFile(const Context& ctx) {
   return ctx.TrailingFormFeed || ctx.CurrentJob.EmbeddedFormFeeds == 1 ||
-         ctx.CurrentJob.TabSize != 8;
+         ctx.CurrentJob.TabSize != kPrinterTabStop;
 }
 
 // An entry holding exactly one space is empty.

@@ -72,7 +72,7 @@ void AppendLineText(Context& ctx, Path path, std::string& out) {
     if (line[j] == kTab) {
       // Tab size 8 leaves the stops to the printer; any other size is that
       // many spaces wherever the tab stands.
-      if (job.TabSize == 8)
+      if (job.TabSize == kPrinterTabStop)
         out += kTab;
       else
         AppendSpaces(out, job.TabSize);
