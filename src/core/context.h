@@ -49,6 +49,7 @@ struct Context {
   CurrentJobState CurrentJob;
   bool TrailingFormFeed = false;  // never cleared during the run
   bool WorkFileInUse = false;
+  FileId WorkFileId;  // the file this run made as the work file
   StepCodes StepCode = StepCodes::GoOn;
 
   // Dialogue keys.

@@ -91,12 +91,14 @@ void NotEnoughSpaceOn(Context& ctx, char drive) {
   ReadKeyChar(p);
 }
 
-// Erases a work file this preparation made, unless the name has come to
-// reach the operator's file, and forgets it as a temporary file. A failed
-// erase is dropped: nothing here can do better, and the file was made by us.
+// Erases the work file this run made, and only that file: not the
+// operator's, nor whatever another run has made at the name since; then
+// forgets it as a temporary file. A failed erase is dropped: nothing here
+// can do better.
 void EraseMadeFile(Context& ctx, const std::string& name) {
-  if (!IsOperatorsFile(ctx, name)) (void)EraseFile(ctx.dos, name);
+  if (!IsOperatorsFile(ctx, name)) (void)EraseOwnFile(ctx.dos, name, ctx.WorkFileId);
   UnregisterTemporaryFile(ctx.dos, name);
+  ctx.WorkFileId = FileId{};
 }
 
 // A work file that could not be created for a reason other than a full
@@ -158,12 +160,13 @@ bool SelectWorkDrive(Context& ctx) {
       continue;  // nothing was opened, so nothing to close
     }
     // Only a probe that was made is erased: a failed create leaves whatever
-    // stood at that name alone. The probe's close and erase decide nothing
-    // (the room test below judges the drive), so their codes are dropped; a
-    // probe that cannot be erased stays behind as an empty file.
+    // stood at that name alone (another run's work file among them). The
+    // probe's close and erase decide nothing (the room test below judges the
+    // drive), so their codes are dropped; a probe that cannot be erased stays
+    // behind as an empty file.
     if (code == IoCodes::Ok) {
       (void)probe.Close();
-      (void)EraseFile(p, probeName);
+      (void)EraseOwnFile(p, probeName, probe.Id());
     }
 
     if (ctx.NeededSpace >= FreeSpace(p, ctx.ChosenDrive - 'A' + 1)) {
@@ -338,7 +341,10 @@ Pass CopyPass(Context& ctx, std::string& name) {
     return Pass::Again;
   }
   if (created != IoCodes::Ok) {
-    // Nothing was made; the operator picks a drive as after a full disk.
+    // Nothing was made (a file of the name already exists, another run's
+    // work file or the operator's own, or the directory cannot be written):
+    // whatever is there stays untouched, and the operator picks a drive as
+    // after a full disk.
     CannotCreate(ctx, name, false);
     return Pass::Again;
   }
@@ -349,6 +355,7 @@ Pass CopyPass(Context& ctx, std::string& name) {
   // as much a failure as one found by a write. Closing after a failed write
   // reports that write's code again.
   const IoCodes closed = out.Close();
+  ctx.WorkFileId = out.Id();
   if (copied == IoCodes::DiskFull || (copied == IoCodes::Ok && closed == IoCodes::DiskFull)) {
     NoMoreSpace(ctx, name, true);
     return Pass::Again;

@@ -395,6 +395,21 @@ IoCodes EraseFile(Platform& p, std::string_view dosName) {
   return p.ioCode = IoCodes::Ok;
 }
 
+FileId FileIdOf(const struct stat& st) {
+  return FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec, true};
+}
+
+IoCodes EraseOwnFile(Platform& p, std::string_view dosName, const FileId& id) {
+  HostPath path = MapDosPath(p, dosName);
+  if (path.code != IoCodes::Ok) return p.ioCode = path.code;
+  struct stat st;
+  if (lstat(path.host.c_str(), &st) != 0) return p.ioCode = IoCodeFromErrno(errno, HostOp::Open);
+  if (!id.known || !(FileIdOf(st) == id)) return p.ioCode = IoCodes::AccessDenied;
+  if (unlink(path.host.c_str()) != 0) return p.ioCode = IoCodeFromErrno(errno, HostOp::Write);
+  return p.ioCode = IoCodes::Ok;
+}
+
 IoCodes ResolveDosPath(Platform& p, std::string_view dosName, std::string& hostPath) {
   HostPath path = MapDosPath(p, dosName);
   if (path.code != IoCodes::Ok && path.code != IoCodes::FileNotFound) return p.ioCode = path.code;

@@ -69,6 +69,21 @@ void SetFreeSpaceOverride(Platform& p, int drive, int64_t bytes);
 [[nodiscard]] IoCodes FileSize(Platform& p, std::string_view dosName, int64_t& size);
 [[nodiscard]] IoCodes EraseFile(Platform& p, std::string_view dosName);
 
+// Which file a name reached when it was last written: its device and
+// inode, and the time of its last change (an inode number is given again to
+// a file made after the first was removed).
+struct FileId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t changedNs = 0;
+  bool known = false;
+  bool operator==(const FileId&) const = default;
+};
+// Erases the file only while the name still reaches that very file,
+// unchanged (not a link to it, not another file made at the name since);
+// otherwise leaves whatever is there and gives IoCodes::AccessDenied.
+[[nodiscard]] IoCodes EraseOwnFile(Platform& p, std::string_view dosName, const FileId& id);
+
 // The host path a DOS name reaches (an existing file, or a new one in an
 // existing directory). Tests and the signal clean-up use it.
 [[nodiscard]] IoCodes ResolveDosPath(Platform& p, std::string_view dosName, std::string& hostPath);

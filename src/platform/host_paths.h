@@ -3,9 +3,13 @@
 // share these; nothing outside src/platform/ includes this header.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/disk.h"
 
 namespace quillet {
 
@@ -41,5 +45,8 @@ std::string DosNameIn(const std::string& hostDir, const std::string& hostName);
 // full disk is 101 only on a write.
 enum class HostOp { Open, Read, Write };
 IoCodes IoCodeFromErrno(int err, HostOp op);
+
+// The identity of a file from its status.
+FileId FileIdOf(const struct stat& st);
 
 }  // namespace quillet

@@ -215,6 +215,7 @@ void TextInput::ReadLine(std::string& line, size_t maxLength) {
 
 struct TextOutput::Impl {
   int fd = -1;
+  FileId id;
   std::string buf;
   IoCodes error = IoCodes::Ok;  // the first failure; every later write reports it too
 
@@ -253,16 +254,17 @@ IoCodes TextOutput::Create(Platform& p, std::string_view dosName) {
   HostPath path = MapDosPath(p, dosName);
   if (path.code != IoCodes::Ok && path.code != IoCodes::FileNotFound) return p.ioCode = path.code;
   int fd;
-  // Never through a symbolic link: the work file's name is fixed and known,
-  // so a link planted there must not make us overwrite what it points to.
-  // Opened without waiting, so that a FIFO at the name fails at once rather
-  // than holding the program; writes block again as usual.
+  // Always a new file, never through a symbolic link: the work file's name
+  // is fixed and known, so neither a link planted there nor another run's
+  // work file (nor the operator's own file of that name) is ever truncated.
+  // O_NONBLOCK: a FIFO at the name must not hold the program at the open.
   do {
     fd = ::open(path.host.c_str(),
-                O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return p.ioCode = IoCodeFromErrno(errno, HostOp::Write);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  impl_->id = FileId{};
   impl_->fd = fd;
   impl_->buf.clear();
   impl_->error = IoCodes::Ok;
@@ -271,6 +273,10 @@ IoCodes TextOutput::Create(Platform& p, std::string_view dosName) {
 
 bool TextOutput::IsOpen() const {
   return impl_->fd >= 0;
+}
+
+FileId TextOutput::Id() const {
+  return impl_->id;
 }
 
 IoCodes TextOutput::Write(std::string_view text) {
@@ -289,6 +295,8 @@ IoCodes TextOutput::WriteLineEnd() {
 IoCodes TextOutput::Close() {
   if (impl_->fd < 0) return IoCodes::FileNotOpen;
   IoCodes code = impl_->Flush();
+  struct stat st;
+  impl_->id = fstat(impl_->fd, &st) == 0 ? FileIdOf(st) : FileId{};
   if (::close(impl_->fd) != 0 && code == IoCodes::Ok && errno != EINTR)
     code = IoCodeFromErrno(errno, HostOp::Write);
   impl_->fd = -1;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/disk.h"
 #include "platform/io_code.h"
 
 namespace quillet {
@@ -53,15 +54,18 @@ class TextInput {
   std::unique_ptr<Impl> impl_;
 };
 
-// A text output file, created or truncated by name. Each write returns its
-// IoCode (101 when the disk is full); the work file is never created through
-// a symbolic link.
+// A text output file, made new by name: a name that already reaches
+// anything (a file, a link, another run's work file) is left alone and the
+// create fails with IoCodes::AccessDenied. Each write returns its IoCode (101 when
+// the disk is full).
 class TextOutput {
  public:
   TextOutput();
   ~TextOutput();
   [[nodiscard]] IoCodes Create(Platform& p, std::string_view dosName);
   bool IsOpen() const;
+  // The file the last Create made, as Close left it.
+  FileId Id() const;
   [[nodiscard]] IoCodes Write(std::string_view text);
   [[nodiscard]] IoCodes WriteChar(uint8_t c);
   [[nodiscard]] IoCodes WriteLineEnd();  // CR LF

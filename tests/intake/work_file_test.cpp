@@ -18,6 +18,7 @@
 #include <string>
 
 #include "core/context.h"
+#include "support/full_disk.h"
 #include "support/rig.h"
 
 namespace quillet {
@@ -406,29 +407,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- A full disk while copying ----
 
-// A character device that takes no byte ("disk full" on every write) stands
-// where the work file is created: the copy meets the kernel's own ENOSPC.
-bool PlantFullDevice(const fs::path& at) {
-  return ::mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
-}
+// Drive D: is a small file system that is full, and C: has no room, so the
+// work file goes to D: (after "Y" and "D") and the copy meets the kernel's
+// own ENOSPC there.
+class WorkFileOnFullDrive : public WorkFile {
+ protected:
+  void SendToFullDrive() {
+    SetFreeSpaceOverride(*rig_.platform, 3, 0);
+    rig_.backend.PushKeys("YD");
+  }
+};
 
-class WorkFileDiskFull : public WorkFile, public ::testing::WithParamInterface<size_t> {};
+class WorkFileDiskFull : public WorkFileOnFullDrive,
+                         public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(WorkFileDiskFull, ErasesThePartialFileAndOffersAnotherDrive) {
   std::string text;
   while (text.size() < GetParam()) text += "line of text\tand a form feed\f here\r\n";
   SetUpFile(text, 4);
-  if (!PlantFullDevice(rig_.c.path() / "Wq6Doc.Tmp")) GTEST_SKIP() << "mknod is not permitted";
+  test::FullDisk full(d_.path());
+  if (!full.Ready()) GTEST_SKIP() << "mounting is not permitted";
+  SendToFullDrive();
   rig_.backend.PushKey(' ');  // after "No more space on disk!"
-  rig_.backend.PushKey('D');
+  rig_.backend.PushKey('E');
   ASSERT_EQ(Prepare(), -1);
 
-  EXPECT_FALSE(fs::exists(rig_.c.path() / "Wq6Doc.Tmp")) << "the partial file is erased";
-  auto made = WorkFileIn(d_.path());
+  EXPECT_FALSE(FindWorkFile(d_.path())) << "the partial file is erased";
+  auto made = WorkFileIn(e_.path());
   ASSERT_TRUE(made);
   EXPECT_EQ(made->find('\f'), std::string::npos);
   EXPECT_EQ(made->find('\t'), std::string::npos);
-  EXPECT_EQ(job().CurrentText.Name(), "D:\\Wq6Doc.Tmp");
+  EXPECT_EQ(job().CurrentText.Name(), "E:\\Wq6Doc.Tmp");
   EXPECT_TRUE(ctx().WorkFileInUse);
   EXPECT_EQ(ctx().LastKey, ' ');
   int tones600 = 0;
@@ -441,21 +450,25 @@ TEST_P(WorkFileDiskFull, ErasesThePartialFileAndOffersAnotherDrive) {
 // close; a large one while it is written.
 INSTANTIATE_TEST_SUITE_P(Sizes, WorkFileDiskFull, ::testing::Values(size_t{100}, size_t{600000}));
 
-TEST_F(WorkFile, DiskFullMessage) {
+TEST_F(WorkFileOnFullDrive, DiskFullMessage) {
   SetUpFile("a\fb\r\n");
-  if (!PlantFullDevice(rig_.c.path() / "Wq6Doc.Tmp")) GTEST_SKIP() << "mknod is not permitted";
+  test::FullDisk full(d_.path());
+  if (!full.Ready()) GTEST_SKIP() << "mounting is not permitted";
+  SendToFullDrive();
   PrepareUntilStuck();
   EXPECT_EQ(Trimmed(rig_.Row(9)), "No more space on disk!");
   EXPECT_EQ(Trimmed(rig_.Row(10)), "Press any key.");
   EXPECT_EQ(rig_.AttrAt(9, static_cast<int>(rig_.Row(9).find('N')) + 1), 0x1A);
   EXPECT_EQ(rig_.AttrAt(10, static_cast<int>(rig_.Row(10).find('P')) + 1), 0x1E);
   EXPECT_FALSE(ctx().WorkFileInUse);
-  EXPECT_FALSE(fs::exists(rig_.c.path() / "Wq6Doc.Tmp"));
+  EXPECT_FALSE(FindWorkFile(d_.path()));
 }
 
-TEST_F(WorkFile, EscAfterADiskFullGivesUp) {
+TEST_F(WorkFileOnFullDrive, EscAfterADiskFullGivesUp) {
   SetUpFile("a\fb\r\n");
-  if (!PlantFullDevice(rig_.c.path() / "Wq6Doc.Tmp")) GTEST_SKIP() << "mknod is not permitted";
+  test::FullDisk full(d_.path());
+  if (!full.Ready()) GTEST_SKIP() << "mounting is not permitted";
+  SendToFullDrive();
   rig_.backend.PushKey(' ');
   rig_.backend.PushKey(27);
   ASSERT_EQ(Prepare(), -1);
@@ -551,6 +564,55 @@ TEST_F(WorkFile, NameTakenByADirectorySendsToAnotherDrive) {
   EXPECT_TRUE(fs::is_directory(rig_.c.path() / "Wq6Doc.Tmp"));
   EXPECT_EQ(WorkFileIn(e_.path()), "a\r\n" + kBlock + "b\r\n");
   EXPECT_EQ(job().CurrentText.Name(), "E:\\Wq6Doc.Tmp");
+}
+
+// A file of the work file's name that this run did not make (the operator's
+// own wq6doc.tmp, or another run's work file) is never truncated nor erased:
+// "Cannot create work file." and the drive choice.
+TEST_F(WorkFile, ExistingFileAtTheNameIsLeftAndTheDriveChoiceFollows) {
+  SetUpFile("a\fb\r\n");
+  const fs::path theirs = rig_.c.Write("wq6doc.tmp", "another run's copy\r\n");
+  rig_.backend.PushKeys(" d");
+  ASSERT_EQ(Prepare(), -1);
+  EXPECT_EQ(ReadAll(theirs), "another run's copy\r\n");
+  EXPECT_EQ(WorkFileIn(d_.path()), "a\r\n" + kBlock + "b\r\n");
+  EraseWorkFile(ctx());
+  EXPECT_EQ(ReadAll(theirs), "another run's copy\r\n");
+  EXPECT_FALSE(FindWorkFile(d_.path()));
+}
+
+// The probe of a drive whose root holds another run's work file leaves it;
+// the copy cannot be made there, so the choice comes again.
+TEST_F(WorkFile, ProbeLeavesAnotherRunsWorkFile) {
+  SetUpFile("a\fb\r\n");
+  SetFreeSpaceOverride(*rig_.platform, 3, 0);
+  const fs::path theirs = d_.path() / "Wq6Doc.Tmp";
+  {
+    std::ofstream out(theirs, std::ios::binary);
+    out << "another run's copy";
+  }
+  rig_.backend.PushKeys("yd e");
+  ASSERT_EQ(Prepare(), -1);
+  EXPECT_EQ(ReadAll(theirs), "another run's copy");
+  EXPECT_EQ(WorkFileIn(e_.path()), "a\r\n" + kBlock + "b\r\n");
+  EXPECT_EQ(job().CurrentText.Name(), "E:\\Wq6Doc.Tmp");
+}
+
+// Only the file this run made is erased: one put at the name since (the
+// work file removed and another run's made there) stays.
+TEST_F(WorkFile, EraseLeavesAFileMadeAtTheNameSince) {
+  SetUpFile("a\fb\r\n");
+  ASSERT_EQ(Prepare(), -1);
+  const auto made = FindWorkFile(rig_.c.path());
+  ASSERT_TRUE(made);
+  fs::remove(*made);
+  {
+    std::ofstream out(*made, std::ios::binary);
+    out << "another run's copy";
+  }
+  EraseWorkFile(ctx());
+  EXPECT_FALSE(ctx().WorkFileInUse);
+  EXPECT_EQ(ReadAll(*made), "another run's copy");
 }
 
 TEST_F(WorkFile, SymbolicLinkIsNotFollowed) {

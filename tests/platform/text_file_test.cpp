@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/full_disk.h"
 #include "support/rig.h"
 
 namespace quillet {
@@ -206,10 +207,16 @@ TEST(TextInput, ResetStartsAgainAndTheNameStaysWhileClosed) {
   EXPECT_EQ(line, "two");
 }
 
-TEST(TextOutput, WritesCrLfLinesAndTruncates) {
+TEST(TextOutput, WritesCrLfLinesAndNeverTouchesAnExistingFile) {
   Rig rig;
-  rig.c.Write("OUT.TXT", "old contents that are longer");
+  const auto old = rig.c.Write("OLD.TXT", "old contents");
   TextOutput out;
+  EXPECT_EQ(out.Create(*rig.platform, "C:\\old.txt"), IoCodes::AccessDenied);
+  EXPECT_FALSE(out.IsOpen());
+  std::ifstream kept(old, std::ios::binary);
+  std::string oldNow((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(oldNow, "old contents");
+
   ASSERT_EQ(out.Create(*rig.platform, "C:\\out.txt"), IoCodes::Ok);
   EXPECT_TRUE(out.IsOpen());
   EXPECT_EQ(out.Write("ab"), IoCodes::Ok);
@@ -218,7 +225,12 @@ TEST(TextOutput, WritesCrLfLinesAndTruncates) {
   EXPECT_EQ(out.Close(), IoCodes::Ok);
   EXPECT_FALSE(out.IsOpen());
   EXPECT_EQ(out.Write("x"), IoCodes::FileNotOpen);
-  std::ifstream in(rig.c.path() / "OUT.TXT", std::ios::binary);
+  // The file made, as the close left it.
+  struct stat made;
+  ASSERT_EQ(stat((rig.c.path() / "out.txt").c_str(), &made), 0);
+  EXPECT_TRUE(out.Id().known);
+  EXPECT_EQ(out.Id().inode, static_cast<uint64_t>(made.st_ino));
+  std::ifstream in(rig.c.path() / "out.txt", std::ios::binary);
   std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(got, "abc\r\n");
 }
@@ -262,12 +274,12 @@ TEST(TextOutput, FifoWithoutReaderFailsAtOnce) {
   EXPECT_FALSE(out.IsOpen());
 }
 
-// /dev/full takes no byte: a drive mapped to /dev reaches it through the
-// ordinary Create, like a file on a full disk.
 TEST(TextOutput, FullDiskGives101FromTheWriteThatHitsItAndAfter) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  test::TempDir d;
+  test::FullDisk full(d.path());
+  if (!full.Ready()) GTEST_SKIP() << "mounting is not permitted";
   RigOptions o;
-  o.drives = {{'D', "/dev"}};
+  o.drives = {{'D', d.path()}};
   Rig rig(o);
   TextOutput out;
   ASSERT_EQ(out.Create(*rig.platform, "D:\\FULL"), IoCodes::Ok);
@@ -282,7 +294,7 @@ TEST(TextOutput, FullDiskGives101FromTheWriteThatHitsItAndAfter) {
   EXPECT_EQ(out.WriteLineEnd(), IoCodes::DiskFull);
   EXPECT_EQ(out.Close(), IoCodes::DiskFull);
 
-  ASSERT_EQ(out.Create(*rig.platform, "D:\\FULL"), IoCodes::Ok);
+  ASSERT_EQ(out.Create(*rig.platform, "D:\\SMALL"), IoCodes::Ok);
   EXPECT_EQ(out.Write("small"), IoCodes::Ok);
   EXPECT_EQ(out.Close(), IoCodes::DiskFull) << "the bytes still buffered fail at the close";
 }

@@ -54,9 +54,16 @@ void OpenUserFile(Rig& rig, const std::string& name = "A.TXT") {
   ASSERT_EQ(rig.ctx->CurrentJob.CurrentText.Reset(*rig.platform), IoCodes::Ok);
 }
 
-// A work file open as CurrentText and registered as the run's temporary file.
+// A work file made by this run, open as CurrentText and registered as the
+// run's temporary file.
 void OpenWorkFile(Rig& rig) {
-  OpenUserFile(rig, "WQ6DOC.TMP");
+  TextOutput made;
+  ASSERT_EQ(made.Create(*rig.platform, "WQ6DOC.TMP"), IoCodes::Ok);
+  ASSERT_EQ(made.Write("text\r\n"), IoCodes::Ok);
+  ASSERT_EQ(made.Close(), IoCodes::Ok);
+  rig.ctx->WorkFileId = made.Id();
+  rig.ctx->CurrentJob.CurrentText.Assign("WQ6DOC.TMP");
+  ASSERT_EQ(rig.ctx->CurrentJob.CurrentText.Reset(*rig.platform), IoCodes::Ok);
   RegisterTemporaryFile(*rig.platform, "WQ6DOC.TMP");
   rig.ctx->WorkFileInUse = true;
 }
