@@ -5,6 +5,7 @@
 #include "platform/disk.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -102,13 +103,24 @@ uint32_t Stamp(time_t mtime) {
 }  // namespace
 
 // One listing of a directory, sorted by DOS name, that a search walks.
+// The names are looked up relative to the directory's descriptor, so that
+// each entry costs one short lookup, not a walk of its whole path.
 struct SearchRec::Listing {
   struct Entry {
     std::string dosName;
-    std::string hostPath;
-    bool hidden;  // a host name starting with a point (not "." or "..")
+    std::string hostName;  // in the listed directory
+    bool hidden;           // a host name starting with a point (not "." or "..")
   };
   std::vector<Entry> entries;
+  int dirFd = -1;
+  bool readOnlyDisk = false;  // the directory is on a file system mounted read-only
+
+  Listing() = default;
+  Listing(const Listing&) = delete;
+  Listing& operator=(const Listing&) = delete;
+  ~Listing() {
+    if (dirFd >= 0) close(dirFd);
+  }
 };
 
 IoCodes IoCodeFromErrno(int err, HostOp op) {
@@ -273,6 +285,24 @@ uint32_t PackTime(const DateTime& t) {
   return date << 16 | time;
 }
 
+namespace {
+
+// Whether the user may write a regular file, as access() says, without its
+// system call where the mode bits settle it: a file without any write bit is
+// meant to be left alone even by root, who may write anything else on a disk
+// that is not read-only; an owner's own write bit cannot be taken away by an
+// access list. Everything else (groups, other users, access lists) asks the
+// system. An immutable file shows as writable to its owner and root.
+bool Writable(const struct stat& st, int dirFd, const char* name, bool readOnlyDisk) {
+  if ((st.st_mode & 0222) == 0 || readOnlyDisk) return false;
+  const uid_t user = getuid();
+  if (user == 0) return true;
+  if (st.st_uid == user) return (st.st_mode & S_IWUSR) != 0;
+  return faccessat(dirFd, name, W_OK, 0) == 0;
+}
+
+}  // namespace
+
 IoCodes FindFirst(Platform& p, std::string_view pathMask, uint8_t attrs, SearchRec& rec) {
   rec.listing.reset();
   rec.next = 0;
@@ -291,13 +321,20 @@ IoCodes FindFirst(Platform& p, std::string_view pathMask, uint8_t attrs, SearchR
   std::vector<std::string> dos = DosNamesFor(names);
 
   auto listing = std::make_shared<SearchRec::Listing>();
+  listing->dirFd = open(dir.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing->dirFd < 0) return p.ioCode = IoCodeFromErrno(errno, HostOp::Read);
+  struct statvfs vfs;
+  listing->readOnlyDisk = fstatvfs(listing->dirFd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
+  listing->entries.reserve(names.size() + 2);
   if (!dir.dosNames.empty()) {
-    listing->entries.push_back({".", dir.host, false});
-    listing->entries.push_back({"..", Join(dir.host, ".."), false});
+    listing->entries.push_back({".", ".", false});
+    listing->entries.push_back({"..", "..", false});
   }
   size_t first = listing->entries.size();
-  for (size_t i = 0; i < names.size(); ++i)
-    listing->entries.push_back({dos[i], Join(dir.host, names[i]), names[i].front() == '.'});
+  for (size_t i = 0; i < names.size(); ++i) {
+    const bool hidden = names[i].front() == '.';
+    listing->entries.push_back({dos[i], std::move(names[i]), hidden});
+  }
   std::sort(listing->entries.begin() + static_cast<std::ptrdiff_t>(first), listing->entries.end(),
             [](const auto& a, const auto& b) { return a.dosName < b.dosName; });
   rec.listing = std::move(listing);
@@ -307,26 +344,25 @@ IoCodes FindFirst(Platform& p, std::string_view pathMask, uint8_t attrs, SearchR
 IoCodes FindNext(Platform& p, SearchRec& rec) {
   if (!rec.listing) return p.ioCode = IoCodes::NoMoreFiles;
   const auto& entries = rec.listing->entries;
+  const int dirFd = rec.listing->dirFd;
   while (rec.next < entries.size()) {
     const auto& e = entries[rec.next++];
     if (!MatchesDosMask(e.dosName, rec.mask)) continue;
     struct stat st;
     uint8_t attr;
     int64_t size = 0;
-    if (stat(e.hostPath.c_str(), &st) == 0) {
+    const char* name = e.hostName.c_str();
+    if (fstatat(dirFd, name, &st, 0) == 0) {
       if (S_ISDIR(st.st_mode)) {
         attr = kAttrDirectory;
       } else if (S_ISREG(st.st_mode)) {
         attr = kAttrArchive;
-        // Mode bits as well as access(): root may write anything, yet a
-        // file without any write bit is meant to be left alone.
-        if ((st.st_mode & 0222) == 0 || access(e.hostPath.c_str(), W_OK) != 0)
-          attr |= kAttrReadOnly;
+        if (!Writable(st, dirFd, name, rec.listing->readOnlyDisk)) attr |= kAttrReadOnly;
         size = st.st_size;
       } else {
         attr = kAttrSystem;
       }
-    } else if (lstat(e.hostPath.c_str(), &st) == 0) {
+    } else if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
       attr = kAttrSystem;  // a link to nothing
     } else {
       continue;  // gone since the listing was made
