@@ -5,10 +5,11 @@
 # Debian package needs.
 set -euo pipefail
 need=(g++ cmake make pkg-config libncurses-dev libgtest-dev libunistring-dev tmux groff-base mandoc)
+need+=(clang-format)  # the layout check of .ci/run
 # The virtual printer: cairo draws the pages, fontconfig finds the font,
 # libpaper gives the default paper; poppler-utils reads the PDFs in tests.
 need+=(libcairo2-dev libfontconfig-dev libpaper-dev fonts-dejavu-core poppler-utils)
-[ "${1:-}" = bench ] && need+=(libbenchmark-dev hyperfine time)
+[ "${1:-}" = bench ] && need+=(hyperfine time)
 [ "${1:-}" = deb ] && need+=(dpkg-dev file lintian)
 missing=()
 for p in "${need[@]}"; do
