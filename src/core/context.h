@@ -43,7 +43,6 @@ struct Context {
   // Settings slots: 1 and 2 are the FileStack, 3 is WorkingSettings.
   std::array<PrintSettings, 4> Slots;  // index 1..3
   PrintSettings& WorkingSettings() { return Slots[3]; }
-  PrintSettings& FileStack(int n) { return Slots[n]; }
   int StackIndex = 1;
 
   CurrentJobState CurrentJob;
@@ -53,7 +52,6 @@ struct Context {
   StepCodes StepCode = StepCodes::GoOn;
 
   // Dialogue keys.
-  uint8_t LastKey = 0;
   uint8_t PendingKey = 0;
 
   // Survey results.

@@ -49,7 +49,6 @@ Outcome CommonKey(Context& ctx, uint8_t key, uint8_t scan, bool closeOnSpace) {
       if (scan == kF1) {
         CommitWorking(ctx);
         SetCursor(ctx.dos, 0x2000);
-        ctx.LastKey = ';';
         return Outcome::Return;
       }
       return Outcome::KeepWaiting;
@@ -72,12 +71,10 @@ constexpr int kPromptEnded = -1;
 
 // Waits for an accepted key and acts on the keys all prompts share. Returns
 // the prompt's own key, or kPromptEnded when a shared key ended the prompt.
-int OwnKey(Context& ctx, std::initializer_list<uint8_t> accepted, bool upper, bool closeOnSpace,
-           bool keepInLastKey) {
+int OwnKey(Context& ctx, std::initializer_list<uint8_t> accepted, bool upper, bool closeOnSpace) {
   for (;;) {
     uint8_t scan = 0;
     const uint8_t key = ReadAccepted(ctx, accepted, upper, scan);
-    if (keepInLastKey) ctx.LastKey = key;
     switch (CommonKey(ctx, key, scan, closeOnSpace)) {
       case Outcome::Return:
         return kPromptEnded;
@@ -100,7 +97,7 @@ void AskTabSize(Context& ctx) {
   WriteCentred(ctx.dos, 16, 49, 77, ctx.Attr(0x1A, 0x07), "Press <Enter> or 1..9");
   SetCursor(ctx.dos, 0);
   MoveCursor(ctx.dos, 16, 15);
-  const int key = OwnKey(ctx, kDigitPromptKeys, false, true, true);
+  const int key = OwnKey(ctx, kDigitPromptKeys, false, true);
   if (key == kPromptEnded || key == kEnter) return;  // Enter keeps the tab size
   SetCursor(ctx.dos, 0x2000);
   const int size = key - '0';
@@ -130,7 +127,7 @@ void AskPadSize(Context& ctx) {
   SetCursor(ctx.dos, 0);
   MoveCursor(ctx.dos, 36, 15);
   // The space bar does not close the file here.
-  const int key = OwnKey(ctx, kDigitPromptKeys, false, false, true);
+  const int key = OwnKey(ctx, kDigitPromptKeys, false, false);
   if (key == kPromptEnded || key == kEnter) return;
   const int pad = key - '0';
   ctx.WorkingSettings().PadSize = pad;
@@ -159,7 +156,7 @@ void AskMash(Context& ctx) {
   SetCursor(ctx.dos, 0);
   MoveCursor(ctx.dos, 17, 16);
   SetValueTextColours(ctx);
-  const int key = OwnKey(ctx, {0, kEnter, kEsc, kSpace, 'S', 'Y'}, true, false, true);
+  const int key = OwnKey(ctx, {0, kEnter, kEsc, kSpace, 'S', 'Y'}, true, false);
   if (key == kPromptEnded || key == kEnter) return;  // Enter: mash stays off
   WriteConsole(ctx.dos, "Yes");
   WriteAt(ctx.dos, 16, 40, ValueAttr(ctx), "N/A");
@@ -191,8 +188,7 @@ void AskPageNumbers(Context& ctx) {
   SetValueTextColours(ctx);
   WriteConsole(ctx.dos, "Yes");
   MoveCursor(ctx.dos, 40, 16);
-  // This prompt reads into a key of its own; LastKey is left alone.
-  if (OwnKey(ctx, {0, kEsc, kSpace, 'N', 'S'}, true, false, false) == kPromptEnded) return;
+  if (OwnKey(ctx, {0, kEsc, kSpace, 'N', 'S'}, true, false) == kPromptEnded) return;
   WriteConsole(ctx.dos, "No ");
   ctx.WorkingSettings().PageNumbers = 'N';
   ctx.CurrentJob.PageNumbers = 'N';

@@ -42,7 +42,7 @@ void ReportOpenFailure(Context& ctx, std::string_view message) {
   Platform& p = ctx.dos;
   WriteCentred(p, 9, 1, 80, ctx.Attr(0x1E, 0x0F), message);
   ErrorBuzz(ctx);
-  ctx.LastKey = ReadKeyChar(p);
+  (void)ReadKeyChar(p);
   FillBlock(p, 9, 7, 2, 68, ctx.Attr(0x11, 0x00), ' ');
 }
 

@@ -109,7 +109,7 @@ void CannotCreateMessage(Context& ctx) {
   WriteCentred(p, 9, 1, 80, ctx.Attr(0x1A, 0x0F), "Cannot create work file.");
   WriteCentred(p, 10, 1, 80, ctx.Attr(0x1E, 0x07), "Press any key.");
   ErrorBuzz(ctx);
-  ctx.LastKey = ReadKeyChar(p);
+  (void)ReadKeyChar(p);
 }
 
 // The drive choice. True with DriveChosen set and ChosenDrive a drive that
@@ -196,7 +196,7 @@ void NoMoreSpace(Context& ctx, const std::string& name, bool made) {
   // Rewound for an Esc at the drive choice; the next pass opens it again
   // and reads that result.
   (void)ctx.CurrentJob.CurrentText.Reset(p);
-  ctx.LastKey = ReadKeyChar(p);
+  (void)ReadKeyChar(p);
 }
 
 // A work file that could not be made whole for a reason other than a full

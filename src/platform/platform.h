@@ -29,12 +29,10 @@ struct Terminated {
 
 // Keyboard state kept between calls.
 struct KeyboardState {
-  int pendingScan = -1;        // second half of an extended key for ReadKeyChar
-  int mouseThreshold = 3;      // columns sideways before a move counts
-  int mouseAccumX = 0;         // sideways movement not yet reported
-  int mouseRowsPending = 0;    // rows moved and not yet reported (+ down)
-  int64_t lastLookMs = -1000;  // KeyWaiting looks at the device at most every 10 ms
-  bool lastLookResult = false;
+  int pendingScan = -1;      // second half of an extended key for ReadKeyChar
+  int mouseThreshold = 3;    // columns sideways before a move counts
+  int mouseAccumX = 0;       // sideways movement not yet reported
+  int mouseRowsPending = 0;  // rows moved and not yet reported (+ down)
 };
 
 // Drive state: the map, the current drive and its current directory.
@@ -65,7 +63,6 @@ class Platform {
   MemoryBudget memory;
   std::vector<std::string> args;  // parameters 1..n (args[0] is parameter 1)
   IoCodes ioCode = IoCodes::Ok;
-  int64_t lastToneMs = -1000000;  // the terminal rings the bell per burst
 };
 
 // Command line.

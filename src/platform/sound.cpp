@@ -8,7 +8,6 @@
 namespace quillet {
 
 void StartTone(Platform& p, int hz) {
-  p.lastToneMs = p.backend.NowMs();
   p.backend.StartTone(hz);
 }
 

@@ -33,12 +33,12 @@ const std::string_view ToshibaCondensed = "\x1B\x45\x31\x32\x1B\x5B"sv;
 namespace {
 
 constexpr std::array<StyleInfo, 6> kStyles{{
-    {'0', "", "Default", 80, 39},
-    {'1', "1. 12 cpi NLQ", "12 NLQ", 96, 46},
-    {'2', "2. 12 cpi draft", "12 draft", 96, 46},
-    {'3', "3. Condensed", "Condensed", 137, 65},
-    {'4', "4. Reset NLQ", "10 NLQ", 80, 39},
-    {'5', "5. Reset draft", "10 draft", 80, 39},
+    {'0', "Default", 80, 39},
+    {'1', "12 NLQ", 96, 46},
+    {'2', "12 draft", 96, 46},
+    {'3', "Condensed", 137, 65},
+    {'4', "10 NLQ", 80, 39},
+    {'5', "10 draft", 80, 39},
 }};
 
 constexpr uint8_t kTab = 0x09;

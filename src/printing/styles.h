@@ -10,8 +10,7 @@ struct Context;
 
 struct StyleInfo {
   char code;
-  const char* menuName;  // "" for style '0'
-  const char* jobName;   // job-table word
+  const char* jobName;  // job-table word
   int maxWidth;
   int footerColumn;
 };

@@ -57,7 +57,7 @@ TEST(ReopenFailure, GoneAfterTheTextCheckTheFileIsRefusedAsTheCheckRefusesOne) {
   SurveyFile(*rig.ctx);
   EXPECT_EQ(rig.ctx->StepCode, StepCodes::BackUp);
   EXPECT_FALSE(rig.ctx->CurrentJob.CurrentText.IsOpen());
-  EXPECT_EQ(rig.ctx->LastKey, 'x');
+  EXPECT_EQ(rig.backend.PendingEvents(), 0u) << "the key after the message is read";
   EXPECT_EQ(Trimmed(rig.Row(9)), "");
   EXPECT_FALSE(rig.backend.Tones().empty()) << "the error buzz";
 }

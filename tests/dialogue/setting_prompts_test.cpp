@@ -201,7 +201,6 @@ TEST(SettingPromptsTest, F1CommitsAndHidesTheCursorF4Stacks) {
   rig.backend.PushExtended(59);
   AskPadSize(*rig.ctx);
   EXPECT_EQ(rig.ctx->StepCode, StepCodes::PrintNow);
-  EXPECT_EQ(rig.ctx->LastKey, ';');
   EXPECT_EQ(rig.ctx->StackIndex, 1);
   EXPECT_TRUE(GetCursorState(*rig.platform).hidden);
   rig.ctx->StepCode = StepCodes::GoOn;

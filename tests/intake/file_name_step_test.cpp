@@ -196,7 +196,6 @@ TEST(FileNameStep, CutNameIsTooLongAndTheBrowserOpensAgain) {
       };
       EXPECT_EQ(rig.Run([&] { FileNameStep(*rig.ctx); }), 0) << n.file;
       EXPECT_TRUE(seen) << n.file;
-      EXPECT_EQ(rig.ctx->LastKey, 'x');
       EXPECT_EQ(rig.backend.PendingEvents(), 0u);
     }
   }

@@ -439,7 +439,6 @@ TEST_P(WorkFileDiskFull, ErasesThePartialFileAndOffersAnotherDrive) {
   EXPECT_EQ(made->find('\t'), std::string::npos);
   EXPECT_EQ(job().CurrentText.Name(), "E:\\Wq6Doc.Tmp");
   EXPECT_TRUE(ctx().WorkFileInUse);
-  EXPECT_EQ(ctx().LastKey, ' ');
   int tones600 = 0;
   for (const auto& t : rig_.backend.Tones()) tones600 += t.hz == 600;
   EXPECT_EQ(tones600, 5);

@@ -150,7 +150,6 @@ TEST(Headless, TonesAndPausesUseTheVirtualClock) {
   EXPECT_EQ(rig.backend.Tones()[1].atMs, 10);
   EXPECT_EQ(rig.backend.Tones()[1].hz, 0);
   EXPECT_EQ(rig.backend.Tones()[2].atMs, 15);
-  EXPECT_EQ(p.lastToneMs, 15);
   EXPECT_EQ(rig.backend.Clock(), 15);
 }
 

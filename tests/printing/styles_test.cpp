@@ -52,23 +52,17 @@ TEST(PrinterSequencesTest, EveryByteOfBothFamilies) {
 TEST(StyleTableTest, WidthsFooterColumnsAndNames) {
   struct Row {
     char code;
-    const char* menu;
     const char* job;
     int width, footer;
   };
   const Row rows[] = {
-      {'0', "", "Default", 80, 39},
-      {'1', "1. 12 cpi NLQ", "12 NLQ", 96, 46},
-      {'2', "2. 12 cpi draft", "12 draft", 96, 46},
-      {'3', "3. Condensed", "Condensed", 137, 65},
-      {'4', "4. Reset NLQ", "10 NLQ", 80, 39},
-      {'5', "5. Reset draft", "10 draft", 80, 39},
+      {'0', "Default", 80, 39},    {'1', "12 NLQ", 96, 46}, {'2', "12 draft", 96, 46},
+      {'3', "Condensed", 137, 65}, {'4', "10 NLQ", 80, 39}, {'5', "10 draft", 80, 39},
   };
   for (const Row& r : rows) {
     const StyleInfo* s = FindStyle(r.code);
     ASSERT_NE(s, nullptr) << r.code;
     EXPECT_EQ(s->code, r.code);
-    EXPECT_STREQ(s->menuName, r.menu);
     EXPECT_STREQ(s->jobName, r.job);
     EXPECT_EQ(s->maxWidth, r.width);
     EXPECT_EQ(s->footerColumn, r.footer);

@@ -191,8 +191,6 @@ void TerminalBackend::Present(const ScreenGrid& grid, const CursorState& cursor)
     }
   }
   m.shadowValid = true;
-  m.cellsLast = drawn;
-  m.cellsTotal += drawn;
   bool cursorChanged = !m.cursorValid || !(m.shownCursor == cursor);
   if (drawn == 0 && !cursorChanged) return;  // nothing to send
   m.ShowCursor(cursor);
@@ -202,14 +200,6 @@ void TerminalBackend::Present(const ScreenGrid& grid, const CursorState& cursor)
 void TerminalBackend::PresentSoon(const ScreenGrid& grid, const CursorState& cursor) {
   if (!impl_->ticks->Take(Impl::kPresentDue)) return;
   Present(grid, cursor);
-}
-
-int TerminalBackend::CellsDrawnLastPresent() const {
-  return impl_->cellsLast;
-}
-
-int64_t TerminalBackend::CellsDrawnTotal() const {
-  return impl_->cellsTotal;
 }
 
 // A terminal has no tone generator: the bell marks the start of a burst.

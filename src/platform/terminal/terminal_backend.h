@@ -44,12 +44,6 @@ class TerminalBackend : public Backend {
   int64_t NowMs() override;
   DisplayAdapter Display() override;
 
-  // Cells sent to curses by the last Present (0 when nothing changed): shows
-  // that only what changed is drawn.
-  int CellsDrawnLastPresent() const;
-  // Cells sent to curses by all Presents so far.
-  int64_t CellsDrawnTotal() const;
-
   struct Impl;
   Impl* impl() { return impl_.get(); }
 

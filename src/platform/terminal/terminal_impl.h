@@ -32,8 +32,6 @@ struct TerminalBackend::Impl {
   bool shadowValid = false;
   CursorState shownCursor;
   bool cursorValid = false;
-  int cellsLast = 0;
-  int64_t cellsTotal = 0;
 
   // Raised every 10 ms: when PresentSoon draws and EventWaiting looks.
   static constexpr int kPresentDue = 0;
