@@ -21,6 +21,8 @@ TEST(QuotedSetting, CutsLongValuesAndHidesControls) {
       {sixty + "y", "\"" + sixty + "...\""},
       {std::string(100000, 'Q'), "\"" + std::string(60, 'Q') + "...\""},
       {"a\033[2Jb\tc\x7F", "\"a?[2Jb?c?\""},
+      // Bytes that belong to no character count one each.
+      {std::string(200, '\xBB'), "\"" + std::string(60, '\xBB') + "...\""},
       // 59 ASCII characters, then a two-byte character is the 60th and is kept whole.
       {std::string(59, 'x') + "\xC3\xA9" + "z", "\"" + std::string(59, 'x') + "\xC3\xA9...\""},
   };
