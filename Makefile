@@ -5,7 +5,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: run test build bench format setup clean install uninstall deb
+.PHONY: run test build bench fuzz format setup clean install uninstall deb
 
 setup:
 	@bash scripts/setup.sh
@@ -49,6 +49,15 @@ deb:
 	@cd build/deb && cpack -G DEB >/dev/null
 	@cp build/deb/package/quillet_*.deb .
 	@ls quillet_*.deb
+
+# `make fuzz FUZZ_SECONDS=300` runs each fuzz target that long (clang,
+# AddressSanitizer and UndefinedBehaviorSanitizer, in build/fuzz).
+FUZZ_SECONDS ?= 60
+fuzz: setup
+	@bash scripts/setup.sh fuzz
+	@cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_TESTS=OFF -DQUILLET_FUZZ=ON >/dev/null
+	@cmake --build build/fuzz -j $(JOBS) --target $$(cd fuzz && ls fuzz_*.cpp | sed 's/\.cpp$$//')
+	@bash fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -2,7 +2,7 @@
 # Makes sure the packages the build and the tests need are on this machine.
 # As root it installs what is missing; otherwise it names what to install.
 # `setup.sh bench` adds what the benchmarks need, `setup.sh deb` what the
-# Debian package needs.
+# Debian package needs, `setup.sh fuzz` what the fuzz targets need.
 set -euo pipefail
 need=(g++ cmake make pkg-config libncurses-dev libgtest-dev libunistring-dev tmux groff-base mandoc)
 need+=(clang-format)  # the layout check of .ci/run
@@ -11,6 +11,7 @@ need+=(clang-format)  # the layout check of .ci/run
 need+=(libcairo2-dev libfontconfig-dev libpaper-dev fonts-dejavu-core poppler-utils)
 [ "${1:-}" = bench ] && need+=(hyperfine time)
 [ "${1:-}" = deb ] && need+=(dpkg-dev file lintian)
+[ "${1:-}" = fuzz ] && need+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

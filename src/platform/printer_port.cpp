@@ -323,18 +323,9 @@ PrinterStates DecodePrinterStatus(uint8_t status) {
   return PrinterStates::IoError;
 }
 
-bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out,
-                       std::string& error) {
+bool ParsePrinterSetting(const char* setting, PrinterSetting& out, std::string& error) {
   if (setting == nullptr) {
-    for (const char* device : {"/dev/usb/lp0", "/dev/lp0"}) {
-      if (Exists(device)) {
-        out = std::make_unique<DeviceTarget>(device);
-        return true;
-      }
-    }
-    char cwd[4096];
-    std::string dir = getcwd(cwd, sizeof cwd) ? cwd : ".";
-    out = std::make_unique<FileTarget>(dir + (dir == "/" ? "" : "/") + "LPT1.PRN");
+    out = {PrinterSetting::Kind::Default, ""};
     return true;
   }
   std::string value = setting;
@@ -349,9 +340,34 @@ bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out,
           "QUILLET_PRINTER: bad value " + QuotedSetting(value) + " (want a command after the |)";
       return false;
     }
-    out = std::make_unique<CommandTarget>(command);
+    out = {PrinterSetting::Kind::Command, command};
     return true;
   }
+  out = {PrinterSetting::Kind::Path, value};
+  return true;
+}
+
+bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out,
+                       std::string& error) {
+  PrinterSetting parsed;
+  if (!ParsePrinterSetting(setting, parsed, error)) return false;
+  if (parsed.kind == PrinterSetting::Kind::Default) {
+    for (const char* device : {"/dev/usb/lp0", "/dev/lp0"}) {
+      if (Exists(device)) {
+        out = std::make_unique<DeviceTarget>(device);
+        return true;
+      }
+    }
+    char cwd[4096];
+    std::string dir = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    out = std::make_unique<FileTarget>(dir + (dir == "/" ? "" : "/") + "LPT1.PRN");
+    return true;
+  }
+  if (parsed.kind == PrinterSetting::Kind::Command) {
+    out = std::make_unique<CommandTarget>(parsed.value);
+    return true;
+  }
+  const std::string& value = parsed.value;
   struct stat st;
   bool device = stat(value.c_str(), &st) == 0 ? S_ISCHR(st.st_mode) : value.rfind("/dev/", 0) == 0;
   // A device that is not there yet (a printer not plugged in) is still a

@@ -50,6 +50,16 @@ class PrinterTarget {
   virtual void Finish(std::string_view /*notice*/) {}
 };
 
+// What QUILLET_PRINTER says, before anything is opened or started: unset,
+// a command after "|", or a path (a device or a capture file).
+struct PrinterSetting {
+  enum class Kind { Default, Command, Path };
+  Kind kind = Kind::Default;
+  std::string value;  // the command, or the path
+};
+// False with a message naming the bad value.
+bool ParsePrinterSetting(const char* setting, PrinterSetting& out, std::string& error);
+
 // Builds the target that QUILLET_PRINTER names (unset: nullptr setting).
 // False with a message naming the bad value.
 bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out,

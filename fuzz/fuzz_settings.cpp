@@ -1,0 +1,32 @@
+// The settings read from the environment: QUILLET_DRIVES, QUILLET_PRINTER
+// (parsed only: nothing is opened or started) and the quoting of a bad value
+// in the start-up error.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/dos_names.h"
+#include "platform/printer_port.h"
+#include "platform/setting_text.h"
+
+using namespace quillet;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string value(reinterpret_cast<const char*>(data), size);
+  std::string error;
+  DriveMap map;
+  if (ParseDriveMap(value, map, error)) {
+    if (!map.roots[3]) __builtin_trap();  // C: is always there
+  } else if (error.size() > 200) {
+    __builtin_trap();  // one short line, whatever the value
+  }
+  error.clear();
+  const std::string cut = value.substr(0, value.find('\0'));
+  PrinterSetting printer;
+  if (!ParsePrinterSetting(cut.c_str(), printer, error) && error.size() > 200) __builtin_trap();
+  const std::string quoted = QuotedSetting(value);
+  if (quoted.size() > 2 + 4 * kQuotedSettingLength + 3) __builtin_trap();
+  for (char c : quoted)
+    if (static_cast<unsigned char>(c) < 0x20) __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,74 @@
+// The text line reader and the survey over any file: the first byte picks
+// how the lines are read (whole lines of a length, pieces, characters), the
+// rest is the file. Then the text check and the survey read it as the
+// dialogue does.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/context.h"
+#include "dialogue/startup.h"
+#include "intake/survey.h"
+#include "platform/text_file.h"
+#include "support/rig.h"
+
+using namespace quillet;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const uint8_t mode = data[0];
+  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  test::Rig rig;
+  rig.c.Write("DOC.TXT", text);
+  Context& ctx = *rig.ctx;
+  Platform& p = ctx.dos;
+
+  TextInput in;
+  in.Assign("C:\\DOC.TXT");
+  if (in.Reset(p) != IoCodes::Ok) __builtin_trap();
+  size_t seen = 0;
+  std::string line;
+  for (int guard = 0; !in.Eof() && guard < 1000000; ++guard) {
+    switch (mode % 3) {
+      case 0:
+        in.ReadLine(line, mode / 3 + 1);
+        if (line.size() > static_cast<size_t>(mode / 3 + 1)) __builtin_trap();
+        seen += line.size() + 1;
+        break;
+      case 1:
+        while (!in.Eoln()) {
+          const size_t piece = in.ReadLinePiece().size();
+          if (piece == 0) __builtin_trap();  // a piece short of the line end moves on
+          seen += piece;
+        }
+        in.ReadLn();
+        ++seen;
+        break;
+      default:
+        if (in.Eoln()) {
+          in.ReadLn();
+        } else {
+          in.ReadChar();
+        }
+        ++seen;
+    }
+    if (seen > 2 * text.size() + 2) __builtin_trap();  // the reader goes forward
+  }
+  in.Close();
+
+  try {
+    SaveScreen(p, 1);
+    DrawMainScreen(ctx);
+    SetChosenName(ctx, "C:\\DOC.TXT");
+    ctx.CurrentJob.CurrentText.Assign("C:\\DOC.TXT");
+    if (ctx.CurrentJob.CurrentText.Reset(p) != IoCodes::Ok) return 0;
+    TextCheck(ctx);
+    if (ctx.CurrentJob.CurrentText.IsOpen()) {
+      if (ctx.CurrentJob.CurrentText.Reset(p) != IoCodes::Ok) return 0;
+      SurveyFile(ctx);
+    }
+  } catch (const ScriptExhausted&) {
+  } catch (const Terminated&) {
+  }
+  return 0;
+}
