@@ -89,6 +89,73 @@ void AppendLineText(Context& ctx, Path path, std::string& out) {
   if (n > 0) job.LastChar = static_cast<uint8_t>(line[n - 1]);
 }
 
+// Where the page stands while a file prints.
+struct PageState {
+  int64_t line = 1;  // PageLine: the printed line the next line takes
+  int64_t number = 1;
+  bool lastLineEndsWithFormFeed = false;
+  // The last line read closed its page (footer and form feed sent): the end
+  // of the file then has nothing left to close.
+  bool closed = false;
+};
+
+// Before each line: the printer's state and the operator's keys. False while
+// the printer is out of paper, busy or failing (after a pause; keys are left
+// alone then); an off printer ends the program.
+bool ReadyForLine(Context& ctx) {
+  Platform& p = ctx.dos;
+  auto& job = ctx.CurrentJob;
+  const PrinterStates state = PrinterState(p);
+  if (state == PrinterStates::Off) PrinterOffExit(ctx, PrintKind::SingleColumn);
+  if (state != PrinterStates::Ready) {
+    Pause(p, kPrinterPollMs);
+    return false;
+  }
+  if (KeyWaiting(p)) job.PrintKey = ReadKeyChar(p);
+  if (job.PrintKey == kEsc) QuitOrExitPrompt(ctx);
+  return true;
+}
+
+// The line just read, with its pad and its line end, into out; on a paged
+// path it is counted on the page, and a full page is closed.
+void AppendLine(Context& ctx, Path path, PageState& page, std::string& out) {
+  auto& job = ctx.CurrentJob;
+  AppendSpaces(out, job.PadSize);
+  AppendLineText(ctx, path, out);
+  if (path == Path::AsIs) {
+    page.lastLineEndsWithFormFeed = !job.LineBuffer.empty() && job.LineBuffer.back() == kFormFeed;
+    if (!page.lastLineEndsWithFormFeed) out += kLineEnd;
+    return;
+  }
+  // An empty line leaves LastChar as the line before (or the file before)
+  // left it.
+  if (job.LastChar != static_cast<uint8_t>(kFormFeed)) out += kLineEnd;
+  ++page.line;
+  page.closed = false;
+  if (path == Path::PagedNumbered && page.line >= kNumberedPageEnd) {
+    out += kLineEnd;
+    AppendFooter(out, job.Style, page.number);
+    ++page.number;
+    page.line = 1;
+    out += kFormFeed;
+    page.closed = true;
+  } else if (path == Path::Paged && page.line >= kPagedPageEnd) {
+    page.line = 1;
+    out += kFormFeed;
+    page.closed = true;
+  }
+}
+
+// After the last line: the numbered page's footer in its usual place, and
+// the form feed that ejects the last page unless it is out already.
+void ClosePage(Context& ctx, Path path, const PageState& page, std::string& out) {
+  if (path == Path::PagedNumbered && !page.closed) {
+    for (int64_t i = page.line; i < kNumberedPageEnd + 1; ++i) out += kLineEnd;
+    AppendFooter(out, ctx.CurrentJob.Style, page.number);
+  }
+  if (path == Path::AsIs ? !page.lastLineEndsWithFormFeed : !page.closed) out += kFormFeed;
+}
+
 void PrintFile(Context& ctx, Path path) {
   Platform& p = ctx.dos;
   auto& job = ctx.CurrentJob;
@@ -99,25 +166,12 @@ void PrintFile(Context& ctx, Path path) {
   // A file that cannot be opened again is printed as an empty one.
   const bool open = text.Reset(p) == IoCodes::Ok;
   StartProgress(ctx);
-  int64_t pageLine = 1;
-  int64_t pageNumber = 1;
-  bool lastLineEndsWithFormFeed = false;
-  // The last line read closed its page (footer and form feed sent): the end
-  // of the file then has nothing left to close.
-  bool pageClosed = false;
+  PageState page;
   std::string out;
   out.reserve(4096);
 
   while (open && !text.Eof()) {
-    const PrinterStates state = PrinterState(p);
-    if (state == PrinterStates::Off) PrinterOffExit(ctx, PrintKind::SingleColumn);
-    if (state != PrinterStates::Ready) {
-      // Wait for the operator to fix the printer; keys are left alone.
-      Pause(p, kPrinterPollMs);
-      continue;
-    }
-    if (KeyWaiting(p)) job.PrintKey = ReadKeyChar(p);
-    if (job.PrintKey == kEsc) QuitOrExitPrompt(ctx);
+    if (!ReadyForLine(ctx)) continue;
     if (job.QuitFile) {
       job.QuitFile = false;
       if (job.LastChar != static_cast<uint8_t>(kFormFeed))
@@ -130,47 +184,17 @@ void PrintFile(Context& ctx, Path path) {
     if (paged) {
       // The printer wraps a too-wide line onto a second printed line.
       CheckLineWidth(ctx);
-      if (job.LineTooWide && pageLine <= tooWideLimit) ++pageLine;
+      if (job.LineTooWide && page.line <= tooWideLimit) ++page.line;
     }
     ProgressTick(ctx);
-
     out.clear();
-    AppendSpaces(out, job.PadSize);
-    if (path == Path::AsIs) {
-      AppendLineText(ctx, path, out);
-      lastLineEndsWithFormFeed = !job.LineBuffer.empty() && job.LineBuffer.back() == kFormFeed;
-      if (!lastLineEndsWithFormFeed) out += kLineEnd;
-    } else {
-      AppendLineText(ctx, path, out);
-      // An empty line leaves LastChar as the line before (or the file
-      // before) left it.
-      if (job.LastChar != static_cast<uint8_t>(kFormFeed)) out += kLineEnd;
-      ++pageLine;
-      pageClosed = false;
-      if (path == Path::PagedNumbered && pageLine >= kNumberedPageEnd) {
-        out += kLineEnd;
-        AppendFooter(out, job.Style, pageNumber);
-        ++pageNumber;
-        pageLine = 1;
-        out += kFormFeed;
-        pageClosed = true;
-      } else if (path == Path::Paged && pageLine >= kPagedPageEnd) {
-        pageLine = 1;
-        out += kFormFeed;
-        pageClosed = true;
-      }
-    }
+    AppendLine(ctx, path, page, out);
     (void)PrinterWrite(p, out);
   }
 
   out.clear();
-  if (path == Path::PagedNumbered && !pageClosed) {
-    // Empty lines down to the footer's usual place.
-    for (int64_t i = pageLine; i < kNumberedPageEnd + 1; ++i) out += kLineEnd;
-    AppendFooter(out, job.Style, pageNumber);
-  }
+  ClosePage(ctx, path, page, out);
   if (text.IsOpen()) text.Close();
-  if (path == Path::AsIs ? !lastLineEndsWithFormFeed : !pageClosed) out += kFormFeed;
   (void)PrinterWrite(p, out);
   ProgressFinish(ctx);
 }
