@@ -54,6 +54,12 @@ void HeadlessBackend::Present(const ScreenGrid& grid, const CursorState& cursor)
   presentedGrid_ = grid;
   presentedCursor_ = cursor;
   ++presents_;
+  lastPresentMs_ = nowMs_;
+}
+
+void HeadlessBackend::PresentSoon(const ScreenGrid& grid, const CursorState& cursor) {
+  if (nowMs_ - lastPresentMs_ < 10) return;
+  Present(grid, cursor);
 }
 
 RawEvent HeadlessBackend::WaitEvent() {

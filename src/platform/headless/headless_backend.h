@@ -66,6 +66,10 @@ class HeadlessBackend : public Backend {
 
   // Backend.
   void Present(const ScreenGrid& grid, const CursorState& cursor) override;
+  // As on the terminal, at most every 10 ms of the virtual clock: a print
+  // asks once per line, and a copy of the frame per line would cost more
+  // than the line.
+  void PresentSoon(const ScreenGrid& grid, const CursorState& cursor) override;
   RawEvent WaitEvent() override;
   bool EventWaiting() override;
   void EnableMouse(bool on) override { mouseOn_ = on; }
@@ -84,6 +88,7 @@ class HeadlessBackend : public Backend {
   std::vector<ToneRecord> tones_;
   int64_t nowMs_ = 0;
   int presents_ = 0;
+  int64_t lastPresentMs_ = -1000;
   ScreenGrid presentedGrid_{};
   CursorState presentedCursor_{};
   bool mouseOn_ = false;
