@@ -15,7 +15,6 @@ namespace quillet {
 namespace {
 
 constexpr size_t kMaskMax = 80;
-constexpr uint16_t kHiddenCursor = 0x2000;
 
 // Closes the browse when it goes out of scope, so that no return (nor an
 // unwinding Terminate) leaves the window on the screen or memory taken.
@@ -25,7 +24,7 @@ class OpenBrowse {
     s_.screenCopy.grid = Grid(p_);
     s_.screenCopy.cursor = GetCursorState(p_);
     s_.screenCopyTaken = true;
-    SetCursor(p_, kHiddenCursor);
+    SetCursor(p_, kCursorHidden);
     EnableMouse(p_, true);
   }
   ~OpenBrowse() {

@@ -68,9 +68,6 @@ struct Context {
 
   // Mashed printing.
   MashColumns Mash;
-
-  // Picks the colour or the monochrome attribute.
-  uint8_t Attr(uint8_t colour, uint8_t mono) const { return ColorDisplay ? colour : mono; }
 };
 
 }  // namespace quillet

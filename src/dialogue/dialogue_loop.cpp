@@ -33,8 +33,8 @@ LoopState FileStart(Context& ctx) {
   job.PrintKey = 'A';
   ctx.StepCode = StepCodes::GoOn;
   ResetWorkingSettings(ctx);
-  WriteAt(ctx.dos, 15, 16, ctx.Attr(0x1E, 0x0F), "8");
-  WriteAt(ctx.dos, 15, 36, ctx.Attr(0x1E, 0x0F), "0");
+  WriteField(ctx, Field::Tab, "8");
+  WriteField(ctx, Field::Pad, "0");
   FileNameStep(ctx);
   TextCheck(ctx);
   if (ctx.StepCode == StepCodes::BackUp) return LoopState::FileStart;
@@ -95,21 +95,13 @@ LoopState SettingState(Context& ctx, LoopState state) {
 
 LoopState FinalChoice(Context& ctx) {
   ClearPromptArea(ctx);
-  if (ctx.ColorDisplay) {
-    WriteAt(ctx.dos, 15, 50, 0x1F, "F1 ");
-    WriteNext(ctx.dos, 0x1A, "to print, ");
-    WriteNext(ctx.dos, 0x1F, "F4 ");
-    WriteNext(ctx.dos, 0x1A, "to stack,");
-    WriteAt(ctx.dos, 16, 52, 0x1E, "space bar ");
-    WriteNext(ctx.dos, 0x1A, "to back up");
-  } else {
-    WriteAt(ctx.dos, 15, 50, 0x0F, "F1 ");
-    WriteNext(ctx.dos, 0x07, "to print, ");
-    WriteNext(ctx.dos, 0x0F, "F4 ");
-    WriteNext(ctx.dos, 0x07, "to stack,");
-    WriteAt(ctx.dos, 16, 52, 0x0F, "space bar ");
-    WriteNext(ctx.dos, 0x07, "to back up");
-  }
+  const uint8_t key = Colour(ctx, Role::Key), words = Colour(ctx, Role::Words);
+  WriteAt(ctx.dos, kPromptRow, 50, key, "F1 ");
+  WriteNext(ctx.dos, words, "to print, ");
+  WriteNext(ctx.dos, key, "F4 ");
+  WriteNext(ctx.dos, words, "to stack,");
+  WriteAt(ctx.dos, kPromptRow2, 52, Colour(ctx, Role::Value), "space bar ");
+  WriteNext(ctx.dos, words, "to back up");
   for (;;) {
     const uint8_t key = ReadKeyChar(ctx.dos);
     if (key == 0) {
@@ -123,7 +115,7 @@ LoopState FinalChoice(Context& ctx) {
       if (ctx.CurrentJob.EmbeddedFormFeeds)
         return MashStepSkipped(ctx) ? LoopState::PadStep : LoopState::MashStep;
       if (ctx.CurrentJob.MashText == 'Y') {
-        WriteAt(ctx.dos, 16, 40, ctx.Attr(0x1E, 0x0F), "Yes");
+        WriteField(ctx, Field::Page, "Yes");
         return LoopState::MashStep;
       }
       return LoopState::PageStep;
@@ -179,9 +171,9 @@ LoopState PrintStack(Context& ctx) {
 
 [[noreturn]] void Finish(Context& ctx) {
   ClosingBeep(ctx);
-  WriteCentred(ctx.dos, 9, 1, 80, ctx.Attr(0x11, 0x00), std::string(20, ' '));
-  WriteCentred(ctx.dos, 15, 49, 77, ctx.Attr(0x1A, 0x07), "File(s) sent");
-  WriteCentred(ctx.dos, 16, 49, 77, ctx.Attr(0x1E, 0x07), "Press any key to exit");
+  ClearMessageLine(ctx, kMessageRow);  // the print title
+  WritePromptLine(ctx, kPromptRow, Role::Words, "File(s) sent");
+  WritePromptLine(ctx, kPromptRow2, Role::Request, "Press any key to exit");
   ReadKeyChar(ctx.dos);
   ExitProgram(ctx);
 }

@@ -32,11 +32,10 @@ const char* StyleWord(const PrintSettings& s) {
 void WriteJobRow(Context& ctx, int slot, int row) {
   Platform& dos = ctx.dos;
   const PrintSettings& s = ctx.Slots[slot];
-  SetTextBackground(dos, ctx.ColorDisplay ? 2 : 0);
-  SetTextColor(dos, ctx.ColorDisplay ? 0 : 15);
+  SetConsoleColours(ctx, Role::PopUpLabel);
   MoveCursor(dos, 9, row);
   WriteConsole(dos, std::to_string(slot) + ".");
-  SetTextColor(dos, ctx.ColorDisplay ? 15 : 7);
+  SetConsoleColours(ctx, Role::PopUpValue);
   WriteAtXY(dos, 12, row, s.ShortName);
   WriteAtXY(dos, 28, row, std::to_string(s.TabSize));
   WriteAtXY(dos, 36, row, std::to_string(s.PadSize));
@@ -65,16 +64,17 @@ char ReadYesOrNo(Context& ctx) {
 
 void ShowJobTable(Context& ctx) {
   Platform& dos = ctx.dos;
-  SaveScreen(dos, 4);
-  FramedBox(dos, 6, 7, 75, 16, 15, ctx.ColorDisplay ? 2 : 0, 2);
-  WriteAt(dos, 10, 12, ctx.Attr(0x20, 0x0F), "File name      Tab     Pad     ");
-  WriteNext(dos, ctx.Attr(0x20, 0x0F), "Mash     Page #s     Style");
-  WriteAt(dos, 8, 21, ctx.Attr(0x2E, 0x07), "Two files to print. Continue? ([Y],N)");
+  SaveScreen(dos, kJobTableSlot);
+  const uint8_t frame = Colour(ctx, Role::PopUpFrame);
+  FramedBox(dos, 6, 7, 75, 16, Foreground(frame), Background(frame), 2);
+  WriteAt(dos, 10, 12, Colour(ctx, Role::PopUpLabel), "File name      Tab     Pad     ");
+  WriteNext(dos, Colour(ctx, Role::PopUpLabel), "Mash     Page #s     Style");
+  WriteAt(dos, 8, 21, Colour(ctx, Role::PopUpQuestion), "Two files to print. Continue? ([Y],N)");
   for (int slot = 1, row = 12; slot <= 2; ++slot, row += 2) WriteJobRow(ctx, slot, row);
-  SetCursor(dos, 0x2000);
+  SetCursor(dos, kCursorHidden);
 
   if (ReadYesOrNo(ctx) == 'N') ExitProgram(ctx);
-  RestoreScreen(dos, 4);
+  RestoreScreen(dos, kJobTableSlot);
   RunPrintJob(ctx);
 }
 

@@ -19,10 +19,6 @@ constexpr uint8_t kEnter = 13, kEsc = 27, kSpace = 32, kF1 = 59, kF4 = 62;
 
 enum class Outcome { KeepWaiting, Return, Own };
 
-uint8_t ValueAttr(const Context& ctx) {
-  return ctx.Attr(0x1E, 0x0F);
-}
-
 // Reads keys until one of the accepted set arrives (upper-cased first when
 // asked); an extended key is returned as 0 with its scan code in scan.
 uint8_t ReadAccepted(Context& ctx, std::initializer_list<uint8_t> accepted, bool upper,
@@ -48,7 +44,7 @@ Outcome CommonKey(Context& ctx, uint8_t key, uint8_t scan, bool closeOnSpace) {
       }
       if (scan == kF1) {
         CommitWorking(ctx);
-        SetCursor(ctx.dos, 0x2000);
+        SetCursor(ctx.dos, kCursorHidden);
         return Outcome::Return;
       }
       return Outcome::KeepWaiting;
@@ -93,18 +89,18 @@ const std::initializer_list<uint8_t> kDigitPromptKeys = {
 
 void AskTabSize(Context& ctx) {
   ClearPromptArea(ctx);
-  WriteCentred(ctx.dos, 15, 49, 77, ctx.Attr(0x1E, 0x0F), "Size of tabs.");
-  WriteCentred(ctx.dos, 16, 49, 77, ctx.Attr(0x1A, 0x07), "Press <Enter> or 1..9");
-  SetCursor(ctx.dos, 0);
-  MoveCursor(ctx.dos, 16, 15);
+  WritePromptLine(ctx, kPromptRow, Role::Value, "Size of tabs.");
+  WritePromptLine(ctx, kPromptRow2, Role::Words, "Press <Enter> or 1..9");
+  SetCursor(ctx.dos, kCursorNormal);
+  MoveCursorToField(ctx, Field::Tab);
   const int key = OwnKey(ctx, kDigitPromptKeys, false, true);
   if (key == kPromptEnded || key == kEnter) return;  // Enter keeps the tab size
-  SetCursor(ctx.dos, 0x2000);
+  SetCursor(ctx.dos, kCursorHidden);
   const int size = key - '0';
   ctx.WorkingSettings().TabSize = size;
   ctx.CurrentJob.TabSize = size;
   const char digit[2] = {static_cast<char>(key), '\0'};
-  WriteAt(ctx.dos, 15, 16, ValueAttr(ctx), digit);
+  WriteField(ctx, Field::Tab, digit);
   if (size != ctx.SurveyedTabSize) {
     SurveyFile(ctx);
     ctx.SurveyedTabSize = size;
@@ -113,19 +109,14 @@ void AskTabSize(Context& ctx) {
 
 void AskPadSize(Context& ctx) {
   ClearPromptArea(ctx);
-  if (ctx.ColorDisplay) {
-    WriteCentred(ctx.dos, 15, 49, 77, 0x1E, "Left margin pad");
-    WriteCentred(ctx.dos, 16, 49, 77, 0x1A, "Press <Enter> or 1..9");
-  } else {
-    WriteCentred(ctx.dos, 15, 49, 77, 0x0F, "Left margin pad.");
-    WriteCentred(ctx.dos, 16, 49, 77, 0x07, "Press <Enter> or 1..9");
-  }
+  WritePromptLine(ctx, kPromptRow, Role::Value, Text(ctx, ModeText::PadTitle));
+  WritePromptLine(ctx, kPromptRow2, Role::Words, "Press <Enter> or 1..9");
   // The pad starts again at 0 each time the prompt opens.
-  WriteAt(ctx.dos, 15, 36, ValueAttr(ctx), "0");
+  WriteField(ctx, Field::Pad, "0");
   ctx.WorkingSettings().PadSize = 0;
   ctx.CurrentJob.PadSize = 0;
-  SetCursor(ctx.dos, 0);
-  MoveCursor(ctx.dos, 36, 15);
+  SetCursor(ctx.dos, kCursorNormal);
+  MoveCursorToField(ctx, Field::Pad);
   // The space bar does not close the file here.
   const int key = OwnKey(ctx, kDigitPromptKeys, false, false);
   if (key == kPromptEnded || key == kEnter) return;
@@ -133,7 +124,7 @@ void AskPadSize(Context& ctx) {
   ctx.WorkingSettings().PadSize = pad;
   ctx.CurrentJob.PadSize = pad;
   const char digit[2] = {static_cast<char>(key), '\0'};
-  WriteAt(ctx.dos, 15, 36, ValueAttr(ctx), digit);
+  WriteField(ctx, Field::Pad, digit);
 }
 
 void AskMash(Context& ctx) {
@@ -143,56 +134,56 @@ void AskMash(Context& ctx) {
   ctx.WorkingSettings().PageNumbers = ctx.CurrentJob.EmbeddedFormFeeds ? 'N' : 'Y';
   if (TooWideToMash(ctx)) return;
   if (!ctx.PrinterModesEnabled) {
-    WriteAt(ctx.dos, 16, 17, ValueAttr(ctx), "N/A");
+    WriteField(ctx, Field::Mash, "N/A");
     return;
   }
-  WriteAt(ctx.dos, 16, 17, ValueAttr(ctx), "No ");
-  const uint8_t words = ctx.Attr(0x1A, 0x07), keys = ctx.Attr(0x1E, 0x0F);
-  WriteAt(ctx.dos, 15, 53, words, "Press ");
-  WriteNext(ctx.dos, keys, "Y");
+  WriteField(ctx, Field::Mash, "No ");
+  const uint8_t words = Colour(ctx, Role::Words), answer = Colour(ctx, Role::Value);
+  WriteAt(ctx.dos, kPromptRow, 53, words, "Press ");
+  WriteNext(ctx.dos, answer, "Y");
   WriteNext(ctx.dos, words, " to mash text");
-  WriteAt(ctx.dos, 16, 54, ctx.Attr(0x1F, 0x0F), "<Enter> ");
+  WriteAt(ctx.dos, kPromptRow2, 54, Colour(ctx, Role::Key), "<Enter> ");
   WriteNext(ctx.dos, words, "to accept");
-  SetCursor(ctx.dos, 0);
-  MoveCursor(ctx.dos, 17, 16);
+  SetCursor(ctx.dos, kCursorNormal);
+  MoveCursorToField(ctx, Field::Mash);
   SetValueTextColours(ctx);
   const int key = OwnKey(ctx, {0, kEnter, kEsc, kSpace, 'S', 'Y'}, true, false);
   if (key == kPromptEnded || key == kEnter) return;  // Enter: mash stays off
   WriteConsole(ctx.dos, "Yes");
-  WriteAt(ctx.dos, 16, 40, ValueAttr(ctx), "N/A");
-  WriteAt(ctx.dos, 15, 36, ValueAttr(ctx), "0");
+  WriteField(ctx, Field::Page, "N/A");
+  WriteField(ctx, Field::Pad, "0");
   ctx.WorkingSettings().MashText = 'Y';
   ctx.CurrentJob.MashText = 'Y';
   ctx.WorkingSettings().PadSize = 0;
   ctx.CurrentJob.PadSize = 0;
   ctx.WorkingSettings().PageNumbers = 'N';
   ctx.WorkingSettings().Style = '0';
-  SetCursor(ctx.dos, 0x2000);
+  SetCursor(ctx.dos, kCursorHidden);
 }
 
 void AskPageNumbers(Context& ctx) {
   if (ctx.CurrentJob.MashText == 'Y' || ctx.CurrentJob.EmbeddedFormFeeds) {
-    SetCursor(ctx.dos, 0x2000);
+    SetCursor(ctx.dos, kCursorHidden);
     return;
   }
   ClearPromptArea(ctx);
   ctx.WorkingSettings().PageNumbers = 'Y';
   ctx.CurrentJob.PageNumbers = 'Y';
-  const uint8_t words = ctx.Attr(0x1A, 0x07), keys = ctx.Attr(0x1E, 0x0F);
-  WriteAt(ctx.dos, 15, 49, words, "Press ");
-  WriteNext(ctx.dos, keys, "N");
+  const uint8_t words = Colour(ctx, Role::Words), answer = Colour(ctx, Role::Value);
+  WriteAt(ctx.dos, kPromptRow, kPromptLeft, words, "Press ");
+  WriteNext(ctx.dos, answer, "N");
   WriteNext(ctx.dos, words, " for no page numbers");
-  WriteCentred(ctx.dos, 16, 49, 77, ctx.Attr(0x1F, 0x0F), "F1 to print");
-  SetCursor(ctx.dos, 0);
-  MoveCursor(ctx.dos, 40, 16);
+  WritePromptLine(ctx, kPromptRow2, Role::Key, "F1 to print");
+  SetCursor(ctx.dos, kCursorNormal);
+  MoveCursorToField(ctx, Field::Page);
   SetValueTextColours(ctx);
   WriteConsole(ctx.dos, "Yes");
-  MoveCursor(ctx.dos, 40, 16);
+  MoveCursorToField(ctx, Field::Page);
   if (OwnKey(ctx, {0, kEsc, kSpace, 'N', 'S'}, true, false) == kPromptEnded) return;
   WriteConsole(ctx.dos, "No ");
   ctx.WorkingSettings().PageNumbers = 'N';
   ctx.CurrentJob.PageNumbers = 'N';
-  SetCursor(ctx.dos, 0x2000);
+  SetCursor(ctx.dos, kCursorHidden);
 }
 
 }  // namespace quillet

@@ -36,7 +36,7 @@ bool IsColourAdapter(DisplayAdapter d) {
 }
 
 void DrawSeparator(Context& ctx, int row) {
-  const uint8_t a = ctx.Attr(0x1F, 0x0F);
+  const uint8_t a = Colour(ctx, Role::Frame);
   WriteAt(ctx.dos, row, 4, a, "\xC7");
   FillBlock(ctx.dos, row, 5, 1, 72, a, 0xC4);
   WriteAt(ctx.dos, row, 77, a, "\xB6");
@@ -49,9 +49,9 @@ void DrawHeading(Context& ctx) {
   const std::string purpose = "prints text files on a dot-matrix printer";
   const int length = static_cast<int>(name.size() + version.size() + purpose.size());
   const int start = (5 + 76 - 1 - length) / 2 + 1;
-  WriteAt(ctx.dos, 6, start, ctx.Attr(0x1E, 0x0F), name);
-  WriteNext(ctx.dos, ctx.Attr(0x1A, 0x0F), version);
-  WriteNext(ctx.dos, ctx.Attr(0x1E, 0x0F), purpose);
+  WriteAt(ctx.dos, kHeadingRow, start, Colour(ctx, Role::Value), name);
+  WriteNext(ctx.dos, Colour(ctx, Role::Emphasis), version);
+  WriteNext(ctx.dos, Colour(ctx, Role::Value), purpose);
 }
 
 void DrawKeyLine(Context& ctx) {
@@ -59,9 +59,9 @@ void DrawKeyLine(Context& ctx) {
       {" F1", "-Print   "},     {"F4", "-stack file   "}, {"SpaceBar", "-Back up   "},
       {"S", "-set printer   "}, {"Esc", "-Exit "},
   };
-  const uint8_t key = ctx.Attr(0x74, 0x70);
-  const uint8_t text = 0x70;
-  WriteAt(ctx.dos, 18, 5, key, kPieces[0][0]);
+  const uint8_t key = Colour(ctx, Role::KeyLineKey);
+  const uint8_t text = Colour(ctx, Role::KeyLineWords);
+  WriteAt(ctx.dos, kKeyLineRow, 5, key, kPieces[0][0]);
   WriteNext(ctx.dos, text, kPieces[0][1]);
   for (int i = 1; i < 5; ++i) {
     WriteNext(ctx.dos, key, kPieces[i][0]);
@@ -99,8 +99,8 @@ void ReadSwitches(Context& ctx) {
 }
 
 void DrawMainScreen(Context& ctx) {
-  const uint8_t frame = ctx.Attr(0x1F, 0x0F);
-  const uint8_t value = ctx.Attr(0x1E, 0x0F);
+  const uint8_t frame = Colour(ctx, Role::Frame);
+  const uint8_t label = Colour(ctx, Role::FieldLabel);
   for (int row : {7, 12, 14, 17}) DrawSeparator(ctx, row);
   DrawHeading(ctx);
   WriteAt(ctx.dos, 14, 48, frame, "\xC2");
@@ -108,19 +108,19 @@ void DrawMainScreen(Context& ctx) {
   WriteAt(ctx.dos, 16, 48, frame, "\xB3");
   WriteAt(ctx.dos, 17, 48, frame, "\xC1");
   DrawKeyLine(ctx);
-  WriteAt(ctx.dos, 13, 6, frame, "File:");
-  WriteAt(ctx.dos, 15, 6, frame, "Tab size:");
-  WriteAt(ctx.dos, 15, 26, frame, "Pad size:");
-  WriteAt(ctx.dos, 16, 6, frame, "Mash text:");
-  WriteAt(ctx.dos, 16, 26, frame, "Page numbers:");
-  WriteAt(ctx.dos, 15, 16, value, "8");
-  WriteAt(ctx.dos, 15, 36, value, "0");
-  WriteAt(ctx.dos, 16, 17, value, "No ");
+  WriteAt(ctx.dos, kFileLineRow, 6, label, "File:");
+  WriteAt(ctx.dos, 15, 6, label, "Tab size:");
+  WriteAt(ctx.dos, 15, 26, label, "Pad size:");
+  WriteAt(ctx.dos, 16, 6, label, "Mash text:");
+  WriteAt(ctx.dos, 16, 26, label, "Page numbers:");
+  WriteField(ctx, Field::Tab, "8");
+  WriteField(ctx, Field::Pad, "0");
+  WriteField(ctx, Field::Mash, "No ");
 }
 
 void StartUp(Context& ctx) {
-  SaveScreen(ctx.dos, 1);
-  SetCursor(ctx.dos, 0x2000);
+  SaveScreen(ctx.dos, kUserScreenSlot);
+  SetCursor(ctx.dos, kCursorHidden);
   ctx.CurrentJob.FileIndex = 1;
   ctx.StackIndex = 1;
   ctx.CurrentJob.Style = '0';

@@ -18,32 +18,27 @@ namespace {
 // The value fields, the message area and the file line as they look before a
 // file is chosen.
 void ClearForNewFile(Context& ctx) {
-  Platform& p = ctx.dos;
-  const uint8_t blank = ctx.Attr(0x11, 0x00);
-  const uint8_t value = ctx.Attr(0x1E, 0x0F);
   ClearPromptArea(ctx);
-  WriteAt(p, 15, 40, blank, "   ");
-  WriteAt(p, 16, 17, value, "No ");
-  WriteAt(p, 16, 40, value, "Yes");
-  FillBlock(p, 9, 8, 2, 65, blank, ' ');
-  FillBlock(p, 13, 12, 1, 65, blank, ' ');
+  // Three cells of the settings area right of the pad field.
+  WriteAt(ctx.dos, 15, 40, Colour(ctx, Role::Blank), "   ");
+  WriteField(ctx, Field::Mash, "No ");
+  WriteField(ctx, Field::Page, "Yes");
+  ClearMessageArea(ctx);
+  ClearFileLine(ctx);
 }
 
 void ShowChosenName(Context& ctx) {
-  Platform& p = ctx.dos;
-  SetCursor(p, 0x2000);
-  SetValueTextColours(ctx);
-  WriteAtXY(p, 12, 13, ctx.CurrentJob.CurrentFileName);
+  SetCursor(ctx.dos, kCursorHidden);
+  WriteFileLine(ctx, ctx.CurrentJob.CurrentFileName);
 }
 
 }  // namespace
 
 void ReportOpenFailure(Context& ctx, std::string_view message) {
-  Platform& p = ctx.dos;
-  WriteCentred(p, 9, 1, 80, ctx.Attr(0x1E, 0x0F), message);
+  WriteMessageLine(ctx, kMessageRow, Role::Value, message);
   ErrorBuzz(ctx);
-  (void)ReadKeyChar(p);
-  FillBlock(p, 9, 7, 2, 68, ctx.Attr(0x11, 0x00), ' ');
+  (void)ReadKeyChar(ctx.dos);
+  ClearMessageArea(ctx);
 }
 
 void ErrorBuzz(Context& ctx) {
@@ -68,7 +63,7 @@ void FileNameStep(Context& ctx) {
     const BrowseResult browsed = BrowseFiles(ctx.dos, settings, ctx.FileMask);
 
     SetChosenName(ctx, browsed.ChosenName);
-    if (!ctx.PrinterModesEnabled) WriteAt(ctx.dos, 16, 17, ctx.Attr(0x1E, 0x0F), "N/A");
+    if (!ctx.PrinterModesEnabled) WriteField(ctx, Field::Mash, "N/A");
 
     if (browsed.BrowseCode != BrowseCodes::Chosen) {
       NewMaskPrompt(ctx);  // returns only with a new mask
@@ -97,12 +92,13 @@ void FileNameStep(Context& ctx) {
 
 void NewMaskPrompt(Context& ctx) {
   Platform& p = ctx.dos;
-  SetCursor(p, 0x2000);
-  WriteAt(p, 9, 20, ctx.Attr(0x1E, 0x07), "Press ");
-  WriteNext(p, ctx.Attr(0x1A, 0x0F), "M ");
-  WriteNext(p, ctx.Attr(0x1E, 0x07), "for new file mask, or ");
-  WriteNext(p, ctx.Attr(0x1F, 0x0F), "Esc ");
-  WriteNext(p, ctx.Attr(0x1E, 0x07), "to quit.");
+  SetCursor(p, kCursorHidden);
+  const uint8_t words = Colour(ctx, Role::Request);
+  WriteAt(p, kMessageRow, 20, words, "Press ");
+  WriteNext(p, Colour(ctx, Role::Emphasis), "M ");
+  WriteNext(p, words, "for new file mask, or ");
+  WriteNext(p, Colour(ctx, Role::Key), "Esc ");
+  WriteNext(p, words, "to quit.");
   for (;;) {
     const uint8_t key = ReadKeyChar(p);
     if (key == 0) {
@@ -113,11 +109,11 @@ void NewMaskPrompt(Context& ctx) {
     }
     if (key == 'M' || key == 'm') break;
     if (key == 27) {
-      SetCursor(p, 0);
+      SetCursor(p, kCursorNormal);
       ExitProgram(ctx);
     }
   }
-  SetCursor(p, 0);
+  SetCursor(p, kCursorNormal);
   MaskEntry(ctx);
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/context.h"
+#include "core/screen_areas.h"
 #include "intake/file_name_step.h"
 
 namespace quillet {
@@ -115,21 +116,16 @@ void ExtensionEditor(Context& ctx, MaskEntryState& state) {
 
 void MaskEntry(Context& ctx) {
   Platform& p = ctx.dos;
-  FillBlock(p, 9, 8, 2, 67, ctx.Attr(0x11, 0x00), ' ');
-  SaveScreen(p, 3);
+  ClearMessageArea(ctx);
+  SaveScreen(p, kMaskEntrySlot);
 
   MaskEntryState state;
   const std::string savedMask = ctx.FileMask.substr(0, 5);
 
-  FramedBox(p, 36, 9, 44, 11, 0, 7, 2);
+  const uint8_t frame = Colour(ctx, Role::MaskFrame);
+  FramedBox(p, 36, 9, 44, 11, Foreground(frame), Background(frame), 2);
   MoveCursor(p, 38, 10);
-  if (ctx.ColorDisplay) {
-    SetTextColor(p, 15);
-    SetTextBackground(p, 4);
-  } else {
-    SetTextColor(p, 15);
-    SetTextBackground(p, 0);
-  }
+  SetConsoleColours(ctx, Role::MaskText);
   WriteConsole(p, "*.");
 
   state.MaskExtension = {' ', ' ', ' '};
@@ -141,7 +137,7 @@ void MaskEntry(Context& ctx) {
     ctx.FileMask =
         "*." + std::string(state.MaskExtension.data(), static_cast<size_t>(state.MaskTyped));
   }
-  RestoreScreen(p, 3);
+  RestoreScreen(p, kMaskEntrySlot);
 }
 
 }  // namespace quillet

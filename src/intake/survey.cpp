@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/context.h"
+#include "core/screen_areas.h"
 #include "intake/file_name_step.h"
 
 namespace quillet {
@@ -120,18 +121,17 @@ void SurveyLine(SurveyTally& t, const std::string& line, int64_t tabSize) {
 // the file only ends its last page; any other form feed sets the pages.
 void SettleFormFeeds(Context& ctx, const SurveyTally& t) {
   CurrentJobState& job = ctx.CurrentJob;
-  const uint8_t value = ctx.Attr(0x1E, 0x0F);
   if (t.lastNonEmptyEndsInFormFeed && t.formFeeds == 1) {
     job.EmbeddedFormFeeds = 0;
     ctx.TrailingFormFeed = true;
-    WriteAt(ctx.dos, 16, 40, value, "Yes");
+    WriteField(ctx, Field::Page, "Yes");
     job.PageNumbers = 'Y';
   } else if (job.EmbeddedFormFeeds == 1) {
     ctx.WorkingSettings().PageNumbers = 'N';
     ctx.WorkingSettings().EmbeddedFormFeeds = 1;
-    WriteAt(ctx.dos, 16, 40, value, "N/A");
+    WriteField(ctx, Field::Page, "N/A");
   } else {
-    WriteAt(ctx.dos, 16, 40, value, "Yes");
+    WriteField(ctx, Field::Page, "Yes");
     job.PageNumbers = 'Y';
   }
 }
@@ -139,17 +139,17 @@ void SettleFormFeeds(Context& ctx, const SurveyTally& t) {
 // The two result lines; the counts are shown in full.
 void ShowResults(Context& ctx) {
   Platform& p = ctx.dos;
-  const uint8_t words = ctx.Attr(0x1A, 0x07);
-  const uint8_t lineCount = ctx.Attr(0x1E, 0x0F);
-  const uint8_t figures = ctx.Attr(0x1F, 0x0F);
-  WriteAt(p, 9, 28, words, "File contains ");
+  const uint8_t words = Colour(ctx, Role::Words);
+  const uint8_t lineCount = Colour(ctx, Role::Value);
+  const uint8_t figures = Colour(ctx, Role::Figure);
+  WriteAt(p, kMessageRow, 28, words, "File contains ");
   WriteNext(p, lineCount, std::to_string(ctx.SurveyLines));
   WriteNext(p, words, " lines.");
-  WriteAt(p, 10, 16, words, "Longest line in file is line ");
+  WriteAt(p, kMessageRow2, 16, words, "Longest line in file is line ");
   WriteNext(p, figures, std::to_string(ctx.LongestLineNumber));
   WriteNext(p, words, " with ");
   WriteNext(p, figures, std::to_string(ctx.LongestLine));
-  WriteNext(p, words, ctx.ColorDisplay ? " characters." : " characters");
+  WriteNext(p, words, Text(ctx, ModeText::LongestLineEnd));
 }
 
 }  // namespace
@@ -177,8 +177,8 @@ void SurveyFile(Context& ctx) {
   Platform& p = ctx.dos;
   CurrentJobState& job = ctx.CurrentJob;
   ctx.SurveyLines = 0;
-  FillBlock(p, 9, 8, 2, 67, ctx.Attr(0x11, 0x00), ' ');
-  WriteCentred(p, 10, 1, 80, ctx.Attr(0x1E, 0x0F), "Reading file");
+  ClearMessageArea(ctx);
+  WriteMessageLine(ctx, kMessageRow2, Role::Value, "Reading file");
 
   job.EmbeddedFormFeeds = 0;
   TextInput& text = job.CurrentText;
@@ -186,7 +186,7 @@ void SurveyFile(Context& ctx) {
     // Gone or unreadable since the text check: refused as the check refuses
     // a file, with the message of a file that cannot be opened.
     text.Close();
-    FillBlock(p, 9, 8, 2, 67, ctx.Attr(0x11, 0x00), ' ');
+    ClearMessageArea(ctx);
     ReportOpenFailure(ctx, kCannotOpenMessage);
     ctx.StepCode = StepCodes::BackUp;
     return;
@@ -208,9 +208,8 @@ void SurveyFile(Context& ctx) {
   ctx.LongestLineNumber = tally.longestLine;
   SettleFormFeeds(ctx, tally);
 
-  const uint8_t value = ctx.Attr(0x1E, 0x0F);
-  WriteAt(p, 16, 17, value, TooWideToMash(ctx) ? "N/A" : "No ");
-  if (!ctx.PrinterModesEnabled) WriteAt(p, 16, 17, value, "N/A");
+  WriteField(ctx, Field::Mash, TooWideToMash(ctx) ? "N/A" : "No ");
+  if (!ctx.PrinterModesEnabled) WriteField(ctx, Field::Mash, "N/A");
 
   ShowResults(ctx);
 

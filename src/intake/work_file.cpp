@@ -44,10 +44,6 @@ uint8_t UpperKey(Platform& p) {
   return static_cast<uint8_t>(std::toupper(key));
 }
 
-void ClearMessageArea(Context& ctx) {
-  FillBlock(ctx.dos, 9, 8, 2, 67, ctx.Attr(0x11, 0x00), ' ');
-}
-
 // The name the work file has in this pass: the current directory until a
 // drive was chosen, then that drive's root.
 std::string WorkFileName(const Context& ctx) {
@@ -70,24 +66,21 @@ bool IsOperatorsFile(Context& ctx, std::string_view dosName) {
 // drive choice again.
 void DriveRefused(Context& ctx, char drive) {
   Platform& p = ctx.dos;
-  FillBlock(p, 9, 8, 2, 67, ctx.Attr(0x14, 0x00), ' ');
-  if (drive == 'A' || drive == 'B') {
-    WriteCentred(p, 9, 1, 80, ctx.Attr(0x1E, 0x0F), "Drive not ready.  Press any key.");
-  } else if (ctx.ColorDisplay) {
-    WriteCentred(p, 9, 1, 80, 0x1E, "Drive does not exist.  Press any key.");
-  } else {
-    WriteCentred(p, 9, 1, 80, 0x0F, "Drive does not exist.  Press any key");
-  }
+  ClearMessageArea(ctx, Role::WarningBlank);
+  WriteMessageLine(ctx, kMessageRow, Role::Value,
+                   drive == 'A' || drive == 'B' ? "Drive not ready.  Press any key."
+                                                : Text(ctx, ModeText::DriveMissing));
   ReadKeyChar(p);
 }
 
 void NotEnoughSpaceOn(Context& ctx, char drive) {
   Platform& p = ctx.dos;
   ClearMessageArea(ctx);
-  WriteAt(p, 9, 25, ctx.Attr(0x1E, 0x07), "Not enough space on drive ");
-  WriteNext(p, ctx.Attr(0x1A, 0x0F), std::string(1, drive));
-  WriteNext(p, ctx.Attr(0x1A, 0x0F), ":");
-  WriteAt(p, 10, 24, ctx.Attr(0x1E, 0x07), "for work file.  Press any key.");
+  const uint8_t words = Colour(ctx, Role::Request), name = Colour(ctx, Role::Emphasis);
+  WriteAt(p, kMessageRow, 25, words, "Not enough space on drive ");
+  WriteNext(p, name, std::string(1, drive));
+  WriteNext(p, name, ":");
+  WriteAt(p, kMessageRow2, 24, words, "for work file.  Press any key.");
   ReadKeyChar(p);
 }
 
@@ -106,8 +99,8 @@ void EraseMadeFile(Context& ctx, const std::string& name) {
 void CannotCreateMessage(Context& ctx) {
   Platform& p = ctx.dos;
   ClearMessageArea(ctx);
-  WriteCentred(p, 9, 1, 80, ctx.Attr(0x1A, 0x0F), "Cannot create work file.");
-  WriteCentred(p, 10, 1, 80, ctx.Attr(0x1E, 0x07), "Press any key.");
+  WriteMessageLine(ctx, kMessageRow, Role::Emphasis, "Cannot create work file.");
+  WriteMessageLine(ctx, kMessageRow2, Role::Request, "Press any key.");
   ErrorBuzz(ctx);
   (void)ReadKeyChar(p);
 }
@@ -119,21 +112,13 @@ bool SelectWorkDrive(Context& ctx) {
   ctx.DriveChosen = true;
   for (;;) {
     ClearMessageArea(ctx);
-    if (ctx.ColorDisplay) {
-      WriteAt(p, 9, 15, 0x1E, "Press ");
-      WriteNext(p, 0x1A, "A..F ");
-      WriteNext(p, 0x1E, "to select new drive for temporary file,");
-      WriteAt(p, 10, 29, 0x1E, "or press ");
-      WriteNext(p, 0x1F, "Esc ");
-      WriteNext(p, 0x1E, "to exit.");
-    } else {
-      WriteAt(p, 9, 15, 0x17, "Press ");
-      WriteNext(p, 0x1F, "A..F ");
-      WriteNext(p, 0x17, "to select new drive for temporary file.");
-      WriteAt(p, 10, 29, 0x07, "or press ");
-      WriteNext(p, 0x0F, "Esc ");
-      WriteNext(p, 0x07, "to exit.");
-    }
+    const uint8_t words = Colour(ctx, Role::DriveWords), request = Colour(ctx, Role::Request);
+    WriteAt(p, kMessageRow, 15, words, "Press ");
+    WriteNext(p, Colour(ctx, Role::DriveKeys), "A..F ");
+    WriteNext(p, words, Text(ctx, ModeText::DriveChoiceEnd));
+    WriteAt(p, kMessageRow2, 29, request, "or press ");
+    WriteNext(p, Colour(ctx, Role::Key), "Esc ");
+    WriteNext(p, request, "to exit.");
 
     uint8_t key;
     do key = UpperKey(p);
@@ -182,8 +167,8 @@ bool SelectWorkDrive(Context& ctx) {
 void NoMoreSpace(Context& ctx, const std::string& name, bool made) {
   Platform& p = ctx.dos;
   ClearMessageArea(ctx);
-  WriteCentred(p, 9, 1, 80, ctx.Attr(0x1A, 0x0F), "No more space on disk!");
-  WriteCentred(p, 10, 1, 80, ctx.Attr(0x1E, 0x07), "Press any key.");
+  WriteMessageLine(ctx, kMessageRow, Role::Emphasis, "No more space on disk!");
+  WriteMessageLine(ctx, kMessageRow2, Role::Request, "Press any key.");
   for (int i = 0; i < 5; ++i) {
     StartTone(p, 600);
     Pause(p, 70);
@@ -305,8 +290,8 @@ bool RoomTest(Context& ctx) {
   if (ctx.NeededSpace < currentDriveFree) return true;
 
   ClearMessageArea(ctx);
-  WriteCentred(p, 9, 1, 80, ctx.Attr(0x1E, 0x0F), "Not enough room on disk to create work file.");
-  WriteCentred(p, 10, 1, 80, ctx.Attr(0x1A, 0x07), "Create file on another drive? ([Y], N)");
+  WriteMessageLine(ctx, kMessageRow, Role::Value, "Not enough room on disk to create work file.");
+  WriteMessageLine(ctx, kMessageRow2, Role::Words, "Create file on another drive? ([Y], N)");
   ErrorBuzz(ctx);
   uint8_t key;
   do key = UpperKey(p);
@@ -327,7 +312,7 @@ Pass CopyPass(Context& ctx, std::string& name) {
   Platform& p = ctx.dos;
   ctx.WorkFileInUse = true;
   ClearMessageArea(ctx);
-  WriteCentred(p, 10, 1, 80, ctx.Attr(0x1E, 0x0F), "Creating temporary work file");
+  WriteMessageLine(ctx, kMessageRow2, Role::Value, "Creating temporary work file");
   if (ctx.CurrentJob.CurrentText.Reset(p) != IoCodes::Ok) {
     FileGone(ctx);
     return Pass::GaveUp;
@@ -371,7 +356,6 @@ Pass CopyPass(Context& ctx, std::string& name) {
 }  // namespace
 
 void PrepareWorkFile(Context& ctx) {
-  Platform& p = ctx.dos;
   CurrentJobState& job = ctx.CurrentJob;
   // A -1 left by an earlier file (the first of two stacked files whose work
   // file was declined) must not stop this file's copy.
@@ -394,7 +378,7 @@ void PrepareWorkFile(Context& ctx) {
 
   job.CurrentText.Close();
   job.CurrentText.Assign(name);
-  FillBlock(p, 10, 8, 1, 67, ctx.Attr(0x11, 0x00), ' ');
+  ClearMessageLine(ctx, kMessageRow2);
   ctx.DriveChosen = false;
 }
 

@@ -77,6 +77,9 @@ void GrowBox(Platform& p, int col1, int row1, int col2, int row2, int fg, int bg
 bool SaveScreen(Platform& p, int n);
 bool RestoreScreen(Platform& p, int n);
 
+// SetCursor's two shapes.
+inline constexpr uint16_t kCursorHidden = 0x2000;
+inline constexpr uint16_t kCursorNormal = 0;
 void SetCursor(Platform& p, uint16_t flags);
 CursorState GetCursorState(const Platform& p);
 void SetCursorState(Platform& p, const CursorState& c);

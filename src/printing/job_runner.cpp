@@ -17,10 +17,8 @@ namespace {
 // The main screen's file line: the name field cleared, then the name beside
 // the "File:" label in the console colours.
 void ShowFileName(Context& ctx) {
-  Platform& dos = ctx.dos;
-  FillBlock(dos, 13, 12, 1, 65, ctx.Attr(0x11, 0x00), ' ');
-  SetValueTextColours(ctx);
-  WriteAtXY(dos, 12, 13, ctx.CurrentJob.CurrentFileName);
+  ClearFileLine(ctx);
+  WriteFileLine(ctx, ctx.CurrentJob.CurrentFileName);
 }
 
 // The runner's own order of tests: mashed first, then numbered, then the

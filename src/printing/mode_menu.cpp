@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/context.h"
+#include "core/screen_areas.h"
 #include "printing/styles.h"
 
 namespace quillet {
@@ -16,10 +17,10 @@ constexpr int kAnswerCol = 44;
 
 void DrawMenu(Context& ctx) {
   Platform& dos = ctx.dos;
-  FramedBox(dos, 15, 2, 65, 23, 15, ctx.ColorDisplay ? 2 : 0, 0xB2);
-  const uint8_t heading = ctx.Attr(0x2E, 0x0F);
-  const uint8_t note = ctx.Attr(0x20, 0x07);
-  const uint8_t entry = ctx.Attr(0x2F, 0x0F);
+  const uint8_t entry = Colour(ctx, Role::PopUpFrame);
+  FramedBox(dos, 15, 2, 65, 23, Foreground(entry), Background(entry), 0xB2);
+  const uint8_t heading = Colour(ctx, Role::PopUpHeading);
+  const uint8_t note = Colour(ctx, Role::PopUpNote);
   WriteCentred(dos, 4, 1, 80, heading, "Press the number for the mode you want.");
   WriteCentred(dos, 5, 1, 80, heading,
                ctx.ToshibaMode ? "You must have a Toshiba printer."
@@ -37,7 +38,7 @@ void DrawMenu(Context& ctx) {
 }
 
 void WriteAnswer(Context& ctx, char ch) {
-  WriteAt(ctx.dos, kAnswerRow, kAnswerCol, ctx.Attr(0x20, 0x0F), std::string(1, ch));
+  WriteAt(ctx.dos, kAnswerRow, kAnswerCol, Colour(ctx, Role::PopUpLabel), std::string(1, ch));
 }
 
 // One key; an extended key is read whole and given as 0, so that its scan
@@ -68,21 +69,21 @@ bool SendChoice(Context& ctx, char style) {
 
 void PrinterNotReady(Context& ctx) {
   Platform& dos = ctx.dos;
-  const uint8_t attr = ctx.Attr(0x2F, 0x0F);
+  const uint8_t attr = Colour(ctx, Role::PopUpFrame);
   WriteAt(dos, 20, 26, attr, "Printer not on, or not ready.");
   WriteAt(dos, 21, 32, attr, "(Press any key)");
   StartTone(dos, 600);
   Pause(dos, 100);
   StopTone(dos);
   ReadWholeKey(ctx);
-  FillBlock(dos, 20, 22, 2, 33, ctx.Attr(0x2F, 0x00), ' ');
+  FillBlock(dos, 20, 22, 2, 33, Colour(ctx, Role::PopUpBlank), ' ');
 }
 
 }  // namespace
 
 void PrinterModeMenu(Context& ctx) {
   Platform& dos = ctx.dos;
-  SaveScreen(dos, 2);
+  SaveScreen(dos, kModeMenuSlot);
   DrawMenu(ctx);
   for (;;) {
     WriteAnswer(ctx, ' ');
@@ -105,7 +106,7 @@ void PrinterModeMenu(Context& ctx) {
     }
     PrinterNotReady(ctx);
   }
-  RestoreScreen(dos, 2);
+  RestoreScreen(dos, kModeMenuSlot);
 }
 
 }  // namespace quillet

@@ -51,10 +51,6 @@ void FormFeedUnlessLast(Context& ctx) {
   if (ctx.CurrentJob.LastChar != kFormFeed) (void)PrinterWriteByte(ctx.dos, kFormFeed);
 }
 
-void ClearLongPrompt(Context& ctx) {
-  FillBlock(ctx.dos, 9, 8, 2, 67, ctx.Attr(0x11, 0x00), ' ');
-}
-
 }  // namespace
 
 void CheckPrinterOn(Context& ctx) {
@@ -62,15 +58,9 @@ void CheckPrinterOn(Context& ctx) {
   while (PrinterState(p) == PrinterStates::Off) {
     Tone(ctx, 400, 50);
     ClearPromptArea(ctx);
-    if (ctx.ColorDisplay) {
-      WriteAt(p, 15, 49, 0x9E, "Printer not on!");
-      WriteNext(p, 0x1A, " Press Enter");
-      WriteCentred(p, 16, 49, 77, 0x1A, "when ready or Esc to quit");
-    } else {
-      WriteAt(p, 15, 49, 0x8F, "Printer not on!");
-      WriteNext(p, 0x07, " Press Enter ");
-      WriteCentred(p, 16, 49, 77, 0x07, "when ready or Esc to abort");
-    }
+    WriteAt(p, kPromptRow, kPromptLeft, Colour(ctx, Role::Alarm), "Printer not on!");
+    WriteNext(p, Colour(ctx, Role::Words), Text(ctx, ModeText::PrinterNotOnPress));
+    WritePromptLine(ctx, kPromptRow2, Role::Words, Text(ctx, ModeText::PrinterNotOnWhen));
     uint8_t key;
     do key = ReadPromptKey(ctx);
     while (key != kEnter && key != kEsc);
@@ -82,21 +72,21 @@ void CheckPrinterOn(Context& ctx) {
 
 void JobReadyPrompt(Context& ctx) {
   Platform& p = ctx.dos;
-  SetCursor(p, 0x2000);
+  SetCursor(p, kCursorHidden);
   ClearPromptArea(ctx);
-  const uint8_t b = ctx.Attr(0x1E, 0x07);
-  const uint8_t c = ctx.Attr(0x1A, 0x0F);
-  const uint8_t d = ctx.Attr(0x1F, 0x0F);
+  const uint8_t words = Colour(ctx, Role::Request);
+  const uint8_t stress = Colour(ctx, Role::Emphasis);
+  const uint8_t space = Colour(ctx, Role::Key);
   while (!PrinterReady(p)) {
-    ClearLongPrompt(ctx);
-    WriteAt(p, 9, 19, b, "Printer not on or not ready.  Press ");
-    WriteNext(p, c, "Enter ");
-    WriteNext(p, b, "when");
-    WriteAt(p, 10, 23, b, "ready, ");
-    WriteNext(p, d, "Space ");
-    WriteNext(p, b, "to ignore, or ");
-    WriteNext(p, c, "Esc ");
-    WriteNext(p, b, "to exit.");
+    ClearMessageArea(ctx);
+    WriteAt(p, kMessageRow, 19, words, "Printer not on or not ready.  Press ");
+    WriteNext(p, stress, "Enter ");
+    WriteNext(p, words, "when");
+    WriteAt(p, kMessageRow2, 23, words, "ready, ");
+    WriteNext(p, space, "Space ");
+    WriteNext(p, words, "to ignore, or ");
+    WriteNext(p, stress, "Esc ");
+    WriteNext(p, words, "to exit.");
     Tone(ctx, 500, 50);
     uint8_t key;
     do key = ReadPromptKey(ctx);
@@ -106,26 +96,27 @@ void JobReadyPrompt(Context& ctx) {
     }
     if (key == kSpace) break;
   }
-  ClearLongPrompt(ctx);
+  ClearMessageArea(ctx);
 }
 
 void PrinterProbe(Context& ctx) {
   Platform& p = ctx.dos;
-  const uint8_t d = ctx.Attr(0x1E, 0x07);
-  const uint8_t c = ctx.Attr(0x1A, 0x0F);
-  const uint8_t b = ctx.Attr(0x1F, 0x0F);
+  const uint8_t words = Colour(ctx, Role::Request);
+  const uint8_t stress = Colour(ctx, Role::Emphasis);
+  const uint8_t space = Colour(ctx, Role::Key);
   uint8_t key;
   for (;;) {
     if (PrinterWriteByte(p, 0x00) == IoCodes::Ok) return;
     ClearPromptArea(ctx);
-    WriteCentred(p, 9, 1, 80, d, "Problem at the printer.  Printer must be turned on and on-line.");
-    WriteAt(p, 10, 13, d, "Press ");
-    WriteNext(p, c, "Enter ");
-    WriteNext(p, d, "when ready, ");
-    WriteNext(p, b, "Space ");
-    WriteNext(p, d, "to ignore, or ");
-    WriteNext(p, c, "Esc ");
-    WriteNext(p, d, "to quit.");
+    WriteMessageLine(ctx, kMessageRow, Role::Request,
+                     "Problem at the printer.  Printer must be turned on and on-line.");
+    WriteAt(p, kMessageRow2, 13, words, "Press ");
+    WriteNext(p, stress, "Enter ");
+    WriteNext(p, words, "when ready, ");
+    WriteNext(p, space, "Space ");
+    WriteNext(p, words, "to ignore, or ");
+    WriteNext(p, stress, "Esc ");
+    WriteNext(p, words, "to quit.");
     for (int i = 0; i < 3; ++i) {
       StartTone(p, 700);
       Pause(p, 100);
@@ -137,7 +128,7 @@ void PrinterProbe(Context& ctx) {
     key = ReadPromptKey(ctx);
     if (key == kEsc || key == kSpace) break;
   }
-  ClearLongPrompt(ctx);
+  ClearMessageArea(ctx);
   if (key == kSpace) return;
   CloseText(ctx);
   EraseWorkFile(ctx);
@@ -147,8 +138,8 @@ void PrinterProbe(Context& ctx) {
 void PrinterOffExit(Context& ctx, PrintKind kind) {
   Platform& p = ctx.dos;
   ClearPromptArea(ctx);
-  WriteCentred(p, 15, 49, 77, ctx.Attr(0x9E, 0x8F), "Printer was turned off!");
-  WriteCentred(p, 16, 49, 77, ctx.Attr(0x1F, 0x0F), "Press any key to exit");
+  WritePromptLine(ctx, kPromptRow, Role::Alarm, "Printer was turned off!");
+  WritePromptLine(ctx, kPromptRow2, Role::Key, "Press any key to exit");
   for (int i = 0; i < 5; ++i) {
     Tone(ctx, 600, 75);
     Pause(p, 75);
@@ -165,23 +156,21 @@ void PrinterOffExit(Context& ctx, PrintKind kind) {
 void QuitOrExitPrompt(Context& ctx) {
   Platform& p = ctx.dos;
   auto& job = ctx.CurrentJob;
-  const uint8_t question = ctx.Attr(0x1F, 0x0F);
-  const uint8_t blank = ctx.Attr(0x11, 0x00);
   uint8_t key;
   if (job.FileIndex < ctx.StackIndex && ctx.StackIndex != 1) {
-    WriteCentred(p, 11, 1, 80, question, "Quit printing current file? ([Y],N)");
+    WriteMessageLine(ctx, kQuestionRow, Role::Question, "Quit printing current file? ([Y],N)");
     do key = ReadUpperKey(ctx);
     while (key != kEnter && key != 'N' && key != 'Y');
-    FillBlock(p, 11, 20, 1, 40, blank, ' ');
+    ClearMessageLine(ctx, kQuestionRow);
     job.PrintKey = 'A';
     if (key == 'N') return;
     job.QuitFile = true;
   }
-  WriteCentred(p, 11, 1, 80, question, "Exit to DOS? (Y/N)");
+  WriteMessageLine(ctx, kQuestionRow, Role::Question, "Exit to DOS? (Y/N)");
   do key = ReadUpperKey(ctx);
   while (key != 'N' && key != 'Y');
   if (key == 'N') {
-    WriteCentred(p, 11, 1, 80, blank, "                    ");
+    ClearMessageLine(ctx, kQuestionRow);
     job.PrintKey = 'A';
     return;
   }

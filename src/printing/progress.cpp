@@ -15,7 +15,7 @@ namespace quillet {
 namespace {
 
 constexpr int kCells = 20;
-constexpr int kBarRow = 10;
+constexpr int kBarRow = kMessageRow2;
 constexpr int kBarCol = 31;
 constexpr char kFilledCell[] = "\xDB";
 
@@ -26,22 +26,22 @@ constexpr int kWhite = 15;
 
 void WriteEscHint(Context& ctx) {
   Platform& p = ctx.dos;
-  const uint8_t text = ctx.Attr(0x1A, 0x07);
-  WriteAt(p, 15, 57, text, "Press ");
-  WriteNext(p, ctx.Attr(0x1F, 0x0F), "Esc ");
+  const uint8_t text = Colour(ctx, Role::Words);
+  WriteAt(p, kPromptRow, 57, text, "Press ");
+  WriteNext(p, Colour(ctx, Role::Key), "Esc ");
   WriteNext(p, text, "to");
-  WriteCentred(p, 16, 49, 77, text, "stop printing.");
+  WritePromptLine(ctx, kPromptRow2, Role::Words, "stop printing.");
 }
 
-void WriteFileLine(Context& ctx) {
+void WritePrintTitle(Context& ctx) {
   Platform& p = ctx.dos;
-  const uint8_t words = ctx.Attr(0x1E, 0x0F);
+  const uint8_t words = Colour(ctx, Role::Value);
   if (ctx.StackIndex == 1) {
-    WriteCentred(p, 9, 1, 80, words, "Printing");
+    WriteMessageLine(ctx, kMessageRow, Role::Value, "Printing");
     return;
   }
-  const uint8_t numbers = ctx.Attr(0x1A, 0x07);
-  WriteAt(p, 9, 31, words, "Printing file ");
+  const uint8_t numbers = Colour(ctx, Role::Words);
+  WriteAt(p, kMessageRow, 31, words, "Printing file ");
   WriteNext(p, numbers, std::to_string(ctx.CurrentJob.FileIndex));
   WriteNext(p, words, " of ");
   WriteNext(p, numbers, std::to_string(ctx.StackIndex));
@@ -82,10 +82,10 @@ void StartProgress(Context& ctx) {
   ctx.CurrentJob.ProgressCells = 0;
   ClearPromptArea(ctx);
   WriteEscHint(ctx);
-  FillBlock(p, 9, 8, 2, 65, ctx.Attr(0x11, 0x00), ' ');
-  WriteFileLine(ctx);
-  SetCursor(p, 0x2000);
-  WriteAt(p, kBarRow, 28, ctx.Attr(0x1F, 0x0F), "0%");
+  ClearMessageArea(ctx);
+  WritePrintTitle(ctx);
+  SetCursor(p, kCursorHidden);
+  WriteAt(p, kBarRow, 28, Colour(ctx, Role::Key), "0%");
   MoveCursor(p, kBarCol, kBarRow);
   SetValueTextColours(ctx);  // the bar's cells: yellow on blue or white on black
   WriteTrack(ctx);

@@ -4,6 +4,7 @@
 // the main screen's border.
 #include "screens/title_box.h"
 
+#include "core/colours.h"
 #include "core/context.h"
 #include "core/program.h"
 
@@ -26,7 +27,7 @@ void Put(Context& ctx, const Looks& looks, int row, int col, uint8_t ch, bool br
 }  // namespace
 
 void DrawChaseFrame(Context& ctx, ChasePhase phase) {
-  const Looks looks = ctx.ColorDisplay ? Looks{0x1E, 0x16, false} : Looks{0x0F, 0x00, true};
+  const Looks looks{Colour(ctx, Role::ChaseBright), Colour(ctx, Role::ChaseDim), !ctx.ColorDisplay};
   const bool a = phase == ChasePhase::A;
   // Lines: pairs of columns from 12, dim first in phase A; corners bright in A.
   auto lineBright = [a](int col) { return (((col - 12) / 2) % 2 == 1) == a; };
@@ -47,17 +48,20 @@ void DrawChaseFrame(Context& ctx, ChasePhase phase) {
 }
 
 void ShowTitleBox(Context& ctx) {
-  GrowBox(ctx.dos, 4, 5, 77, 19, 15, ctx.ColorDisplay ? 1 : 0, 2);
-  WriteCentred(ctx.dos, 9, 1, 80, ctx.Attr(0x1A, 0x0F), kProgramName);
-  WriteCentred(ctx.dos, 10, 1, 80, ctx.Attr(0x1E, 0x0F), std::string("Version ") + kProgramVersion);
-  WriteCentred(ctx.dos, 12, 1, 80, ctx.Attr(0x1E, 0x0F), "Made by the Quillet! developers, 2026");
+  const uint8_t frame = Colour(ctx, Role::Frame);
+  GrowBox(ctx.dos, 4, 5, 77, 19, Foreground(frame), Background(frame), 2);
+  WriteCentred(ctx.dos, 9, 1, 80, Colour(ctx, Role::Emphasis), kProgramName);
+  WriteCentred(ctx.dos, 10, 1, 80, Colour(ctx, Role::Value),
+               std::string("Version ") + kProgramVersion);
+  WriteCentred(ctx.dos, 12, 1, 80, Colour(ctx, Role::Value),
+               "Made by the Quillet! developers, 2026");
   for (int i = 0; i < 40; ++i) {
     DrawChaseFrame(ctx, ChasePhase::A);
     Pause(ctx.dos, 150);
     DrawChaseFrame(ctx, ChasePhase::B);
     Pause(ctx.dos, 150);
   }
-  FillBlock(ctx.dos, 6, 5, 11, 71, ctx.Attr(0x11, 0x00), ' ');
+  FillBlock(ctx.dos, 6, 5, 11, 71, Colour(ctx, Role::Blank), ' ');
 }
 
 }  // namespace quillet
