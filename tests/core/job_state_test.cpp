@@ -7,11 +7,13 @@
 #include <string>
 
 #include "core/context.h"
+#include "support/case_name.h"
 #include "support/rig.h"
 
 namespace quillet {
 namespace {
 
+using test::PrintTo;
 using test::Rig;
 
 PrintSettings Sample(const std::string& path) {
@@ -93,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StackCase{"StackWhenFullIsIgnored", false, 3, 3, 0, StepCodes::GoOn},
                     StackCase{"CommitSingleStaysAtOne", true, 1, 1, 1, StepCodes::PrintNow},
                     StackCase{"CommitSecond", true, 2, 3, 2, StepCodes::PrintNow}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 }  // namespace
 }  // namespace quillet

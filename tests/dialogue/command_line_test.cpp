@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace quillet {
 namespace {
+
+using test::PrintTo;
 
 struct RequestCase {
   const char* name;
@@ -34,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RequestCase{"OtherHyphen", {"-x"}, CommandLineRequest::Run},
                       RequestCase{"LongerWord", {"--helpme"}, CommandLineRequest::Run},
                       RequestCase{"SlashHelp", {"/h"}, CommandLineRequest::Run}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(CommandLineTexts, VersionIsTheProgramNameAndNumber) {
   EXPECT_EQ(VersionText(), "quillet 1.0\n");

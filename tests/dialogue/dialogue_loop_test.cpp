@@ -10,10 +10,13 @@
 #include "dialogue/startup.h"
 #include "dialogue_fixture.h"
 #include "intake/survey.h"
+#include "support/case_name.h"
 #include "support/rig.h"
 
 namespace quillet {
 namespace {
+
+using test::PrintTo;
 
 using test::Rig;
 using test::RigOptions;
@@ -252,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "",
                              LoopState::PrintStack,
                              3}),
-    [](const testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(DialogueLoopTest, MashThenSpaceInFinalChoiceShowsYesAgain) {
   Rig rig;

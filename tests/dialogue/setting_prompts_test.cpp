@@ -9,10 +9,13 @@
 #include "dialogue/startup.h"
 #include "dialogue_fixture.h"
 #include "intake/survey.h"
+#include "support/case_name.h"
 #include "support/rig.h"
 
 namespace quillet {
 namespace {
+
+using test::PrintTo;
 
 using test::Rig;
 using test::RigOptions;
@@ -126,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {16, 40, "Yes", 0x0F}},
                    40,
                    16}),
-    [](const testing::TestParamInfo<PromptLook>& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(SettingPromptsTest, TabPromptRefusesZeroAndTakesADigit) {
   Rig rig;

@@ -19,6 +19,11 @@ struct SwitchCase {
   std::string message;  // what the console shows on row 1
 };
 
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+  *os << (c.colourAdapter ? "colour" : "mono");
+  for (const auto& a : c.args) *os << " " << a;
+}
+
 class SwitchesTest : public testing::TestWithParam<SwitchCase> {};
 
 TEST_P(SwitchesTest, ReadsFirstCharactersOfTwoParameters) {

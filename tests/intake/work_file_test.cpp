@@ -18,11 +18,14 @@
 #include <string>
 
 #include "core/context.h"
+#include "support/case_name.h"
 #include "support/full_disk.h"
 #include "support/rig.h"
 
 namespace quillet {
 namespace {
+
+using test::PrintTo;
 
 namespace fs = std::filesystem;
 using test::Rig;
@@ -170,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "a\r\n\r\nb\r\n\r\nc\r\n"},
         CopyCase{"EmptyFile", "", 8, 'x', ""},
         CopyCase{"FormFeedAtTheVeryEnd", "a\f", 8, 'x', "a\r\n" + kBlock}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(WorkFile, MadeLeavesCurrentTextClosedNamingIt) {
   SetUpFile("one\r\ntwo\fthree\r\n");
@@ -403,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        "Drive not ready.  Press any key.", 0x1E},
                       MissingDriveCase{"MissingDirectoryD", 'D', true, true,
                                        "Drive does not exist.  Press any key.", 0x1E}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 // ---- A full disk while copying ----
 

@@ -16,10 +16,13 @@
 #include <vector>
 
 #include "core/context.h"
+#include "support/case_name.h"
 #include "support/rig.h"
 
 namespace quillet {
 namespace {
+
+using test::PrintTo;
 
 namespace fs = std::filesystem;
 using test::Rig;
@@ -159,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MashedSheets,
                                            SheetCase{"TwoFullSheets", 400},
                                            SheetCase{"OneRowOnASecondSheet", 201},
                                            SheetCase{"TwoDigitColumnNumbers", 2001}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 // The layouts spelt out, independently of the sheet builder above.
 TEST_F(Mashed, LiteralRowsAndHeadings) {

@@ -49,6 +49,10 @@ struct ChoiceCase {
   std::string bytes;
 };
 
+void PrintTo(const ChoiceCase& c, std::ostream* os) {
+  *os << (c.toshiba ? "Toshiba " : "Epson ") << c.choice;
+}
+
 class ModeMenuChoice : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(ModeMenuChoice, SendsResetAndStyleKeepsTheStyleAndRestoresTheScreen) {

@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/case_name.h"
 #include "support/rig.h"
 
 namespace quillet {
 namespace {
+
+using test::PrintTo;
 
 using test::Rig;
 using test::RigOptions;
@@ -343,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OffExitCase{"SingleAfterFormFeed", PrintKind::SingleColumn, false, 0x0C, ""},
                     OffExitCase{"MashedWorkFile", PrintKind::Mashed, true, 'a', ""},
                     OffExitCase{"MashedUserFile", PrintKind::Mashed, false, 'a', ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 // ---- QuitOrExitPrompt -------------------------------------------------------
 
@@ -427,7 +430,7 @@ INSTANTIATE_TEST_SUITE_P(Table, QuitOrExitKeysTest,
                              QuitCase{"FirstOfTwoYesThenNo", 1, 2, "yN", false, true},
                              QuitCase{"FirstOfTwoYesThenEnterThenNo", 1, 2, "Y\rn", false, true},
                              QuitCase{"FirstOfTwoEnterThenYes", 1, 2, "\ry", true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 TEST(QuitOrExitPromptTest, ExitAfterTheLastFormFeedSendsNone) {
   Rig rig;

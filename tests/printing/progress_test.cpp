@@ -109,6 +109,10 @@ struct TickCase {
   int cellsBeforeFinish;
 };
 
+void PrintTo(const TickCase& c, std::ostream* os) {
+  *os << c.lines << " lines step " << c.step;
+}
+
 class ProgressTickTest : public testing::TestWithParam<TickCase> {};
 
 TEST_P(ProgressTickTest, CellsForTheWorkedValues) {

@@ -9,10 +9,13 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "support/case_name.h"
 #include "support/rig.h"
 
 namespace quillet {
 namespace {
+
+using test::PrintTo;
 
 using test::Rig;
 
@@ -177,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The rest of a line longer than 250 characters is never printed.
         StreamCase{"LongLineCut", Path::AsIs, std::string(300, 'x') + "\r\ny",
                    std::string(250, 'x') + "\r\ny\r\n" + FF}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(PrintStreamTest, LastCharCarriesFromFileToFile) {
   Rig rig;
@@ -384,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P(
                     QuitFileCase{"AfterAFormFeed",
                                  "L100\x0C\r\nL101\x0C\r\nL102\x0C\r\nL103\x0C\r\n" + TwentyLines(),
                                  "L100\x0CL101\x0CL102\x0CL103\x0C"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(QuitFileTest, QuitOnlyTheFileThenTheNextPrints) {
   Rig rig;

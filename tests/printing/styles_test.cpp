@@ -6,10 +6,13 @@
 
 #include <string>
 
+#include "support/case_name.h"
 #include "support/rig.h"
 
 namespace quillet {
 namespace {
+
+using test::PrintTo;
 
 using test::Rig;
 
@@ -125,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SendCase{"ToshibaTwelveDraft", true, true, '2', "1B 1A 49 1B 2A 30 1B 45 31 30",
                              "1B 1A 49"},
                     SendCase{"SSwitch", false, false, '4', "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(SendSequenceTest, FailedWriteIsDroppedAndTheNextGoesOut) {
   Rig rig;
@@ -142,6 +145,11 @@ struct WidthCase {
   std::string line;
   bool tooWide;
 };
+
+void PrintTo(const WidthCase& c, std::ostream* os) {
+  *os << "style " << c.style << " pad " << c.pad << " tab " << c.tab << ", " << c.line.size()
+      << (c.line.find('\t') != std::string::npos ? " tabs" : " characters");
+}
 
 class CheckLineWidthTest : public testing::TestWithParam<WidthCase> {};
 
