@@ -270,6 +270,10 @@ class CommandTarget : public PrinterTarget {
 };
 
 // A capture file: appended to, never truncated, created with the first byte.
+// A write that fails (a full disk, a quota, the file removed) makes the
+// printer off-line: the bytes not written wait here, the next state query
+// says off-line, and each query after it tries them again, so the operator
+// can make room and go on without a gap.
 class FileTarget : public PrinterTarget {
  public:
   explicit FileTarget(std::string path) : path_(std::move(path)) {}
@@ -279,9 +283,43 @@ class FileTarget : public PrinterTarget {
 
   IoCodes Write(std::string_view bytes) override {
     if (bytes.empty()) return IoCodes::Ok;
+    if (failed_) {
+      Keep(bytes);
+      return code_;
+    }
+    return Hand(bytes);
+  }
+
+  PrinterStates State() override {
+    if (!failed_) return PrinterStates::Ready;
+    if (!reported_) {
+      reported_ = true;
+      return PrinterStates::Off;
+    }
+    if (lost_) return PrinterStates::Off;
+    std::string waiting;
+    waiting.swap(pending_);
+    failed_ = false;
+    if (Hand(waiting) == IoCodes::Ok) return PrinterStates::Ready;
+    reported_ = true;  // this query says so: the next one tries again
+    return PrinterStates::Off;
+  }
+
+  bool Interactive() const override { return false; }
+
+  bool Captures(uint64_t device, uint64_t inode) const override {
+    struct stat st;
+    const bool known = fd_ >= 0 ? fstat(fd_, &st) == 0 : stat(path_.c_str(), &st) == 0;
+    return known && static_cast<uint64_t>(st.st_dev) == device &&
+           static_cast<uint64_t>(st.st_ino) == inode;
+  }
+
+ private:
+  // Appends the bytes to the file; on a failure keeps what was not written.
+  IoCodes Hand(std::string_view bytes) {
     if (fd_ < 0) {
       fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-      if (fd_ < 0) return IoCodeFromErrno(errno, HostOp::Write);
+      if (fd_ < 0) return Fail(IoCodeFromErrno(errno, HostOp::Write), bytes);
     }
     size_t done = 0;
     while (done < bytes.size()) {
@@ -291,22 +329,82 @@ class FileTarget : public PrinterTarget {
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
-      return n < 0 ? IoCodeFromErrno(errno, HostOp::Write) : IoCodes::DiskFull;
+      return Fail(n < 0 ? IoCodeFromErrno(errno, HostOp::Write) : IoCodes::DiskFull,
+                  bytes.substr(done));
     }
+    // Bytes written to a file that was removed meanwhile reach nobody: they
+    // wait for a new file at the name.
+    struct stat st;
+    if (fstat(fd_, &st) == 0 && st.st_nlink == 0) return Fail(IoCodes::FileNotFound, bytes);
     return IoCodes::Ok;
   }
 
-  PrinterStates State() override { return PrinterStates::Ready; }
-  bool Interactive() const override { return false; }
+  IoCodes Fail(IoCodes code, std::string_view notWritten) {
+    if (code == IoCodes::Ok) code = IoCodes::OtherFault;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    failed_ = true;
+    reported_ = false;
+    code_ = code;
+    Keep(notWritten);
+    return code;
+  }
 
- private:
+  // Memory stays bounded: past this much the print is lost for good and the
+  // printer stays off-line.
+  void Keep(std::string_view bytes) {
+    if (pending_.size() + bytes.size() > kKeptAtMost) {
+      lost_ = true;
+      pending_.clear();
+      pending_.shrink_to_fit();
+    }
+    if (!lost_) pending_.append(bytes);
+  }
+
+  static constexpr size_t kKeptAtMost = 16 * kBlock;
   std::string path_;
   int fd_ = -1;
+  std::string pending_;         // not written since the failure
+  IoCodes code_ = IoCodes::Ok;  // the failure's code
+  bool failed_ = false;
+  bool reported_ = false;  // a state query has said off-line since the failure
+  bool lost_ = false;      // more failed than could be kept
 };
 
 bool Exists(const char* path) {
   struct stat st;
   return stat(path, &st) == 0;
+}
+
+// Why a capture file at path could never be written ("" when it can): the
+// path is a directory, its directory is missing or not writable, or the
+// file is there and not writable.
+std::string CaptureProblem(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return "is a directory";
+    if (access(path.c_str(), W_OK) != 0) return "cannot be written";
+    return "";
+  }
+  const size_t slash = path.find_last_of('/');
+  const std::string dir =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  if (stat(dir.c_str(), &st) != 0) return "is in a directory that does not exist";
+  if (!S_ISDIR(st.st_mode)) return "is in a directory that does not exist";
+  if (access(dir.c_str(), W_OK | X_OK) != 0) return "is in a directory that cannot be written";
+  return "";
+}
+
+// A capture file that can work, or false with the message.
+bool CaptureTarget(const std::string& path, const std::string& what,
+                   std::unique_ptr<PrinterTarget>& out, std::string& error) {
+  const std::string problem = CaptureProblem(path);
+  if (!problem.empty()) {
+    error = what + " " + problem + " (the printer's capture file must be writable)";
+    return false;
+  }
+  out = std::make_unique<FileTarget>(path);
+  return true;
 }
 
 }  // namespace
@@ -360,8 +458,9 @@ bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out,
     }
     char cwd[4096];
     std::string dir = getcwd(cwd, sizeof cwd) ? cwd : ".";
-    out = std::make_unique<FileTarget>(dir + (dir == "/" ? "" : "/") + "LPT1.PRN");
-    return true;
+    return CaptureTarget(dir + (dir == "/" ? "" : "/") + "LPT1.PRN",
+                         "QUILLET_PRINTER is not set, and LPT1.PRN in the working directory", out,
+                         error);
   }
   if (parsed.kind == PrinterSetting::Kind::Command) {
     out = std::make_unique<CommandTarget>(parsed.value);
@@ -372,11 +471,11 @@ bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out,
   bool device = stat(value.c_str(), &st) == 0 ? S_ISCHR(st.st_mode) : value.rfind("/dev/", 0) == 0;
   // A device that is not there yet (a printer not plugged in) is still a
   // device, off-line, and never a file made in /dev.
-  if (device)
+  if (device) {
     out = std::make_unique<DeviceTarget>(value);
-  else
-    out = std::make_unique<FileTarget>(value);
-  return true;
+    return true;
+  }
+  return CaptureTarget(value, "QUILLET_PRINTER: " + QuotedSetting(value), out, error);
 }
 
 PrinterChannel::PrinterChannel(std::unique_ptr<PrinterTarget> target)
@@ -429,6 +528,19 @@ void PrinterChannel::Flush() {
   if (code != IoCodes::Ok) pendingError_ = code;
 }
 
+IoCodes PrinterChannel::HandOn() {
+  lineOpen_ = false;
+  if (!target_) return IoCodes::FileNotOpen;
+  if (buffer_.empty()) return IoCodes::Ok;
+  IoCodes code = failing_ = target_->Write(buffer_);
+  buffer_.clear();
+  return code;
+}
+
+bool PrinterChannel::Captures(uint64_t device, uint64_t inode) const {
+  return target_ && target_->Captures(device, inode);
+}
+
 void PrinterChannel::Finish(std::string_view notice) {
   Flush();
   if (target_) target_->Finish(notice);
@@ -451,6 +563,10 @@ IoCodes PrinterWriteByte(Platform& p, uint8_t byte) {
 // to be read after it.
 PrinterStates PrinterState(Platform& p) {
   return p.printer.State();
+}
+
+IoCodes PrinterHandOn(Platform& p) {
+  return p.printer.HandOn();
 }
 
 bool PrinterReady(Platform& p) {

@@ -48,6 +48,9 @@ class PrinterTarget {
   // the end of its input and is waited for; after a second of waiting the
   // notice (when not empty) goes to standard error once.
   virtual void Finish(std::string_view /*notice*/) {}
+  // True when the target writes into the file of this device and inode (a
+  // capture file), which must then never be read to be printed.
+  virtual bool Captures(uint64_t /*device*/, uint64_t /*inode*/) const { return false; }
 };
 
 // What QUILLET_PRINTER says, before anything is opened or started: unset,
@@ -74,6 +77,10 @@ class PrinterChannel {
   [[nodiscard]] PrinterStates State();                  // flushes first
   void Flush();                                         // hands every buffered byte on
   void FlushIfInteractive();                            // before key waits and pauses
+  // Hands every buffered byte on now, a capture file's too; the IoCode of
+  // that (Ok when nothing waited).
+  [[nodiscard]] IoCodes HandOn();
+  bool Captures(uint64_t device, uint64_t inode) const;
   // Hands every byte on, then lets the target finish (see PrinterTarget).
   void Finish(std::string_view notice);
   PrinterTarget* Target() { return target_.get(); }
@@ -91,5 +98,8 @@ class PrinterChannel {
 [[nodiscard]] IoCodes PrinterWriteByte(Platform& p, uint8_t byte);
 [[nodiscard]] PrinterStates PrinterState(Platform& p);
 [[nodiscard]] bool PrinterReady(Platform& p);
+// At the end of a file: every byte handed on now (a capture file's last
+// block too), so that a failure shows before the print counts as sent.
+[[nodiscard]] IoCodes PrinterHandOn(Platform& p);
 
 }  // namespace quillet

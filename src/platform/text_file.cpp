@@ -161,7 +161,10 @@ IoCodes TextInput::Reset(Platform& p) {
   if (fd < 0) return p.ioCode = IoCodeFromErrno(errno, HostOp::Open);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  // The printer's own capture file is never read to be printed: it would
+  // grow with every line read from it.
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
+      p.printer.Captures(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino))) {
     ::close(fd);
     return p.ioCode = IoCodes::AccessDenied;
   }

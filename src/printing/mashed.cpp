@@ -207,6 +207,9 @@ void PrintMashedText(Context& ctx) {
     ProgressFinish(ctx);
   }
 
+  // A capture file's last block goes first, so that a failed write shows as
+  // a printer that is off-line.
+  (void)PrinterHandOn(p);
   if (PrinterState(p) == PrinterStates::Off) PrinterOffExit(ctx, PrintKind::Mashed);
   SendSequence(ctx, FamilyReset(ctx));
   job.CurrentText.Close();

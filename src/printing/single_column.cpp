@@ -195,7 +195,13 @@ void PrintFile(Context& ctx, Path path) {
   out.clear();
   ClosePage(ctx, path, page, out);
   if (text.IsOpen()) text.Close();
-  (void)PrinterWrite(p, out);
+  const IoCodes written = PrinterWrite(p, out);
+  // A capture file's last block goes now: a write that failed (a full disk,
+  // the file removed) leaves the printer off-line, and the file does not
+  // count as sent.
+  if ((written != IoCodes::Ok || PrinterHandOn(p) != IoCodes::Ok) &&
+      PrinterState(p) == PrinterStates::Off)
+    PrinterOffExit(ctx, PrintKind::SingleColumn);
   ProgressFinish(ctx);
 }
 

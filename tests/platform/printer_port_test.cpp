@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <linux/lp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "support/full_disk.h"
 #include "support/rig.h"
 
 namespace quillet {
@@ -131,6 +133,90 @@ TEST(PrinterFile, AppendsAndIsMadeWithTheFirstByte) {
     EXPECT_EQ(fs::file_size(file), 10u + 5 + 70000) << "a full block goes at once";
   }
   EXPECT_EQ(ReadAll(file).substr(0, 15), "one\r\ntwo\r\nthree") << "never truncated";
+}
+
+// A capture file that could never be written is refused when the program
+// starts, with one line that says why.
+TEST(PrinterSetting, CaptureThatCannotWorkIsRefused) {
+  TempDir dir;
+  const fs::path plainFile = dir.Write("plain", "x");
+  const fs::path readOnly = dir.Mkdir("ro");
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+  const bool root = geteuid() == 0;  // root writes a read-only directory all the same
+  struct Case {
+    fs::path value;
+    std::string why;
+    bool skip = false;
+  } cases[] = {
+      {dir.path(), "is a directory"},
+      {dir.path() / "missing" / "out.prn", "is in a directory that does not exist"},
+      {plainFile / "out.prn", "is in a directory that does not exist"},
+      {readOnly / "out.prn", "is in a directory that cannot be written", root},
+  };
+  for (const auto& k : cases) {
+    if (k.skip) continue;
+    std::unique_ptr<PrinterTarget> target;
+    std::string error;
+    EXPECT_FALSE(OpenPrinterTarget(k.value.c_str(), target, error)) << k.value;
+    EXPECT_EQ(error, "QUILLET_PRINTER: \"" + k.value.string() + "\" " + k.why +
+                         " (the printer's capture file must be writable)");
+    EXPECT_EQ(target, nullptr);
+  }
+}
+
+// A write that fails makes the capture off-line; what it could not write
+// waits, and once there is room again the file goes on without a gap.
+TEST(PrinterFile, AFailedWriteIsOffLineUntilTheBytesGoOut) {
+  TempDir d;
+  test::FullDisk full(d.path());
+  if (!full.Ready()) GTEST_SKIP() << "mounting is not permitted";
+  const fs::path file = d.path() / "capture.prn";
+  PrinterChannel channel(Open(file.string()));
+  EXPECT_EQ(channel.State(), PrinterStates::Ready);
+  EXPECT_EQ(channel.Write("a\r\n"), IoCodes::Ok) << "buffered";
+  EXPECT_EQ(channel.HandOn(), IoCodes::DiskFull);
+  EXPECT_EQ(channel.Write("b\r\n"), IoCodes::Ok) << "buffered";
+  EXPECT_EQ(channel.HandOn(), IoCodes::DiskFull) << "kept behind the first";
+  EXPECT_EQ(channel.State(), PrinterStates::Off);
+  EXPECT_EQ(channel.State(), PrinterStates::Off) << "still no room";
+  full.MakeRoom();
+  EXPECT_EQ(channel.State(), PrinterStates::Ready);
+  EXPECT_EQ(channel.Write("c"), IoCodes::Ok);
+  EXPECT_EQ(channel.HandOn(), IoCodes::Ok);
+  EXPECT_EQ(ReadAll(file), "a\r\nb\r\nc");
+}
+
+TEST(PrinterFile, ACaptureRemovedWhilePrintingIsOffLine) {
+  TempDir dir;
+  const fs::path file = dir.path() / "capture.prn";
+  PrinterChannel channel(Open(file.string()));
+  EXPECT_EQ(channel.Write("one"), IoCodes::Ok);
+  EXPECT_EQ(channel.HandOn(), IoCodes::Ok);
+  fs::remove(file);
+  EXPECT_EQ(channel.Write("two"), IoCodes::Ok);
+  EXPECT_NE(channel.HandOn(), IoCodes::Ok);
+  EXPECT_EQ(channel.State(), PrinterStates::Off);
+  // Asked again (the operator's Enter), the bytes go to a new file.
+  EXPECT_EQ(channel.State(), PrinterStates::Ready);
+  EXPECT_EQ(ReadAll(file), "two");
+}
+
+// The capture file is known by its device and inode, before and after its
+// first byte, through any name.
+TEST(PrinterFile, KnowsItsOwnFile) {
+  TempDir dir;
+  const fs::path file = dir.Write("capture.prn", "old");
+  fs::create_hard_link(file, dir.path() / "other.txt");
+  auto target = Open(file.string());
+  struct stat st;
+  ASSERT_EQ(stat((dir.path() / "other.txt").c_str(), &st), 0);
+  EXPECT_TRUE(target->Captures(st.st_dev, st.st_ino));
+  EXPECT_EQ(target->Write("x"), IoCodes::Ok);
+  EXPECT_TRUE(target->Captures(st.st_dev, st.st_ino));
+  const fs::path plain = dir.Write("plain.txt", "x");
+  ASSERT_EQ(stat(plain.c_str(), &st), 0);
+  EXPECT_FALSE(target->Captures(st.st_dev, st.st_ino));
+  EXPECT_FALSE(Open("/dev/null")->Captures(st.st_dev, st.st_ino));
 }
 
 TEST(PrinterChannel, AFailedBlockIsReportedByALaterWrite) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "support/full_disk.h"
 #include "support/rig.h"
@@ -38,6 +39,34 @@ std::vector<std::string> Lines(Platform& p, const std::string& dosName, size_t m
     if (lines.size() > 1000000) break;
   }
   return lines;
+}
+
+// The printer's capture file is never opened to be printed, by its own name
+// or another (a hard link), before and after the printer wrote to it; any
+// other file opens as usual.
+TEST(TextInput, ThePrintersCaptureFileIsNotOpened) {
+  test::TempDir c;
+  const fs::path capture = c.Write("LPT1.PRN", std::string(70000, 'x') + "\r\n");
+  fs::create_hard_link(capture, c.path() / "copy.txt");
+  c.Write("other.txt", "text\r\n");
+  std::unique_ptr<PrinterTarget> target;
+  std::string error;
+  ASSERT_TRUE(OpenPrinterTarget(capture.c_str(), target, error)) << error;
+  HeadlessBackend backend;
+  DriveMap drives;
+  drives.roots[3] = c.path().string();
+  Platform p(backend, drives, std::move(target), {});
+  for (int written = 0; written < 2; ++written) {
+    for (const char* name : {"C:\\LPT1.PRN", "C:\\COPY.TXT"}) {
+      TextInput in;
+      in.Assign(name);
+      EXPECT_EQ(in.Reset(p), IoCodes::AccessDenied) << name;
+      EXPECT_FALSE(in.IsOpen());
+    }
+    EXPECT_EQ(PrinterWrite(p, "printed\r\n"), IoCodes::Ok);
+    p.printer.Flush();
+  }
+  EXPECT_EQ(Lines(p, "C:\\OTHER.TXT"), std::vector<std::string>{"text"});
 }
 
 TEST(TextInput, LineConventions) {

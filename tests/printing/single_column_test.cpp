@@ -288,6 +288,29 @@ TEST(PrinterStateTest, SwitchedOffMidFileEndsTheProgram) {
   EXPECT_EQ(Grid(*rig.platform), user);
 }
 
+// A capture file gets its last block when the file ends; when that write
+// fails the printer is off-line and the file is not reported as sent.
+TEST(PrinterStateTest, LastBlockThatFailsIsAPrinterTurnedOff) {
+  for (auto path : {Path::Numbered, Path::Paged, Path::AsIs}) {
+    Rig rig;
+    auto& job = rig.ctx->CurrentJob;
+    rig.c.Write("A.TXT", Lines(1, 30));
+    job.CurrentText.Assign("A.TXT");
+    job.ProgressStep = 2;
+    rig.printer->interactive_ = false;
+    rig.printer->writeResults = {IoCodes::DiskFull};
+    rig.printer->stateFn = [&] {
+      return rig.printer->writeCalls > 0 ? PrinterStates::Off : PrinterStates::Ready;
+    };
+    // The key for "Press any key to exit", held back past the print.
+    rig.backend.HoldUntilMs(1);
+    rig.backend.PushKeys("k");
+    EXPECT_EQ(rig.Run([&] { Print(rig, path); }), 0);
+    EXPECT_NE(rig.Row(15, 49, 28).find("Printer was turned off!"), std::string::npos);
+    EXPECT_LT(job.ProgressCells, 20) << "the bar never shows the file as sent";
+  }
+}
+
 TEST(PrinterStateTest, FailingWritesAreIgnored) {
   Rig rig;
   auto& job = rig.ctx->CurrentJob;
