@@ -1,5 +1,6 @@
-// The setting prompts: what each shows in colour and monochrome, where the
-// cursor waits, which keys it takes, and the keys all four share.
+// The setting prompts: which keys each takes, and the keys all four share
+// (what each shows, and where the cursor waits, is in the whole-screen
+// pictures).
 #include "dialogue/setting_prompts.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include "dialogue/startup.h"
 #include "dialogue_fixture.h"
 #include "intake/survey.h"
-#include "support/case_name.h"
 #include "support/rig.h"
 
 namespace quillet {
@@ -23,113 +23,6 @@ using test::RigOptions;
 void Prepare(Rig& rig) {
   test::PrepareChosenFile(rig, "one\r\ntwo\r\n");
 }
-
-struct Piece {
-  int row, col;
-  std::string text;
-  uint8_t attr;
-};
-
-struct PromptLook {
-  const char* name;
-  bool colour;
-  std::function<void(Context&)> ask;
-  std::vector<Piece> pieces;
-  int cursorCol, cursorRow;
-};
-
-class PromptLookTest : public testing::TestWithParam<PromptLook> {};
-
-TEST_P(PromptLookTest, TextsAttributesAndCursor) {
-  const PromptLook& c = GetParam();
-  Rig rig(RigOptions{.color = c.colour});
-  Prepare(rig);
-  rig.backend.PushKey(' ');  // leave at once
-  rig.ctx->StepCode = StepCodes::GoOn;
-  c.ask(*rig.ctx);
-  for (const Piece& p : c.pieces) {
-    EXPECT_EQ(rig.Row(p.row, p.col, static_cast<int>(p.text.size())), p.text);
-    for (size_t i = 0; i < p.text.size(); ++i)
-      EXPECT_EQ(rig.AttrAt(p.row, p.col + static_cast<int>(i)), p.attr) << p.text << " " << i;
-  }
-  const CursorState cur = GetCursorState(*rig.platform);
-  EXPECT_FALSE(cur.hidden);
-  EXPECT_EQ(cur.col, c.cursorCol);
-  EXPECT_EQ(cur.row, c.cursorRow);
-  EXPECT_EQ(rig.ctx->StepCode, StepCodes::BackUp);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, PromptLookTest,
-    testing::Values(
-        PromptLook{"TabColour",
-                   true,
-                   AskTabSize,
-                   {{15, 57, "Size of tabs.", 0x1E}, {16, 53, "Press <Enter> or 1..9", 0x1A}},
-                   16,
-                   15},
-        PromptLook{"TabMono",
-                   false,
-                   AskTabSize,
-                   {{15, 57, "Size of tabs.", 0x0F}, {16, 53, "Press <Enter> or 1..9", 0x07}},
-                   16,
-                   15},
-        PromptLook{"PadColour",
-                   true,
-                   AskPadSize,
-                   {{15, 56, "Left margin pad", 0x1E},
-                    {16, 53, "Press <Enter> or 1..9", 0x1A},
-                    {15, 36, "0", 0x1E}},
-                   36,
-                   15},
-        PromptLook{"PadMonoHasFullStop",
-                   false,
-                   AskPadSize,
-                   {{15, 55, "Left margin pad.", 0x0F}, {16, 53, "Press <Enter> or 1..9", 0x07}},
-                   36,
-                   15},
-        PromptLook{"MashColour",
-                   true,
-                   AskMash,
-                   {{15, 53, "Press ", 0x1A},
-                    {15, 59, "Y", 0x1E},
-                    {15, 60, " to mash text", 0x1A},
-                    {16, 54, "<Enter> ", 0x1F},
-                    {16, 62, "to accept", 0x1A},
-                    {16, 17, "No ", 0x1E}},
-                   17,
-                   16},
-        PromptLook{"MashMono",
-                   false,
-                   AskMash,
-                   {{15, 53, "Press ", 0x07},
-                    {15, 59, "Y", 0x0F},
-                    {15, 60, " to mash text", 0x07},
-                    {16, 54, "<Enter> ", 0x0F},
-                    {16, 62, "to accept", 0x07}},
-                   17,
-                   16},
-        PromptLook{"PageColour",
-                   true,
-                   AskPageNumbers,
-                   {{15, 49, "Press ", 0x1A},
-                    {15, 55, "N", 0x1E},
-                    {15, 56, " for no page numbers", 0x1A},
-                    {16, 58, "F1 to print", 0x1F},
-                    {16, 40, "Yes", 0x1E}},
-                   40,
-                   16},
-        PromptLook{"PageMono",
-                   false,
-                   AskPageNumbers,
-                   {{15, 49, "Press ", 0x07},
-                    {15, 55, "N", 0x0F},
-                    {15, 56, " for no page numbers", 0x07},
-                    {16, 58, "F1 to print", 0x0F},
-                    {16, 40, "Yes", 0x0F}},
-                   40,
-                   16}),
-    test::CaseName());
 
 TEST(SettingPromptsTest, TabPromptRefusesZeroAndTakesADigit) {
   Rig rig;

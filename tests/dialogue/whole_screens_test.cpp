@@ -85,6 +85,11 @@ const ScreenCase kCases[] = {
        rig.c.Write("A.TXT", "a\r\n");
        Push(rig, "\x1bM");
      }},
+    {"mask_entry_typed",
+     [](Rig& rig) {
+       rig.c.Write("A.TXT", "a\r\n");
+       Push(rig, "\x1bMabc\b");
+     }},
     // Walked down into GGGGGGGG, whose A.TXT has a name of 71 characters.
     {"name_too_long",
      [](Rig& rig) {
@@ -219,13 +224,14 @@ INSTANTIATE_TEST_SUITE_P(Screens, WholeScreenTest,
 struct PausedScreen {
   const char* name;
   std::function<void(Context&)> run;
+  std::vector<std::string> args{};
 };
 
 class PausedScreenTest : public testing::TestWithParam<std::tuple<PausedScreen, bool>> {};
 
 TEST_P(PausedScreenTest, AsTheUserSeesIt) {
   const auto& [c, colour] = GetParam();
-  Rig rig(RigOptions{.color = colour});
+  Rig rig(RigOptions{.args = c.args, .color = colour});
   c.run(*rig.ctx);
   EXPECT_TRUE(
       test::MatchesPictureFile(test::PresentedPicture(rig.backend), PictureFile(c.name, colour)));
@@ -240,6 +246,9 @@ const PausedScreen kPaused[] = {
        StartUp(ctx);
        Pause(ctx.dos, 1);
      }},
+    // A switch's message on the user's own screen, for a second.
+    {"switch_printer_modes_off", [](Context& ctx) { ReadSwitches(ctx); }, {"S"}},
+    {"switch_toshiba", [](Context& ctx) { ReadSwitches(ctx); }, {"T"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, PausedScreenTest,

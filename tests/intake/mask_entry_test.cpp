@@ -119,35 +119,6 @@ TEST(MaskEditor, BeepIs800HzFor10Ms) {
   EXPECT_EQ(tones[1].atMs - tones[0].atMs, 10);
 }
 
-// The pop-up as it stands while the user types.
-void ExpectPopUp(bool colour) {
-  Rig rig(RigOptions{.color = colour});
-  Push(rig, {'a', 'b', 'c', kBs});
-  EXPECT_THROW(MaskEntry(*rig.ctx), ScriptExhausted);
-  const uint8_t box = 0x70, typed = colour ? 0x4F : 0x0F;
-  EXPECT_EQ(rig.Row(9, 36, 9), "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB");
-  EXPECT_EQ(rig.Row(10, 36, 9), "\xBA *.AB  \xBA");
-  EXPECT_EQ(rig.Row(11, 36, 9), "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC");
-  for (int col = 36; col <= 44; ++col) {
-    EXPECT_EQ(rig.AttrAt(9, col), box);
-    EXPECT_EQ(rig.AttrAt(11, col), box);
-  }
-  EXPECT_EQ(rig.AttrAt(10, 36), box);
-  EXPECT_EQ(rig.AttrAt(10, 37), box);
-  for (int col = 38; col <= 42; ++col) EXPECT_EQ(rig.AttrAt(10, col), typed) << col;
-  EXPECT_EQ(rig.AttrAt(10, 43), box);
-  const CursorState cursor = GetCursorState(*rig.platform);
-  EXPECT_EQ(cursor.col, 42);
-  EXPECT_EQ(cursor.row, 10);
-}
-
-TEST(MaskEntryScreen, PopUpInColour) {
-  ExpectPopUp(true);
-}
-TEST(MaskEntryScreen, PopUpInMonochrome) {
-  ExpectPopUp(false);
-}
-
 TEST(MaskEntryScreen, ScreenComesBackWithTheQuestionWiped) {
   Rig rig;
   FillBlock(*rig.platform, 1, 1, 25, 80, 0x1F, '#');
@@ -160,24 +131,6 @@ TEST(MaskEntryScreen, ScreenComesBackWithTheQuestionWiped) {
 }
 
 // ---- The M-or-Esc question ----
-
-TEST(NewMaskPrompt, QuestionTextAndAttributes) {
-  for (bool colour : {true, false}) {
-    Rig rig(RigOptions{.color = colour});
-    EXPECT_THROW(NewMaskPrompt(*rig.ctx), ScriptExhausted);
-    EXPECT_EQ(rig.Row(9, 20, 42), "Press M for new file mask, or Esc to quit.");
-    const uint8_t words = colour ? 0x1E : 0x07, key = colour ? 0x1A : 0x0F,
-                  esc = colour ? 0x1F : 0x0F;
-    struct Span {
-      int from, to;
-      uint8_t attr;
-    };
-    for (Span s : {Span{20, 25, words}, Span{26, 27, key}, Span{28, 49, words}, Span{50, 53, esc},
-                   Span{54, 61, words}})
-      for (int col = s.from; col <= s.to; ++col) EXPECT_EQ(rig.AttrAt(9, col), s.attr) << col;
-    EXPECT_TRUE(GetCursorState(*rig.platform).hidden);
-  }
-}
 
 TEST(NewMaskPrompt, OnlyMOrEscAnswer) {
   Rig rig;

@@ -1,6 +1,6 @@
-// The printer mode menu: what it shows, the bytes each choice sends in both
-// printer families, the style it keeps, the printer-not-ready message, and
-// the screen given back exactly.
+// The printer mode menu: the bytes each choice sends in both printer
+// families, the style it keeps, the printer-not-ready message, and the screen
+// given back exactly (what it shows is in the whole-screen pictures).
 #include "printing/mode_menu.h"
 
 #include <gtest/gtest.h>
@@ -93,63 +93,10 @@ struct Text {
   uint8_t mono;
 };
 
-// The menu's texts with their places; centred ones start at (80 - length) / 2 + 1.
-const std::vector<Text> kMenuTexts = {
-    {4, 21, "Press the number for the mode you want.", 0x2E, 0x0F},
-    {5, 18, "You must have an Epson or compatible printer.", 0x2E, 0x0F},
-    {7, 17, "12 cpi prints a maximum 96 characters per line.", 0x20, 0x07},
-    {8, 21, "Condensed prints 137 characters maximum.", 0x20, 0x07},
-    {9, 19, "Reset for standard 10 cpi 80 character mode.", 0x20, 0x07},
-    {11, 29, "1. 12 cpi NLQ", 0x2F, 0x0F},
-    {12, 29, "2. 12 cpi draft", 0x2F, 0x0F},
-    {13, 29, "3. Condensed", 0x2F, 0x0F},
-    {14, 29, "4. Reset NLQ", 0x2F, 0x0F},
-    {15, 29, "5. Reset draft", 0x2F, 0x0F},
-    {16, 29, "0. Exit (No change)", 0x2F, 0x0F},
-    {18, 30, "Enter Choice:", 0x2E, 0x0F},
-    {18, 44, " ", 0x20, 0x0F},
-};
-
 void ExpectText(const Rig& rig, const Text& t, bool colour) {
   EXPECT_EQ(rig.Row(t.row, t.col, static_cast<int>(t.text.size())), t.text) << t.text;
   for (int i = 0; i < static_cast<int>(t.text.size()); ++i)
     EXPECT_EQ(rig.AttrAt(t.row, t.col + i), colour ? t.colour : t.mono) << t.text << " " << i;
-}
-
-class ModeMenuScreen : public ::testing::TestWithParam<bool> {};
-
-TEST_P(ModeMenuScreen, DrawsTheBoxAndTexts) {
-  const bool colour = GetParam();
-  Rig rig(RigOptions{.color = colour});
-  DrawSomething(rig);
-  RunUntilItWaits(rig);
-
-  const uint8_t box = colour ? 0x2F : 0x0F;
-  for (int col = 15; col <= 65; ++col) {
-    EXPECT_EQ(CellAt(*rig.platform, 2, col), (Cell{0xB2, box})) << col;
-    EXPECT_EQ(CellAt(*rig.platform, 23, col), (Cell{0xB2, box})) << col;
-  }
-  for (int row = 2; row <= 23; ++row) {
-    EXPECT_EQ(CellAt(*rig.platform, row, 15), (Cell{0xB2, box})) << row;
-    EXPECT_EQ(CellAt(*rig.platform, row, 65), (Cell{0xB2, box})) << row;
-  }
-  EXPECT_EQ(CellAt(*rig.platform, 3, 16), (Cell{' ', box}));
-  EXPECT_EQ(CellAt(*rig.platform, 22, 64), (Cell{' ', box}));
-  EXPECT_EQ(rig.Row(3, 14, 1), "C");  // outside the box stays
-  for (const Text& t : kMenuTexts) ExpectText(rig, t, colour);
-  EXPECT_EQ(GetCursorState(*rig.platform).col, 44);
-  EXPECT_EQ(GetCursorState(*rig.platform).row, 18);
-  EXPECT_EQ(rig.Printed(), "");
-}
-
-INSTANTIATE_TEST_SUITE_P(ColourAndMono, ModeMenuScreen, ::testing::Bool());
-
-TEST(ModeMenu, ToshibaModeNamesTheToshibaPrinter) {
-  Rig rig;
-  rig.ctx->ToshibaMode = true;
-  RunUntilItWaits(rig);
-  ExpectText(rig, {5, 25, "You must have a Toshiba printer.", 0x2E, 0x0F}, true);
-  EXPECT_EQ(rig.Row(5, 15, 51).find("Epson"), std::string::npos);
 }
 
 class ModeMenuPrinterOff : public ::testing::Test {

@@ -1,6 +1,6 @@
-// The printer prompts and the Esc dialogue: texts and attributes at their
-// places in colour and monochrome, tones, which keys they take and what
-// follows, and that every exit gives the user's screen back with code 0.
+// The printer prompts and the Esc dialogue: tones, which keys they take and
+// what follows, and that every exit gives the user's screen back with code 0
+// (what each prompt shows is in the whole-screen pictures).
 #include "printing/printer_prompts.h"
 
 #include <gtest/gtest.h>
@@ -85,32 +85,12 @@ TEST(CheckPrinterOnTest, OnlyAnOffPrinterStopsIt) {
   }
 }
 
-TEST(CheckPrinterOnTest, MessageInColourAndMonochrome) {
-  {
-    Rig rig;
-    rig.printer->states = {PrinterStates::Off};
-    EXPECT_TRUE(StopsAtKeyWait([&] { CheckPrinterOn(*rig.ctx); }));
-    EXPECT_EQ(rig.Row(15, 49, 28), "Printer not on! Press Enter ");
-    for (int col = 49; col <= 63; ++col) EXPECT_EQ(rig.AttrAt(15, col), 0x9E) << col;
-    for (int col = 64; col <= 75; ++col) EXPECT_EQ(rig.AttrAt(15, col), 0x1A) << col;
-    EXPECT_EQ(rig.AttrAt(15, 76), 0x11);
-    EXPECT_EQ(rig.Row(16, 49, 28), "  when ready or Esc to quit ");
-    EXPECT_EQ(rig.AttrAt(16, 51), 0x1A);
-    EXPECT_EQ(rig.AttrAt(16, 50), 0x11);
-    EXPECT_EQ(Tones(rig), (std::vector<std::pair<int64_t, int>>{{0, 400}, {50, 0}}));
-  }
-  {
-    Rig rig(RigOptions{.color = false});
-    rig.printer->states = {PrinterStates::Off};
-    EXPECT_TRUE(StopsAtKeyWait([&] { CheckPrinterOn(*rig.ctx); }));
-    EXPECT_EQ(rig.Row(15, 49, 28), "Printer not on! Press Enter ");
-    EXPECT_EQ(rig.AttrAt(15, 49), 0x8F);
-    EXPECT_EQ(rig.AttrAt(15, 63), 0x8F);
-    for (int col = 64; col <= 76; ++col) EXPECT_EQ(rig.AttrAt(15, col), 0x07) << col;
-    EXPECT_EQ(rig.Row(16, 49, 28), " when ready or Esc to abort ");
-    EXPECT_EQ(rig.AttrAt(16, 50), 0x07);
-    EXPECT_EQ(rig.AttrAt(16, 49), 0x00);
-  }
+// The message itself is in the whole-screen pictures.
+TEST(CheckPrinterOnTest, ToneBeforeTheMessage) {
+  Rig rig;
+  rig.printer->states = {PrinterStates::Off};
+  EXPECT_TRUE(StopsAtKeyWait([&] { CheckPrinterOn(*rig.ctx); }));
+  EXPECT_EQ(Tones(rig), (std::vector<std::pair<int64_t, int>>{{0, 400}, {50, 0}}));
 }
 
 TEST(CheckPrinterOnTest, EnterAsksAgainOtherKeysAreIgnored) {
@@ -152,30 +132,11 @@ TEST(JobReadyPromptTest, ReadyPrinterGetsNoPrompt) {
   EXPECT_EQ(rig.AttrAt(15, 49), 0x11);
 }
 
-TEST(JobReadyPromptTest, MessageInColourAndMonochrome) {
-  for (bool colour : {true, false}) {
-    SCOPED_TRACE(colour ? "colour" : "monochrome");
-    Rig rig(RigOptions{.color = colour});
-    rig.printer->states = {PrinterStates::OutOfPaper};
-    EXPECT_TRUE(StopsAtKeyWait([&] { JobReadyPrompt(*rig.ctx); }));
-    const uint8_t b = colour ? 0x1E : 0x07, c = colour ? 0x1A : 0x0F, d = colour ? 0x1F : 0x0F;
-    EXPECT_EQ(rig.Row(9, 19, 46), "Printer not on or not ready.  Press Enter when");
-    EXPECT_EQ(rig.AttrAt(9, 19), b);
-    EXPECT_EQ(rig.AttrAt(9, 54), b);
-    EXPECT_EQ(rig.AttrAt(9, 55), c);
-    EXPECT_EQ(rig.AttrAt(9, 60), c);
-    EXPECT_EQ(rig.AttrAt(9, 61), b);
-    EXPECT_EQ(rig.AttrAt(9, 64), b);
-    EXPECT_EQ(rig.AttrAt(9, 65), colour ? 0x11 : 0x00);
-    EXPECT_EQ(rig.Row(10, 23, 39), "ready, Space to ignore, or Esc to exit.");
-    EXPECT_EQ(rig.AttrAt(10, 23), b);
-    EXPECT_EQ(rig.AttrAt(10, 30), d);
-    EXPECT_EQ(rig.AttrAt(10, 36), b);
-    EXPECT_EQ(rig.AttrAt(10, 50), c);
-    EXPECT_EQ(rig.AttrAt(10, 54), b);
-    EXPECT_EQ(rig.AttrAt(10, 61), b);
-    EXPECT_EQ(Tones(rig), (std::vector<std::pair<int64_t, int>>{{0, 500}, {50, 0}}));
-  }
+TEST(JobReadyPromptTest, ToneWithTheMessage) {
+  Rig rig;
+  rig.printer->states = {PrinterStates::OutOfPaper};
+  EXPECT_TRUE(StopsAtKeyWait([&] { JobReadyPrompt(*rig.ctx); }));
+  EXPECT_EQ(Tones(rig), (std::vector<std::pair<int64_t, int>>{{0, 500}, {50, 0}}));
 }
 
 TEST(JobReadyPromptTest, EnterTestsAgainUntilReady) {
@@ -220,29 +181,13 @@ TEST(PrinterProbeTest, ATestByteThatGoesOutIsEnough) {
   EXPECT_TRUE(rig.backend.Tones().empty());
 }
 
-TEST(PrinterProbeTest, MessageInColourAndMonochrome) {
-  for (bool colour : {true, false}) {
-    SCOPED_TRACE(colour ? "colour" : "monochrome");
-    Rig rig(RigOptions{.color = colour});
-    rig.printer->writeResults = {IoCodes::OtherFault};
-    EXPECT_TRUE(StopsAtKeyWait([&] { PrinterProbe(*rig.ctx); }));
-    const uint8_t d = colour ? 0x1E : 0x07, c = colour ? 0x1A : 0x0F, b = colour ? 0x1F : 0x0F;
-    EXPECT_EQ(rig.Row(9, 9, 63), "Problem at the printer.  Printer must be turned on and on-line.");
-    EXPECT_EQ(rig.AttrAt(9, 9), d);
-    EXPECT_EQ(rig.AttrAt(9, 71), d);
-    EXPECT_EQ(rig.Row(10, 13, 56), "Press Enter when ready, Space to ignore, or Esc to quit.");
-    EXPECT_EQ(rig.AttrAt(10, 13), d);
-    EXPECT_EQ(rig.AttrAt(10, 19), c);
-    EXPECT_EQ(rig.AttrAt(10, 25), d);
-    EXPECT_EQ(rig.AttrAt(10, 37), b);
-    EXPECT_EQ(rig.AttrAt(10, 43), d);
-    EXPECT_EQ(rig.AttrAt(10, 57), c);
-    EXPECT_EQ(rig.AttrAt(10, 61), d);
-    EXPECT_EQ(rig.AttrAt(10, 68), d);
-    EXPECT_EQ(Tones(rig),
-              (std::vector<std::pair<int64_t, int>>{
-                  {0, 700}, {100, 550}, {200, 700}, {300, 550}, {400, 700}, {500, 550}, {600, 0}}));
-  }
+TEST(PrinterProbeTest, TonesWithTheMessage) {
+  Rig rig;
+  rig.printer->writeResults = {IoCodes::OtherFault};
+  EXPECT_TRUE(StopsAtKeyWait([&] { PrinterProbe(*rig.ctx); }));
+  EXPECT_EQ(Tones(rig),
+            (std::vector<std::pair<int64_t, int>>{
+                {0, 700}, {100, 550}, {200, 700}, {300, 550}, {400, 700}, {500, 550}, {600, 0}}));
 }
 
 TEST(PrinterProbeTest, AnyOtherKeyTriesTheTestByteAgain) {
