@@ -15,8 +15,6 @@
 namespace quillet {
 namespace {
 
-using test::PrintTo;
-
 using test::Rig;
 using test::RigOptions;
 

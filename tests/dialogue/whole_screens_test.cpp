@@ -15,12 +15,14 @@
 #include "core/context.h"
 #include "dialogue/dialogue_loop.h"
 #include "dialogue/startup.h"
+#include "support/case_name.h"
 #include "support/rig.h"
 #include "support/screen_picture.h"
 
 namespace quillet {
 namespace {
 
+using test::PrintTo;
 using test::Rig;
 using test::RigOptions;
 
