@@ -18,6 +18,10 @@ struct RawEvent {
   int code = 0;  // Char: 0..255 (CP437); Extended: DOS scan code; MouseButton: 1 left, 2 right
   int dx = 0;    // MouseMove: cells moved sideways (+ right)
   int dy = 0;    // MouseMove: cells moved up or down (+ down)
+  // MouseButton: the screen cell the pointer is on (1-based), 0 when not known.
+  int row = 0;
+  int col = 0;
+  bool operator==(const RawEvent&) const = default;
 };
 
 // The display adapters that DetectDisplay can name.

@@ -70,6 +70,7 @@ TerminalBackend::TerminalBackend() : impl_(std::make_unique<Impl>()) {
   keypad(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   set_escdelay(25);
+  typeahead(-1);  // the keys are read by the back end, never by curses
   scrollok(stdscr, FALSE);
 
   int colours = tigetnum("colors");

@@ -8,11 +8,12 @@
 #include <csignal>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/screen.h"
+#include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_backend.h"
 #include "platform/tick_flags.h"
 
@@ -40,10 +41,10 @@ struct TerminalBackend::Impl {
 
   // Input.
   std::deque<RawEvent> queue;
-  std::map<int, int> extraKeys;  // curses key codes of modified keys -> DOS scan codes
+  std::unique_ptr<KeyDecoder> decoder;
+  int escDelayMs = 25;
+  int64_t heldSinceMs = 0;  // when the decoder began to hold bytes
   volatile sig_atomic_t mouseOn = 0;
-  bool mouseKnown = false;
-  int mouseX = 0, mouseY = 0;
 
   // What the signal handlers write and set to give the terminal back.
   struct termios savedTermios {};
@@ -59,12 +60,15 @@ struct TerminalBackend::Impl {
   void Redraw();
   void ShowCursor(const CursorState& c);
   void SetUpKeys();
-  // Reads one input from curses (waiting or not) and queues what it gives;
-  // false when there was none.
+  // Reads what the terminal sent (waiting for it or not) and queues the
+  // events decoded; false when there were none. Held bytes are settled once
+  // the Esc delay has passed.
   bool ReadInput(bool wait);
-  void KeyCode(int key);
-  void Mouse();
+  void CheckSize();
 };
+
+// The key sequences of the terminal type (from terminfo) and the common ones.
+std::vector<KeySequence> TerminalKeySequences();
 
 // Writes the saved restore sequence and terminal modes; safe in a signal
 // handler.

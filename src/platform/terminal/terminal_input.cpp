@@ -1,47 +1,39 @@
-// Keys and mouse from the terminal, as the DOS keyboard gives them: ASCII
-// and control keys as their codes, Backspace as 8, Enter as 13, the keys of
-// the extended set as their scan codes, typed UTF-8 as CP437, and xterm
-// mouse reports as cell movements and buttons.
+// Keys and mouse from the terminal, as the DOS keyboard gives them: the
+// bytes are read here and decoded by the key decoder (ASCII and control keys
+// as their codes, Backspace as 8, Enter as 13, the keys of the extended set
+// and Alt chords as their scan codes, typed UTF-8 as CP437, mouse reports as
+// cell movements, clicks and wheel notches). curses only names the
+// sequences the terminal type sends.
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 
-#include "platform/cp437.h"
 #include "platform/terminal/terminal_impl.h"
 
 namespace quillet {
 
 namespace {
 
-RawEvent Char(int code) {
-  return {RawEvent::Kind::Char, code, 0, 0};
-}
 RawEvent Extended(int scan) {
   return {RawEvent::Kind::Extended, scan, 0, 0};
 }
 
-// Modified keys that terminfo names by their extended capability.
+// Keys the terminal type names by a capability.
 struct NamedKey {
   const char* name;
   int scan;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {"kEND5", 117}, {"kHOM5", 119}, {"kLFT5", 115}, {"kRIT5", 116},
-    {"kNXT5", 118}, {"kPRV5", 132}, {"kEND3", 159}, {"kHOM3", 151},
+    {"kcuu1", 72},  {"kcud1", 80},  {"kcub1", 75},  {"kcuf1", 77},  {"khome", 71},  {"kend", 79},
+    {"kpp", 73},    {"knp", 81},    {"kich1", 82},  {"kdch1", 83},  {"kcbt", 15},   {"ka1", 71},
+    {"ka3", 73},    {"kb2", 76},    {"kc1", 79},    {"kc3", 81},    {"kEND5", 117}, {"kHOM5", 119},
+    {"kLFT5", 115}, {"kRIT5", 116}, {"kNXT5", 118}, {"kPRV5", 132}, {"kEND3", 159}, {"kHOM3", 151},
 };
-
-// The sequences xterm-like terminals send for them, taught to curses where
-// the terminfo entry lacks them (as "screen" does inside tmux).
-struct SequenceKey {
-  const char* seq;
-  int scan;
-};
-constexpr SequenceKey kSequenceKeys[] = {
-    {"\033[1;5F", 117}, {"\033[1;5H", 119}, {"\033[4;5~", 117}, {"\033[1;5~", 119},
-    {"\033[8^", 117},   {"\033[7^", 119},   {"\033[1;5D", 115}, {"\033[1;5C", 116},
-    {"\033[6;5~", 118}, {"\033[5;5~", 132}, {"\033Od", 115},    {"\033Oc", 116},
-};
-constexpr int kOwnKeyCodes = 0x7000;  // far above the codes curses hands out
 
 // Function keys: curses numbers shifted, control and alt function keys
 // after the first twelve, as xterm sends them.
@@ -54,126 +46,83 @@ int FunctionKeyScan(int n) {
   return -1;
 }
 
+int64_t ClockMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+const char* Capability(const char* name) {
+  const char* s = tigetstr(name);
+  return (s == nullptr || s == reinterpret_cast<const char*>(-1)) ? nullptr : s;
+}
+
 }  // namespace
 
+std::vector<KeySequence> TerminalKeySequences() {
+  std::vector<KeySequence> out;
+  for (const auto& k : kNamedKeys)
+    if (const char* s = Capability(k.name)) out.push_back({s, Extended(k.scan)});
+  for (int n = 1; n <= 63; ++n) {
+    const std::string name = "kf" + std::to_string(n);
+    const int scan = FunctionKeyScan(n);
+    if (scan < 0) continue;
+    if (const char* s = Capability(name.c_str())) out.push_back({s, Extended(scan)});
+  }
+  if (const char* s = Capability("kent")) out.push_back({s, {RawEvent::Kind::Char, 13, 0, 0}});
+  for (auto& k : CommonKeySequences()) out.push_back(std::move(k));
+  return out;
+}
+
 void TerminalBackend::Impl::SetUpKeys() {
-  int own = kOwnKeyCodes;
-  for (const auto& k : kSequenceKeys) {
-    int code = key_defined(k.seq);
-    if (code > 0) {
-      extraKeys.emplace(code, k.scan);
-    } else if (code == 0 && define_key(k.seq, own) == OK) {
-      extraKeys.emplace(own++, k.scan);
-    }
-  }
+  decoder = std::make_unique<KeyDecoder>(TerminalKeySequences(), utf8);
+  escDelayMs = get_escdelay();
 }
 
-void TerminalBackend::Impl::KeyCode(int key) {
-  switch (key) {
-    case KEY_RESIZE:
-      Redraw();
-      return;
-    case KEY_MOUSE:
-      Mouse();
-      return;
-    case KEY_BACKSPACE:
-      queue.push_back(Char(8));
-      return;
-    case KEY_ENTER:
-      queue.push_back(Char(13));
-      return;
-    case KEY_BTAB:
-      queue.push_back(Extended(15));
-      return;
-  }
-  int scan = -1;
-  switch (key) {
-    case KEY_HOME:
-    case KEY_A1:
-      scan = 71;
-      break;
-    case KEY_UP:
-      scan = 72;
-      break;
-    case KEY_PPAGE:
-    case KEY_A3:
-      scan = 73;
-      break;
-    case KEY_LEFT:
-      scan = 75;
-      break;
-    case KEY_B2:
-      scan = 76;
-      break;
-    case KEY_RIGHT:
-      scan = 77;
-      break;
-    case KEY_END:
-    case KEY_C1:
-      scan = 79;
-      break;
-    case KEY_DOWN:
-      scan = 80;
-      break;
-    case KEY_NPAGE:
-    case KEY_C3:
-      scan = 81;
-      break;
-    case KEY_IC:
-      scan = 82;
-      break;
-    case KEY_DC:
-      scan = 83;
-      break;
-    default:
-      if (key >= KEY_F0 && key <= KEY_F(63)) {
-        scan = FunctionKeyScan(key - KEY_F0);
-      } else if (auto it = extraKeys.find(key); it != extraKeys.end()) {
-        scan = it->second;
-      } else if (const char* name = keyname(key)) {
-        for (const auto& k : kNamedKeys)
-          if (std::strcmp(name, k.name) == 0) scan = k.scan;
-      }
-  }
-  if (scan >= 0) queue.push_back(Extended(scan));
-}
-
-void TerminalBackend::Impl::Mouse() {
-  MEVENT ev;
-  if (getmouse(&ev) != OK) return;
-  if (mouseKnown && (ev.x != mouseX || ev.y != mouseY))
-    queue.push_back({RawEvent::Kind::MouseMove, 0, ev.x - mouseX, ev.y - mouseY});
-  mouseKnown = true;
-  mouseX = ev.x;
-  mouseY = ev.y;
-  if (ev.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) {
-    queue.push_back({RawEvent::Kind::MouseButton, 1, 0, 0});
-  } else if (ev.bstate & (BUTTON3_PRESSED | BUTTON3_CLICKED)) {
-    queue.push_back({RawEvent::Kind::MouseButton, 2, 0, 0});
-  } else if (ev.bstate & BUTTON4_PRESSED) {
-    queue.push_back({RawEvent::Kind::MouseMove, 0, 0, -1});  // the wheel moves by rows
-  } else if (ev.bstate & BUTTON5_PRESSED) {
-    queue.push_back({RawEvent::Kind::MouseMove, 0, 0, 1});
-  }
+// A new size: curses learns it and the screen is drawn again.
+void TerminalBackend::Impl::CheckSize() {
+  struct winsize ws {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return;
+  if (ws.ws_row == LINES && ws.ws_col == COLS) return;
+  resizeterm(ws.ws_row, ws.ws_col);
+  Redraw();
 }
 
 bool TerminalBackend::Impl::ReadInput(bool wait) {
-  wtimeout(stdscr, wait ? -1 : 0);
-  wint_t ch = 0;
-  int rc = wget_wch(stdscr, &ch);
-  if (rc == ERR) return false;
-  if (rc == KEY_CODE_YES) {
-    KeyCode(static_cast<int>(ch));
-  } else if (ch == 0) {
-    queue.push_back(Extended(3));  // Ctrl+@ (Ctrl+Space), as the PC keyboard gives it
-  } else if (ch == 127 || ch == 8) {
-    queue.push_back(Char(8));
-  } else if (ch < 128) {
-    queue.push_back(Char(static_cast<int>(ch)));
-  } else if (int code = UnicodeToCp437(static_cast<char32_t>(ch)); code >= 0) {
-    queue.push_back(Char(code));
+  const size_t before = queue.size();
+  for (;;) {
+    int timeout = wait ? -1 : 0;
+    if (decoder->Holding()) {
+      const int64_t left = heldSinceMs + escDelayMs - ClockMs();
+      timeout = left > 0 ? static_cast<int>(left) : 0;
+    }
+    struct pollfd pfd {
+      STDIN_FILENO, POLLIN, 0
+    };
+    const int r = poll(&pfd, 1, timeout);
+    if (r < 0) {
+      if (errno != EINTR) return false;
+      CheckSize();  // a window change interrupts the wait
+      continue;
+    }
+    if (r == 0) {
+      if (decoder->Holding()) decoder->Timeout(queue);
+      if (queue.size() > before) return true;
+      if (!wait) return false;
+      continue;
+    }
+    unsigned char buf[256];
+    const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0 || (pfd.revents & (POLLHUP | POLLERR)) != 0) {
+      // The terminal has gone: the program ends as on a hang-up.
+      kill(getpid(), SIGHUP);
+      return false;
+    }
+    for (ssize_t i = 0; i < n; ++i) decoder->Feed(buf[i], queue);
+    if (decoder->Holding()) heldSinceMs = ClockMs();
+    if (queue.size() > before) return true;
+    if (!wait && !decoder->Holding()) return false;
   }
-  return true;
 }
 
 RawEvent TerminalBackend::WaitEvent() {
@@ -208,23 +157,19 @@ void TerminalBackend::DropEvents() {
 void TerminalBackend::EnableMouse(bool on) {
   Impl& m = *impl_;
   if (on == static_cast<bool>(m.mouseOn)) return;
-  // Any-motion tracking (1003) on top of what curses switches on, so that
-  // movement is reported without a button held.
-  static constexpr char kMotionOn[] = "\033[?1003h";
-  static constexpr char kMotionOff[] = "\033[?1003l";
+  // Button and any-motion tracking (1000, 1003) in the SGR form (1006),
+  // decoded here; a terminal without the SGR form sends the X10 one.
+  static constexpr char kMouseOn[] = "\033[?1000h\033[?1003h\033[?1006h";
+  static constexpr char kMouseOff[] = "\033[?1006l\033[?1003l\033[?1000l";
+  wrefresh(stdscr);  // what curses has buffered goes out first
   if (on) {
-    mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
-    mouseinterval(0);
-    wrefresh(stdscr);  // what curses has buffered goes out first
-    [[maybe_unused]] auto n = write(STDOUT_FILENO, kMotionOn, sizeof kMotionOn - 1);
+    [[maybe_unused]] auto n = write(STDOUT_FILENO, kMouseOn, sizeof kMouseOn - 1);
     m.mouseOn = 1;
   } else {
-    wrefresh(stdscr);
-    [[maybe_unused]] auto n = write(STDOUT_FILENO, kMotionOff, sizeof kMotionOff - 1);
-    mousemask(0, nullptr);
+    [[maybe_unused]] auto n = write(STDOUT_FILENO, kMouseOff, sizeof kMouseOff - 1);
     m.mouseOn = 0;
   }
-  m.mouseKnown = false;
+  m.decoder->ForgetPointer();
 }
 
 }  // namespace quillet

@@ -1,0 +1,90 @@
+// Keys through a real (pseudo-)terminal: each cut-off or malformed sequence
+// followed by Enter delivers the Enter within the Esc delay plus 100 ms, and
+// Alt+X arrives as the extended key 45, not as Esc.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+
+#include "platform/terminal/terminal_backend.h"
+
+namespace quillet {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Reads from the terminal until text has come, at most ms; true when it came.
+bool ReadUntil(int fd, const std::string& text, int ms, std::string& seen) {
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  while (seen.find(text) == std::string::npos) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) return false;
+    struct pollfd pfd {
+      fd, POLLIN, 0
+    };
+    if (poll(&pfd, 1, static_cast<int>(left)) <= 0) return false;
+    char buf[4096];
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) return false;
+    seen.append(buf, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+TEST(TerminalKeys, NoSequenceHoldsTheKeyThatFollows) {
+  const std::string inputs[] = {
+      "\x1b[<",         "\x1b[<0;",  "\x1b[<0;10;5", "\x1b[M", "\x1b[M !", "\x1b[1;5",
+      "\x1b[<0;1;1;1M", "\x1b[<x;y", "\x1bO",        "\x1b[",  "\xc3",     "\x1b[15",
+  };
+  struct winsize ws {};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("TERM", "xterm-256color", 1);
+    TerminalBackend backend;
+    backend.EnableMouse(true);  // the mouse reports on, as in the browser
+    [[maybe_unused]] auto n = write(STDOUT_FILENO, "READY", 5);
+    for (;;) {
+      const RawEvent e = backend.WaitEvent();
+      const std::string word =
+          "<" + std::to_string(static_cast<int>(e.kind)) + ":" + std::to_string(e.code) + ">";
+      n = write(STDOUT_FILENO, word.data(), word.size());
+      if (e.kind == RawEvent::Kind::Char && e.code == 'q') break;
+    }
+    _exit(0);
+  }
+  std::string seen;
+  ASSERT_TRUE(ReadUntil(master, "READY", 5000, seen));
+  const std::string enter = "<1:13>";
+  for (const std::string& broken : inputs) {
+    seen.clear();
+    const auto start = Clock::now();
+    const std::string bytes = broken + "\r";
+    ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    EXPECT_TRUE(ReadUntil(master, enter, 2000, seen)) << broken.substr(1) << ": " << seen;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    EXPECT_LE(ms, 25 + 100) << broken.substr(1);
+  }
+  seen.clear();
+  ASSERT_EQ(write(master, "\x1bx", 2), 2);
+  EXPECT_TRUE(ReadUntil(master, "<2:45>", 2000, seen)) << "Alt+X: " << seen;
+  ASSERT_EQ(write(master, "q", 1), 1);
+  int status = 0;
+  ReadUntil(master, "never", 2000, seen);
+  waitpid(pid, &status, 0);
+  close(master);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+}  // namespace
+}  // namespace quillet
