@@ -141,6 +141,15 @@ CellPlace EntryCell(const BrowseState& s, int n) {
   return {s.WindowTop + 1 + k / s.Columns, s.WindowLeft + 1 + (k % s.Columns) * kNameCellWidth};
 }
 
+int EntryUnder(const BrowseState& s, int row, int col) {
+  for (int n = s.PageTop; n <= s.PageLast && n <= EntryCount(s); ++n) {
+    const CellPlace at = EntryCell(s, n);
+    const int width = static_cast<int>(EntryText(s, n).size()) + 2;
+    if (row == at.row && col >= at.col && col < at.col + width) return n;
+  }
+  return 0;
+}
+
 void DrawEntry(Platform& p, const BrowseState& s, int n) {
   if (n < 1 || n > EntryCount(s)) return;
   bool directory = EntryAt(s, n).Attributes & kAttrDirectory;

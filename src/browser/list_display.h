@@ -41,6 +41,8 @@ struct CellPlace {
 };
 // Where entry n's cell starts, for n on the page.
 CellPlace EntryCell(const BrowseState& s, int n);
+// The entry on the page whose cell holds the screen cell, or 0.
+int EntryUnder(const BrowseState& s, int row, int col);
 
 // Entry n's cell in its own colours or in the highlight; nothing for an
 // entry off the page.

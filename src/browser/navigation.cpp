@@ -145,6 +145,18 @@ void Cancel(Platform&, BrowseState& s) {
   s.Done = true;
 }
 
+// A left click picks the entry under the pointer (a click beside every
+// entry does nothing); where the mouse did not say, the entry under the bar.
+void ClickEntry(Platform& p, BrowseState& s) {
+  int row = 0, col = 0;
+  if (LastClickCell(p, row, col)) {
+    const int n = EntryUnder(s, row, col);
+    if (n < 1) return;
+    if (n != s.Cursor) StepTo(p, s, n);
+  }
+  ChooseEntry(p, s);
+}
+
 struct KeyBinding {
   int code;
   void (*action)(Platform&, BrowseState&);
@@ -152,24 +164,12 @@ struct KeyBinding {
 
 // Every code the browser acts on; any other code is ignored.
 constexpr std::array<KeyBinding, 19> kKeyTable = {{
-    {kKeyDown, RowDown},
-    {kMouseDown, RowDown},
-    {kKeyUp, RowUp},
-    {kMouseUp, RowUp},
-    {kKeyRight, NextEntry},
-    {kKeyLeft, PreviousEntry},
-    {kMouseRight, MouseRight},
-    {kMouseLeft, MouseLeft},
-    {kKeyHome, RowHome},
-    {kKeyEnd, RowEnd},
-    {kKeyCtrlHome, ListStart},
-    {kKeyCtrlEnd, ListEnd},
-    {kKeyPgUp, PageUp},
-    {kKeyPgDn, PageDown},
-    {kKeySpace, SwitchLayout},
-    {kKeyEnter, ChooseEntry},
-    {kMouseLeftButton, ChooseEntry},
-    {kKeyEsc, Cancel},
+    {kKeyDown, RowDown},         {kMouseDown, RowDown},          {kKeyUp, RowUp},
+    {kMouseUp, RowUp},           {kKeyRight, NextEntry},         {kKeyLeft, PreviousEntry},
+    {kMouseRight, MouseRight},   {kMouseLeft, MouseLeft},        {kKeyHome, RowHome},
+    {kKeyEnd, RowEnd},           {kKeyCtrlHome, ListStart},      {kKeyCtrlEnd, ListEnd},
+    {kKeyPgUp, PageUp},          {kKeyPgDn, PageDown},           {kKeySpace, SwitchLayout},
+    {kKeyEnter, ChooseEntry},    {kMouseLeftButton, ClickEntry}, {kKeyEsc, Cancel},
     {kMouseRightButton, Cancel},
 }};
 

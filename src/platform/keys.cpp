@@ -116,6 +116,8 @@ int GetKey(Platform& p) {
         if (int row = TakeMouseRow(k); row >= 0) return row;
         break;
       case RawEvent::Kind::MouseButton:
+        k.clickRow = e.row;
+        k.clickCol = e.col;
         if (e.code == 1) return 133;
         if (e.code == 2) return 132;
         break;
@@ -123,6 +125,12 @@ int GetKey(Platform& p) {
         break;
     }
   }
+}
+
+bool LastClickCell(const Platform& p, int& row, int& col) {
+  row = p.keys.clickRow;
+  col = p.keys.clickCol;
+  return row >= 1 && col >= 1;
 }
 
 void SetMouseThreshold(Platform& p, int columns) {

@@ -18,6 +18,9 @@ void FlushKeyboard(Platform& p);
 // (128 up, 129 down); a sideways movement counts only past the threshold.
 int GetKey(Platform& p);
 void SetMouseThreshold(Platform& p, int columns);
+// The screen cell (1-based) the pointer was on at the last button GetKey
+// gave; false when the mouse did not say.
+bool LastClickCell(const Platform& p, int& row, int& col);
 void EnableMouse(Platform& p, bool on);
 
 // The code GetKey gives for an extended key's scan code, or -1 when ignored.

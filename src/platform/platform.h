@@ -33,6 +33,8 @@ struct KeyboardState {
   int mouseThreshold = 3;    // columns sideways before a move counts
   int mouseAccumX = 0;       // sideways movement not yet reported
   int mouseRowsPending = 0;  // rows moved and not yet reported (+ down)
+  int clickRow = 0;          // the cell of the last button GetKey gave, 0 when not known
+  int clickCol = 0;
 };
 
 // Drive state: the map, the current drive and its current directory.

@@ -79,6 +79,33 @@ TEST(BrowseFiles, EveryReturnLeavesScreenCursorAndMemoryAsBefore) {
          r.backend.PushMouseButton(1);
        },
        "*.*", BrowseCodes::Chosen, "C:\\F9.TXT", 0},
+      {"left click on the fourth entry picks it, not the one under the bar",
+       [&](BrowseRig& r) {
+         for (int i = 1; i <= 9; ++i) r.rig.c.Write("F" + std::to_string(i) + ".TXT", "f");
+         r.backend.PushMouseButton(1, 8, 56);  // row 8, the fourth cell (columns 54 to 67)
+       },
+       "*.*", BrowseCodes::Chosen, "C:\\F4.TXT", 0},
+      {"left click on the second row",
+       [&](BrowseRig& r) {
+         for (int i = 1; i <= 9; ++i) r.rig.c.Write("F" + std::to_string(i) + ".TXT", "f");
+         r.backend.PushMouseButton(1, 9, 12);
+       },
+       "*.*", BrowseCodes::Chosen, "C:\\F5.TXT", 0},
+      {"left click beside every entry does nothing",
+       [&](BrowseRig& r) {
+         files(r);
+         r.backend.PushMouseButton(1, 8, 68);   // the frame
+         r.backend.PushMouseButton(1, 12, 30);  // an empty row
+         r.backend.PushKey(27);
+       },
+       "*.*", BrowseCodes::Cancelled, "", 0},
+      {"left click in the detail layout",
+       [&](BrowseRig& r) {
+         files(r);
+         r.backend.PushKey(' ');
+         r.backend.PushMouseButton(1, 9, 40);
+       },
+       "*.*", BrowseCodes::Chosen, "C:\\B.TXT", 0},
       {"layout switched, then esc",
        [&](BrowseRig& r) {
          files(r);

@@ -32,8 +32,8 @@ void HeadlessBackend::PushMouseMove(int dx, int dy) {
   PushEvent({e, holdMs_, holdBytes_});
 }
 
-void HeadlessBackend::PushMouseButton(int button) {
-  RawEvent e{RawEvent::Kind::MouseButton, button, 0, 0};
+void HeadlessBackend::PushMouseButton(int button, int row, int col) {
+  RawEvent e{RawEvent::Kind::MouseButton, button, 0, 0, row, col};
   PushEvent({e, holdMs_, holdBytes_});
 }
 

@@ -43,7 +43,8 @@ class HeadlessBackend : public Backend {
   void PushExtended(int scan);            // 0 then the scan code
   void PushKeys(std::string_view chars);  // each character a key
   void PushMouseMove(int dx, int dy);
-  void PushMouseButton(int button);  // 1 left, 2 right
+  // 1 left, 2 right; at a screen cell (1-based), or 0, 0 where not known.
+  void PushMouseButton(int button, int row = 0, int col = 0);
   void PushEvent(ScriptedEvent e);
   // The next pushed events wait until this many printer bytes were written.
   void HoldUntilBytes(int64_t bytes);
