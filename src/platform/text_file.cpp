@@ -1,7 +1,10 @@
 // Text files: a line reader over 64 KiB blocks with the DOS line
 // conventions (CR, CR LF, and the host's lone LF end a line; Ctrl-Z or the
 // physical end ends the text), a buffered writer that reports each write's
-// IoCode, and the register of files to erase when the program ends.
+// IoCode, and the register of files to erase when the program ends. A UTF-8
+// file's blocks are converted to code page 437 as they are read: CR, LF and
+// Ctrl-Z are ASCII and never part of a longer sequence, so the line
+// conventions hold on the converted text unchanged.
 #include "platform/text_file.h"
 
 #include <fcntl.h>
@@ -15,6 +18,7 @@
 
 #include "platform/host_paths.h"
 #include "platform/platform.h"
+#include "platform/utf8.h"
 
 namespace quillet {
 
@@ -28,6 +32,10 @@ constexpr uint8_t kCR = 13, kLF = 10, kCtrlZ = 26;
 struct TextInput::Impl {
   std::string name;
   int fd = -1;
+  TextEncoding encoding = TextEncoding::Cp437;
+  TextEncoding reading = TextEncoding::Cp437;  // the encoding of the open file
+  Utf8ToCp437 converter;
+  std::vector<uint8_t> raw;  // a UTF-8 file's block before its conversion
   std::vector<uint8_t> buf;
   size_t pos = 0, len = 0;
   bool physicalEnd = false;  // read() found the end (or failed)
@@ -42,16 +50,23 @@ struct TextInput::Impl {
     fd = -1;
   }
 
+  // One block of the file into to; its length, 0 at the end, -1 on failure.
+  ssize_t ReadBlock(uint8_t* to) {
+    ssize_t n;
+    do {
+      n = ::read(fd, to, kBlock);
+    } while (n < 0 && errno == EINTR);
+    return n;
+  }
+
   // Makes at least one byte available; false at the end of the text.
   bool Fill() {
     if (ctrlZ) return false;
     if (pos < len) return true;
     if (physicalEnd || fd < 0) return false;
+    if (reading == TextEncoding::Utf8) return FillConverted();
     if (buf.size() < kBlock) buf.resize(kBlock);
-    ssize_t n;
-    do {
-      n = ::read(fd, buf.data(), buf.size());
-    } while (n < 0 && errno == EINTR);
+    const ssize_t n = ReadBlock(buf.data());
     pos = 0;
     len = n > 0 ? static_cast<size_t>(n) : 0;
     stopsValid = false;
@@ -62,6 +77,27 @@ struct TextInput::Impl {
       return false;
     }
     return true;
+  }
+
+  // Fill for a UTF-8 file: blocks are read and converted until one gives a
+  // byte (a block may hold only the start of a sequence, or only marks that
+  // print as nothing); at the physical end a cut sequence's bytes come out
+  // as "?".
+  bool FillConverted() {
+    if (raw.size() < kBlock) raw.resize(kBlock);
+    if (buf.size() < Utf8ToCp437::MaxOutput(kBlock)) buf.resize(Utf8ToCp437::MaxOutput(kBlock));
+    pos = 0;
+    stopsValid = false;
+    for (;;) {
+      const ssize_t n = ReadBlock(raw.data());
+      if (n <= 0) {
+        physicalEnd = true;
+        len = converter.Finish(buf.data());
+        return len > 0;
+      }
+      len = converter.Convert(raw.data(), static_cast<size_t>(n), buf.data());
+      if (len > 0) return true;
+    }
   }
 
   // The position of the next CR, LF or Ctrl-Z at or after pos in the block.
@@ -136,6 +172,42 @@ void TextInput::Assign(std::string_view dosName) {
   if (!impl_) impl_ = std::make_unique<Impl>();
   impl_->CloseFd();
   impl_->name = std::string(dosName);
+  impl_->encoding = TextEncoding::Cp437;
+}
+
+void TextInput::SetEncoding(TextEncoding encoding) {
+  if (!impl_) impl_ = std::make_unique<Impl>();
+  impl_->encoding = encoding;
+}
+
+TextEncoding TextInput::Encoding() const {
+  return impl_ ? impl_->encoding : TextEncoding::Cp437;
+}
+
+bool TextInput::LooksLikeUtf8() {
+  if (!impl_ || impl_->fd < 0) return false;
+  // Larger blocks than the line reader's: this pass reads the whole file
+  // before the first line is looked at, and a plain ASCII file is passed
+  // over at the speed of the reads.
+  constexpr size_t kScanBlock = 1 << 20;
+  std::vector<uint8_t> block(kScanBlock);
+  Utf8Validator validator;
+  off_t offset = 0;
+  for (;;) {
+    ssize_t n;
+    do {
+      n = ::pread(impl_->fd, block.data(), block.size(), offset);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return false;
+    if (n == 0) break;
+    if (offset == 0 && StartsWithByteOrderMark(std::string_view(
+                           reinterpret_cast<const char*>(block.data()), static_cast<size_t>(n))))
+      return true;
+    validator.Feed(block.data(), static_cast<size_t>(n));
+    if (validator.Failed()) return false;
+    offset += n;
+  }
+  return validator.Valid() && validator.SawHighByte();
 }
 
 const std::string& TextInput::Name() const {
@@ -150,6 +222,8 @@ IoCodes TextInput::Reset(Platform& p) {
   f.pos = f.len = 0;
   f.physicalEnd = f.ctrlZ = false;
   f.stopsValid = false;
+  f.reading = f.encoding;
+  f.converter = Utf8ToCp437{};
   HostPath path = MapDosPath(p, f.name);
   if (path.code != IoCodes::Ok) return p.ioCode = path.code;
   int fd;

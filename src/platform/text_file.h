@@ -1,7 +1,9 @@
 // Text files with the DOS conventions: a carriage return ends a line and a
 // line feed right after it belongs to that line end; a line feed on its own
 // also ends a line (the host rule); Ctrl-Z or the physical end ends the text.
-// Reading and writing are buffered in large blocks.
+// Reading and writing are buffered in large blocks. A file read as UTF-8 is
+// turned into code page 437 as it is read, so every reader sees the text the
+// printer prints.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,10 @@ namespace quillet {
 
 class Platform;
 
+// How a text input file's bytes are read: byte for byte in the PC character
+// set, or decoded as UTF-8 and converted to it.
+enum class TextEncoding : uint8_t { Cp437, Utf8 };
+
 // A text input file: assigned a name (which it keeps while closed), opened
 // for reading ("opening again starts from the beginning"), read line by line
 // or character by character.
@@ -26,8 +32,17 @@ class TextInput {
   TextInput(TextInput&&) noexcept;
   TextInput& operator=(TextInput&&) noexcept;
 
+  // A new name is read byte for byte until SetEncoding says otherwise.
   void Assign(std::string_view dosName);
   const std::string& Name() const;
+  // How the file is read from the next Reset on.
+  void SetEncoding(TextEncoding encoding);
+  TextEncoding Encoding() const;
+  // The choice of QUILLET_CHARSET's auto value for the open file: true when
+  // it starts with the byte-order mark EF BB BF, or when the whole file is
+  // valid UTF-8 and holds at least one byte above 127. Reads the file once
+  // on its own; the read position and IoCode stay as they are.
+  bool LooksLikeUtf8();
   // Opens (or reopens at the start) the assigned file. Returns the IoCode.
   [[nodiscard]] IoCodes Reset(Platform& p);
   bool IsOpen() const;

@@ -236,6 +236,130 @@ TEST(TextInput, ResetStartsAgainAndTheNameStaysWhileClosed) {
   EXPECT_EQ(line, "two");
 }
 
+// ---- UTF-8 files ----
+
+// Every line of a file read as UTF-8.
+std::vector<std::string> Utf8Lines(Platform& p, const std::string& dosName, size_t max = 250) {
+  TextInput in;
+  in.Assign(dosName);
+  in.SetEncoding(TextEncoding::Utf8);
+  EXPECT_EQ(in.Reset(p), IoCodes::Ok);
+  std::vector<std::string> lines;
+  std::string line;
+  while (!in.Eof()) {
+    in.ReadLine(line, max);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(TextInput, Utf8FileIsReadAsItsCodePage437Text) {
+  Rig rig;
+  rig.c.Write("U.TXT",
+              "\xEF\xBB\xBF"
+              "Caf\xC3\xA9 \xE2\x80\x94 na\xC3\xAF"
+              "ve\r\n\xE2\x80\x9Cq\xE2\x80\x9D\n\tx\xE2\x80\xA6\x1A\xC3\xA9");
+  EXPECT_EQ(Utf8Lines(*rig.platform, "U.TXT"), (std::vector<std::string>{"Caf\x82 - na\x8B"
+                                                                         "ve",
+                                                                         "\"q\"", "\tx..."}));
+  // The 250-character cut counts converted bytes.
+  rig.c.Write("W.TXT", "\xE2\x80\xA6\xE2\x80\xA6\r\n");
+  EXPECT_EQ(Utf8Lines(*rig.platform, "W.TXT", 4), (std::vector<std::string>{"...."}));
+}
+
+// A 4-byte character at every place around the end of the first 64 KiB
+// block: before it, cut after each of its bytes, and after it.
+TEST(TextInput, Utf8CharacterCutByTheReadBlockIsDecodedWhole) {
+  Rig rig;
+  constexpr size_t kBlock = 64 * 1024;
+  const std::string emoji = "\xF0\x9F\x98\x80";  // U+1F600: "?"
+  const std::string kelvin = "\xE2\x84\xAA";     // U+212A: "K"
+  for (size_t start = kBlock - 5; start <= kBlock + 1; ++start) {
+    for (const std::string& ch : {emoji, kelvin}) {
+      const std::string bytes = std::string(start, 'a') + ch + "b\r\n";
+      rig.c.Write("B.TXT", bytes);
+      const std::string expected = std::string(start, 'a') + (ch == emoji ? "?" : "K") + "b";
+      const auto lines = Utf8Lines(*rig.platform, "B.TXT", 1'000'000);
+      ASSERT_EQ(lines.size(), 1u) << "at " << start;
+      EXPECT_EQ(lines[0], expected) << "at " << start;
+      // Character by character, the same.
+      TextInput in;
+      in.Assign("B.TXT");
+      in.SetEncoding(TextEncoding::Utf8);
+      ASSERT_EQ(in.Reset(*rig.platform), IoCodes::Ok);
+      std::string read;
+      while (!in.Eoln()) read.push_back(static_cast<char>(in.ReadChar()));
+      EXPECT_EQ(read, expected) << "at " << start;
+    }
+  }
+  // Cut by the end of the file: one "?" per byte, never a read past it.
+  rig.c.Write("E.TXT", std::string(kBlock - 1, 'a') + "\xF0\x9F\x98");
+  const auto lines = Utf8Lines(*rig.platform, "E.TXT", 1'000'000);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], std::string(kBlock - 1, 'a') + "???");
+  // A block that converts to nothing does not end the text.
+  std::string marks;
+  while (marks.size() < 3 * kBlock) marks += "\xCC\x81";
+  rig.c.Write("M.TXT", "a" + marks + "b");
+  EXPECT_EQ(Utf8Lines(*rig.platform, "M.TXT"), (std::vector<std::string>{"ab"}));
+}
+
+TEST(TextInput, EncodingHoldsAcrossResetsAndANewNameReadsBytes) {
+  Rig rig;
+  rig.c.Write("U.TXT", "\xC3\xA9\r\n");
+  TextInput in;
+  in.Assign("U.TXT");
+  in.SetEncoding(TextEncoding::Utf8);
+  std::string line;
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(in.Reset(*rig.platform), IoCodes::Ok);
+    in.ReadLine(line, 250);
+    EXPECT_EQ(line, "\x82");
+  }
+  in.Assign("U.TXT");
+  EXPECT_EQ(in.Encoding(), TextEncoding::Cp437);
+  ASSERT_EQ(in.Reset(*rig.platform), IoCodes::Ok);
+  in.ReadLine(line, 250);
+  EXPECT_EQ(line, "\xC3\xA9");
+}
+
+TEST(TextInput, LooksLikeUtf8FollowsTheAutoRule) {
+  Rig rig;
+  constexpr size_t kScan = 1 << 20;  // the scan's own block
+  const struct Case {
+    const char* name;
+    std::string bytes;
+    bool utf8;
+  } cases[] = {
+      {"empty", "", false},
+      {"ascii", "plain\r\ntext\r\n", false},
+      {"accents", "Caf\xC3\xA9 cr\xC3\xA8me\r\n", true},
+      {"byte-order mark alone", "\xEF\xBB\xBF", true},
+      {"byte-order mark, then invalid", "\xEF\xBB\xBFx\xFF\r\n", true},
+      {"code page 437 accents", "Caf\x82\r\n", false},
+      {"cut at the end", "Caf\xC3", false},
+      {"valid, then a bad byte late on", std::string(kScan + 10, 'a') + "\xC3\xA9\x80", false},
+      {"a sequence across the scan's blocks", std::string(kScan - 1, 'a') + "\xC3\xA9", true},
+      {"surrogate", "\xED\xA0\x80", false},
+      {"bytes after a Ctrl-Z count", "ok\x1A\xFF", false},
+  };
+  for (const Case& c : cases) {
+    rig.c.Write("A.TXT", c.bytes);
+    TextInput in;
+    in.Assign("A.TXT");
+    ASSERT_EQ(in.Reset(*rig.platform), IoCodes::Ok);
+    rig.platform->ioCode = IoCodes::ReadFault;
+    EXPECT_EQ(in.LooksLikeUtf8(), c.utf8) << c.name;
+    EXPECT_EQ(rig.platform->ioCode, IoCodes::ReadFault) << c.name;
+    if (!c.bytes.empty()) {
+      EXPECT_EQ(in.ReadChar(), static_cast<uint8_t>(c.bytes[0])) << "the position stays";
+    }
+  }
+  TextInput closed;
+  closed.Assign("A.TXT");
+  EXPECT_FALSE(closed.LooksLikeUtf8());
+}
+
 TEST(TextOutput, WritesCrLfLinesAndNeverTouchesAnExistingFile) {
   Rig rig;
   const auto old = rig.c.Write("OLD.TXT", "old contents");
