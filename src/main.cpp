@@ -40,6 +40,13 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  CharsetSetting charset = CharsetSetting::Auto;
+  const char* charsetSetting = std::getenv("QUILLET_CHARSET");
+  if (!ParseCharsetSetting(charsetSetting ? charsetSetting : "", charset, error)) {
+    std::fprintf(stderr, "quillet: %s\n", error.c_str());
+    return 1;
+  }
+
   if (!TerminalUsable(error)) {
     std::fprintf(stderr, "quillet: %s\n", error.c_str());
     return 1;
@@ -58,6 +65,7 @@ int main(int argc, char** argv) {
   InstallTerminalSafetyNet(platform);
   {
     Context ctx(platform);
+    ctx.Charset = charset;
     try {
       RunProgram(ctx);
     } catch (const Terminated& t) {

@@ -9,6 +9,7 @@
 
 #include "core/job_state.h"
 #include "platform/platform.h"
+#include "platform/utf8.h"
 
 namespace quillet {
 
@@ -38,7 +39,8 @@ struct Context {
   bool ColorDisplay = true;
   bool PrinterModesEnabled = true;
   bool ToshibaMode = false;
-  std::string FileMask = "*.*";  // at most 80 characters
+  std::string FileMask = "*.*";                   // at most 80 characters
+  CharsetSetting Charset = CharsetSetting::Auto;  // QUILLET_CHARSET
 
   // Settings slots: 1 and 2 are the FileStack, 3 is WorkingSettings.
   std::array<PrintSettings, 4> Slots;  // index 1..3

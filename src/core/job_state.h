@@ -27,6 +27,7 @@ struct PrintSettings {
   char MashText = 'N';
   char PageNumbers = 'Y';
   char Style = '0';
+  TextEncoding Encoding = TextEncoding::Cp437;  // how the file's bytes are read
 };
 
 // The settings fields (TabSize, PadSize, ProgressStep, EmbeddedFormFeeds,

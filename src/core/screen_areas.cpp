@@ -67,6 +67,13 @@ void WriteFileLine(Context& ctx, std::string_view name) {
   WriteAtXY(ctx.dos, kFileNameColumn, kFileLineRow, name);
 }
 
+void ShowCharsetTag(Context& ctx, TextEncoding encoding) {
+  constexpr size_t kRoomForName = kCharsetTagColumn - kFileNameColumn;
+  if (encoding != TextEncoding::Utf8 || ctx.CurrentJob.CurrentFileName.size() > kRoomForName)
+    return;
+  WriteAt(ctx.dos, kFileLineRow, kCharsetTagColumn, Colour(ctx, Role::Value), "UTF-8");
+}
+
 void SetValueTextColours(Context& ctx) {
   SetConsoleColours(ctx, Role::Value);
 }

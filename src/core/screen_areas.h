@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "core/colours.h"
+#include "platform/text_file.h"
 
 namespace quillet {
 
@@ -26,8 +27,9 @@ inline constexpr int kMessageRow2 = 10;  // its second line
 inline constexpr int kQuestionRow = 11;  // the Esc questions while printing
 inline constexpr int kFileLineRow = 13;
 inline constexpr int kFileNameColumn = 12;
-inline constexpr int kPromptRow = 15;   // the prompt area's first line
-inline constexpr int kPromptRow2 = 16;  // its second line
+inline constexpr int kCharsetTagColumn = 72;  // "UTF-8", up to the name's last column
+inline constexpr int kPromptRow = 15;         // the prompt area's first line
+inline constexpr int kPromptRow2 = 16;        // its second line
 inline constexpr int kPromptLeft = 49;
 inline constexpr int kKeyLineRow = 18;
 
@@ -65,6 +67,10 @@ void WriteMessageLine(Context& ctx, int row, Role role, std::string_view text);
 void ClearFileLine(Context& ctx);
 // The file's name on the file line, in the value colours at the cursor.
 void WriteFileLine(Context& ctx, std::string_view name);
+// "UTF-8" at the file line's right end, columns 72 to 76, in the name's
+// colours, when the file is read as UTF-8 and CurrentFileName (from column
+// 12) stops short of column 72.
+void ShowCharsetTag(Context& ctx, TextEncoding encoding);
 
 // Console colours of the values and the file name: yellow on blue, or
 // white on black.

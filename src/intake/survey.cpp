@@ -1,6 +1,9 @@
-// The text check, which refuses a file whose first line holds bytes plain
-// text does not, and the survey, which reads the whole file once for its line
-// count, its widest line and its form feeds, and shows the results.
+// The text check, which first decides how the chosen file is read (byte for
+// byte, or as UTF-8 turned into code page 437) and then refuses it when its
+// first line holds characters plain text does not, and the survey, which
+// reads the whole file once for its line count, its widest line and its form
+// feeds, and shows the results. The survey sees a UTF-8 file as converted
+// text: its widths count code page 437 bytes.
 #include "intake/survey.h"
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include "core/context.h"
 #include "core/screen_areas.h"
 #include "intake/file_name_step.h"
+#include "platform/utf8.h"
 
 namespace quillet {
 
@@ -34,6 +38,72 @@ constexpr std::array<bool, 256> MakeNonTextBytes() {
 }
 
 constexpr std::array<bool, 256> kNonTextBytes = MakeNonTextBytes();
+
+// The raw bytes of a UTF-8 first line that hold its first 200 code points: a
+// byte-order mark, then at most 4 bytes each. A sequence cut at this length
+// lies beyond the 200th code point.
+constexpr size_t kUtf8SampleBytes = 3 + 4 * kTextSampleSize;
+
+// The control characters a UTF-8 text may not hold: C0 controls other than
+// tab, line feed, form feed and carriage return, delete, and the C1 controls.
+// A byte of an invalid sequence prints as "?" and passes.
+bool NonTextCodePoint(char32_t cp) {
+  if (cp == kBadByte) return false;
+  if (cp < 32) return NonTextByte(static_cast<uint8_t>(cp));
+  return cp >= 0x7F && cp <= 0x9F;
+}
+
+// The byte-for-byte check: the first 200 cells of the first line, spaces
+// after its end. Leaves cell 200 in LastChar.
+bool Cp437SampleRefused(CurrentJobState& job) {
+  std::string sample;
+  sample.reserve(kTextSampleSize);
+  job.CurrentText.ReadLine(sample, kTextSampleSize);
+  sample.resize(kTextSampleSize, ' ');  // cells after the line's end stay spaces
+  job.LastChar = static_cast<uint8_t>(sample[kTextSampleSize - 1]);
+  return std::any_of(sample.begin(), sample.end(),
+                     [](char c) { return NonTextByte(static_cast<uint8_t>(c)); });
+}
+
+// The UTF-8 check on the first 200 code points of the first line after a
+// byte-order mark (CurrentText still reads bytes: the encoding takes effect
+// when the survey opens the file again). LastChar gets the code page 437
+// form of cell 200, a space when the line is shorter.
+bool Utf8SampleRefused(CurrentJobState& job) {
+  std::string raw;
+  raw.reserve(kUtf8SampleBytes);
+  job.CurrentText.ReadLine(raw, kUtf8SampleBytes);
+  std::string_view line = raw;
+  if (StartsWithByteOrderMark(line)) line.remove_prefix(3);
+  int cells = 0;
+  bool refused = false;
+  char32_t last = ' ';
+  auto look = [&](char32_t cp) {
+    if (cells == kTextSampleSize) return;
+    ++cells;
+    last = cp;
+    refused = refused || NonTextCodePoint(cp);
+  };
+  Utf8Decoder decoder;
+  decoder.Feed(reinterpret_cast<const uint8_t*>(line.data()), line.size(), look);
+  if (raw.size() < kUtf8SampleBytes) decoder.Finish(look);  // the line ended here
+  const Cp437Text lastCell = CodePointToCp437(cells == kTextSampleSize ? last : U' ');
+  job.LastChar = lastCell.size > 0 ? static_cast<uint8_t>(lastCell.bytes[lastCell.size - 1]) : ' ';
+  return refused;
+}
+
+// How the chosen file is read, decided once before its check.
+TextEncoding ChooseEncoding(Context& ctx) {
+  switch (ctx.Charset) {
+    case CharsetSetting::Cp437:
+      return TextEncoding::Cp437;
+    case CharsetSetting::Utf8:
+      return TextEncoding::Utf8;
+    case CharsetSetting::Auto:
+      break;
+  }
+  return ctx.CurrentJob.CurrentText.LooksLikeUtf8() ? TextEncoding::Utf8 : TextEncoding::Cp437;
+}
 
 // One run's counters.
 struct SurveyTally {
@@ -160,17 +230,20 @@ bool NonTextByte(uint8_t b) {
 
 void TextCheck(Context& ctx) {
   CurrentJobState& job = ctx.CurrentJob;
-  std::string sample;
-  sample.reserve(kTextSampleSize);
-  job.CurrentText.ReadLine(sample, kTextSampleSize);
-  sample.resize(kTextSampleSize, ' ');  // cells after the line's end stay spaces
-  const bool refused = std::any_of(sample.begin(), sample.end(),
-                                   [](char c) { return NonTextByte(static_cast<uint8_t>(c)); });
-  job.LastChar = static_cast<uint8_t>(sample[kTextSampleSize - 1]);
+  // The survey, the work file and the print read the file as decided here;
+  // a stacked file takes the choice along in its slot.
+  const TextEncoding encoding = ChooseEncoding(ctx);
+  ctx.WorkingSettings().Encoding = encoding;
+  job.Encoding = encoding;
+  const bool refused =
+      encoding == TextEncoding::Utf8 ? Utf8SampleRefused(job) : Cp437SampleRefused(job);
+  job.CurrentText.SetEncoding(encoding);
   if (refused) {
     job.CurrentText.Close();
     ctx.StepCode = StepCodes::BackUp;
+    return;
   }
+  ShowCharsetTag(ctx, encoding);
 }
 
 void SurveyFile(Context& ctx) {

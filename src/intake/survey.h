@@ -9,8 +9,11 @@ struct Context;
 
 constexpr int kTextSampleSize = 200;  // cells of TextSample
 
-// Refuses a file whose first 200 cells hold a byte plain text does not:
-// CurrentText closed, StepCode -1. Leaves cell 200 in LastChar.
+// Decides how the file is read (QUILLET_CHARSET; WorkingSettings and
+// CurrentText keep it), then refuses a file whose first 200 cells (code
+// points of a UTF-8 file) hold a character plain text does not: CurrentText
+// closed, StepCode -1. Leaves cell 200 in LastChar. An accepted UTF-8 file
+// is marked on the file line.
 void TextCheck(Context& ctx);
 // Reads the whole file: line count, widest line, form feeds, ProgressStep;
 // shows the results. Leaves CurrentText open; a file that cannot be opened

@@ -53,8 +53,10 @@ void RunPrintJob(Context& ctx) {
     // work file of the file before).
     if (job.CurrentText.IsOpen()) job.CurrentText.Close();
     job.CurrentText.Assign(job.CurrentFileName);
+    job.CurrentText.SetEncoding(job.Encoding);
     const IoCodes opened = job.CurrentText.Reset(ctx.dos);
     ShowFileName(ctx);
+    ShowCharsetTag(ctx, job.Encoding);
 
     // A file that is gone since it was chosen is passed over: printing it
     // would send empty pages as if it had been printed.

@@ -356,5 +356,193 @@ TEST(SurveyResults, ReadingFileIsCoveredByTheResults) {
   EXPECT_EQ(rig.Row(10, 16, 49), "Longest line in file is line 1 with 1 characters.");
 }
 
+// ---- UTF-8 files ----
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+struct CharsetCheckCase {
+  const char* name;
+  std::string firstLine;  // the file is this line, CR LF, and a second line
+  bool utf8;              // read as UTF-8 under auto
+  bool refused;           // as it is read under auto
+};
+
+void PrintTo(const CharsetCheckCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// The check as the bytes decide it today: a byte of NonTextBytes among the
+// first 200 cells.
+bool RefusedByteForByte(const std::string& line) {
+  const std::string cells = line.substr(0, kTextSampleSize);
+  return std::any_of(cells.begin(), cells.end(),
+                     [](char c) { return NonTextByte(static_cast<uint8_t>(c)); });
+}
+
+class CharsetTextCheck : public ::testing::TestWithParam<CharsetCheckCase> {};
+
+TEST_P(CharsetTextCheck, AutoDecidesAndCp437KeepsTodaysRule) {
+  const CharsetCheckCase& c = GetParam();
+  const std::string bytes = c.firstLine + "\r\nsecond \x01 line\r\n";
+  {
+    Rig rig;
+    OpenFile(rig, bytes);
+    TextCheck(*rig.ctx);
+    const TextEncoding expected = c.utf8 ? TextEncoding::Utf8 : TextEncoding::Cp437;
+    EXPECT_EQ(rig.ctx->WorkingSettings().Encoding, expected);
+    EXPECT_EQ(rig.ctx->StepCode, c.refused ? StepCodes::BackUp : StepCodes::GoOn);
+    EXPECT_EQ(rig.ctx->CurrentJob.CurrentText.IsOpen(), !c.refused);
+    if (!c.utf8) {
+      EXPECT_EQ(c.refused, RefusedByteForByte(c.firstLine)) << "auto read it byte for byte";
+    }
+  }
+  {
+    Rig rig;  // the same bytes under cp437: today's result
+    rig.ctx->Charset = CharsetSetting::Cp437;
+    OpenFile(rig, bytes);
+    TextCheck(*rig.ctx);
+    EXPECT_EQ(rig.ctx->WorkingSettings().Encoding, TextEncoding::Cp437);
+    EXPECT_EQ(rig.ctx->StepCode,
+              RefusedByteForByte(c.firstLine) ? StepCodes::BackUp : StepCodes::GoOn);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstLines, CharsetTextCheck,
+    ::testing::Values(
+        CharsetCheckCase{"CafeCreme", "Caf\xC3\xA9 cr\xC3\xA8me", true, false},
+        CharsetCheckCase{"Umlaut", "K\xC3\xA4se", true, false},
+        CharsetCheckCase{"EmDash", "one \xE2\x80\x94 two", true, false},
+        CharsetCheckCase{"CurlyQuotes", "\xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x80\x98so\xE2\x80\x99",
+                         true, false},
+        CharsetCheckCase{"ByteOrderMark", kBom + "plain", true, false},
+        CharsetCheckCase{"ByteOrderMarkOnly", kBom, true, false},
+        CharsetCheckCase{"NoBreakSpaceAndSigns", "a\xC2\xA0\xC2\xA9\xE2\x82\xAC", true, false},
+        CharsetCheckCase{"ControlU0001", "Caf\xC3\xA9 \x01", true, true},
+        CharsetCheckCase{"DeleteU007F", "Caf\xC3\xA9 \x7F", true, true},
+        CharsetCheckCase{"C1ControlU0085", "Caf\xC3\xA9 \xC2\x85", true, true},
+        CharsetCheckCase{"C1ControlU009F", "x\xC2\x9F", true, true},
+        CharsetCheckCase{"TabAndFormFeedPass", "\t\xC3\xA9\f", true, false},
+        // Not UTF-8: read byte for byte as today.
+        CharsetCheckCase{"AsciiOnly", "plain text", false, false},
+        CharsetCheckCase{"Cp437Accents", "Caf\x82", false, true},
+        CharsetCheckCase{"Cp437BoxLines", "\xDA\xC4\xC4\xBF", false, false},
+        CharsetCheckCase{"InvalidUtf8", "Caf\xC3\xA9 \x80", false, true},
+        CharsetCheckCase{"InvalidUtf8OfPassingBytes", "Caf\xC3\xA9 \xC0\xAF", false, false},
+        CharsetCheckCase{"Surrogate", "\xED\xA0\x80", false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A bad character after the line's text (the next line) is not looked at in
+// any reading: the second line of every case above holds a U+0001.
+TEST(CharsetTextCheck, TwoHundredCodePointsAfterTheByteOrderMark) {
+  std::string e199;
+  for (int i = 0; i < 199; ++i) e199 += "\xC3\xA9";
+  const struct {
+    const char* name;
+    std::string line;
+    bool refused;
+    uint8_t lastChar;
+  } cases[] = {
+      {"control as cell 200", e199 + "\xC2\x85", true, '?'},
+      {"control as cell 201", e199 + "\xC3\xA9\xC2\x85", false, 0x82},
+      {"mark not counted", kBom + std::string(199, 'a') + "\x7F", true, 0x7F},
+      {"mark not counted, 201", kBom + std::string(200, 'a') + "\x7F", false, 'a'},
+      {"short line: spaces", "\xE2\x80\xA6", false, ' '},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    OpenFile(rig, c.line + "\r\n\x01\r\n");
+    rig.ctx->CurrentJob.LastChar = 'q';
+    TextCheck(*rig.ctx);
+    ASSERT_EQ(rig.ctx->WorkingSettings().Encoding, TextEncoding::Utf8) << c.name;
+    EXPECT_EQ(rig.ctx->StepCode, c.refused ? StepCodes::BackUp : StepCodes::GoOn) << c.name;
+    EXPECT_EQ(rig.ctx->CurrentJob.LastChar, c.lastChar) << c.name;
+  }
+}
+
+TEST(CharsetTextCheck, Utf8SettingReadsEveryFileAsUtf8) {
+  for (const std::string& line : {std::string("Caf\x82 \xC0\xAF"), std::string("plain")}) {
+    Rig rig;
+    rig.ctx->Charset = CharsetSetting::Utf8;
+    OpenFile(rig, line + "\r\n");
+    TextCheck(*rig.ctx);
+    EXPECT_EQ(rig.ctx->WorkingSettings().Encoding, TextEncoding::Utf8);
+    EXPECT_EQ(rig.ctx->StepCode, StepCodes::GoOn) << "bad bytes print as ? and pass";
+    SurveyFile(*rig.ctx);
+    std::string read;
+    ASSERT_EQ(rig.ctx->CurrentJob.CurrentText.Reset(*rig.platform), IoCodes::Ok);
+    rig.ctx->CurrentJob.CurrentText.ReadLine(read, kMaxLineLength);
+    EXPECT_EQ(read, line == "plain" ? "plain" : "Caf? ??");
+  }
+}
+
+// The file line: "UTF-8" at columns 72 to 76 in the name's colours, while the
+// name leaves room for it.
+TEST(CharsetTextCheck, FileLineShowsUtf8BesideAShortName) {
+  for (bool color : {true, false}) {
+    Rig rig(RigOptions{.color = color});
+    OpenFile(rig, "Caf\xC3\xA9\r\n");
+    rig.ctx->CurrentJob.CurrentFileName = "C:\\F.TXT";
+    TextCheck(*rig.ctx);
+    EXPECT_EQ(rig.Row(13, 71, 7), " UTF-8 ");
+    for (int col = 72; col <= 76; ++col) EXPECT_EQ(rig.AttrAt(13, col), color ? 0x1E : 0x0F);
+  }
+  const struct {
+    size_t nameLength;
+    bool shown;
+  } names[] = {{60, true}, {61, false}, {65, false}};
+  for (const auto& n : names) {
+    Rig rig;
+    OpenFile(rig, "Caf\xC3\xA9\r\n");
+    rig.ctx->CurrentJob.CurrentFileName = "C:\\" + std::string(n.nameLength - 3, 'N');
+    TextCheck(*rig.ctx);
+    EXPECT_EQ(rig.Row(13, 72, 5) == "UTF-8", n.shown) << n.nameLength;
+  }
+  {
+    Rig rig;  // a refused UTF-8 file and a code page 437 file are not marked
+    OpenFile(rig, "Caf\xC3\xA9\x01\r\n");
+    TextCheck(*rig.ctx);
+    EXPECT_EQ(rig.Row(13, 72, 5), "     ");
+    OpenFile(rig, "plain\r\n");
+    TextCheck(*rig.ctx);
+    EXPECT_EQ(rig.Row(13, 72, 5), "     ");
+  }
+}
+
+// The survey measures the converted text: é one column, … three, a
+// combining accent none, and the 250-character cut in converted bytes.
+TEST(CharsetSurvey, WidthsCountCodePage437Bytes) {
+  std::string e78, e250;
+  for (int i = 0; i < 78; ++i) e78 += "\xC3\xA9";
+  for (int i = 0; i < 260; ++i) e250 += "\xC3\xA9";
+  const struct {
+    const char* name;
+    std::string bytes;
+    int64_t lines, longest, number;
+    const char* mashField;
+  } cases[] = {
+      {"accents and dashes", kBom + "Caf\xC3\xA9 \xE2\x80\x94 na\xC3\xAFve\r\nab\r\n", 2, 12, 1,
+       "No "},
+      {"ellipsis is three", "x\r\n\xE2\x80\xA6\xE2\x80\xA6\r\n", 2, 6, 2, "No "},
+      {"combining accent is none", "e\xCC\x81\xCC\x81\r\n\xC3\xA9\r\n", 2, 1, 1, "No "},
+      {"78 accented letters keep mash", e78 + "\r\n", 1, 78, 1, "No "},
+      {"cut at 250 converted bytes", e250 + "\t\r\n", 1, 250, 1, "N/A"},
+      {"tab after a letter", "\xC3\xA9\t\xC3\xA9\r\n", 1, 11, 1, "No "},
+      {"form feed between accents", "\xC3\xA9\xC3\xA9\f\xC3\xA9\r\n", 1, 2, 1, "No "},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    OpenFile(rig, c.bytes);
+    TextCheck(*rig.ctx);
+    ASSERT_EQ(rig.ctx->StepCode, StepCodes::GoOn) << c.name;
+    ASSERT_EQ(rig.ctx->WorkingSettings().Encoding, TextEncoding::Utf8) << c.name;
+    SurveyFile(*rig.ctx);
+    EXPECT_EQ(rig.ctx->SurveyLines, c.lines) << c.name;
+    EXPECT_EQ(rig.ctx->LongestLine, c.longest) << c.name;
+    EXPECT_EQ(rig.ctx->LongestLineNumber, c.number) << c.name;
+    EXPECT_EQ(rig.Row(16, 17, 3), c.mashField) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace quillet

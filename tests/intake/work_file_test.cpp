@@ -218,6 +218,31 @@ TEST_F(WorkFile, ErasedOnEveryWayOutOfTheProgram) {
   ExpectUserFileUntouched();
 }
 
+// A UTF-8 file's work file holds its code page 437 text and is read back
+// byte for byte.
+TEST_F(WorkFile, Utf8FileIsCopiedAsItsCodePage437Text) {
+  SetUpFile(
+      "\xEF\xBB\xBF"
+      "Caf\xC3\xA9\t\xE2\x80\x94\f\xE2\x80\x9Cna\xC3\xAFve\xE2\x80\x9D\r\n\xE2\x80\xA6\r\n",
+      4);
+  job().CurrentText.SetEncoding(TextEncoding::Utf8);
+  ASSERT_EQ(job().CurrentText.Reset(*rig_.platform), IoCodes::Ok);
+  ASSERT_EQ(Prepare(), -1);
+  const std::string expected = "Caf\x82    -\r\n" + kBlock + "\"na\x8Bve\"\r\n...\r\n";
+  auto made = WorkFileIn(rig_.c.path());
+  ASSERT_TRUE(made);
+  EXPECT_EQ(*made, expected);
+  EXPECT_EQ(job().CurrentText.Encoding(), TextEncoding::Cp437) << "the work file is read as it is";
+  ASSERT_EQ(job().CurrentText.Reset(*rig_.platform), IoCodes::Ok);
+  std::string line;
+  job().CurrentText.ReadLine(line, 250);
+  EXPECT_EQ(line, "Caf\x82    -");
+  job().CurrentText.Close();
+  EraseWorkFile(ctx());
+  ExpectNoWorkFileAnywhere();
+  ExpectUserFileUntouched();
+}
+
 // ---- Room on the current drive ----
 
 TEST_F(WorkFile, RoomEqualToTheNeedIsRefused) {

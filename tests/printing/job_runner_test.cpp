@@ -33,6 +33,7 @@ struct SlotSpec {
   int tabSize = 8;
   int padSize = 0;
   int embeddedFormFeeds = 0;
+  TextEncoding encoding = TextEncoding::Cp437;
 };
 
 class JobRunnerTest : public ::testing::Test {
@@ -53,6 +54,7 @@ class JobRunnerTest : public ::testing::Test {
     s.MashText = spec.mash;
     s.PageNumbers = spec.pageNumbers;
     s.Style = spec.style;
+    s.Encoding = spec.encoding;
     ctx().StackIndex = 2;
   }
 
@@ -249,6 +251,44 @@ TEST_F(JobRunnerTest, FileGoneSinceItWasChosenIsPassedOver) {
   ctx().Slots[1].Path = "C:\\GONE.TXT";
 
   EXPECT_EQ(Run(), kEpsonReset + kEpsonReset + kEpsonReset + kEpsonReset + "B\r\n\f" + kEpsonReset);
+}
+
+// Each stacked file is read as the text check decided for it: the same
+// bytes print as é from a UTF-8 file and as the two box characters they are
+// in a code page 437 file.
+TEST_F(JobRunnerTest, EachStackedFileKeepsItsOwnEncoding) {
+  const std::string bytes = "Caf\xC3\xA9 \xE2\x80\x94\r\n";
+  Stack(1, {.name = "A.TXT", .contents = bytes, .encoding = TextEncoding::Utf8});
+  Stack(2, {.name = "B.TXT", .contents = bytes});
+  EXPECT_EQ(Run(), kEpsonReset + kEpsonReset + "Caf\x82 -\r\n\f" + kEpsonReset + kEpsonReset +
+                       bytes + "\f" + kEpsonReset);
+  EXPECT_EQ(rig.Row(13, 72, 5), "     ") << "the code page 437 file is not marked";
+}
+
+TEST_F(JobRunnerTest, FileLineMarksAUtf8FileWhileItPrints) {
+  Stack(1, {.name = "A.TXT", .contents = "A\r\n"});
+  Stack(2, {.name = "B.TXT", .contents = "\xC3\xA9\r\n", .encoding = TextEncoding::Utf8});
+  EXPECT_EQ(Run(), kEpsonReset + kEpsonReset + "A\r\n\f" + kEpsonReset + kEpsonReset +
+                       "\x82\r\n\f" + kEpsonReset);
+  EXPECT_EQ(rig.Row(13, 12, 65), "C:\\B.TXT" + std::string(52, ' ') + "UTF-8");
+  for (int col = 72; col <= 76; ++col) EXPECT_EQ(rig.AttrAt(13, col), 0x1E) << col;
+}
+
+TEST_F(JobRunnerTest, TwoMashedUtf8FilesWithAndWithoutTheWorkFile) {
+  SetFreeSpaceOverride(*rig.platform, 3, int64_t{1} << 30);
+  const std::string a = "\xC3\xA9\t\xE2\x80\xA6\r\n", b = "\xE2\x80\x9C\xC3\xBC\xE2\x80\x9D\r\n";
+  Stack(
+      1,
+      {.name = "A.TXT", .contents = a, .mash = 'Y', .tabSize = 4, .encoding = TextEncoding::Utf8});
+  Stack(2, {.name = "B.TXT", .contents = b, .mash = 'Y', .encoding = TextEncoding::Utf8});
+
+  const std::string probe(1, '\0');
+  EXPECT_EQ(Run(), kEpsonReset + kEpsonReset + probe + kEpsonMash + MashedSheet("\x82    ...") +
+                       kEpsonReset + kEpsonReset + kEpsonReset + probe + kEpsonMash +
+                       MashedSheet("\"\x81\"") + kEpsonReset + kEpsonReset);
+  EXPECT_FALSE(HostFileExists("Wq6Doc.Tmp"));
+  EXPECT_EQ(HostFile("A.TXT"), a);
+  EXPECT_EQ(HostFile("B.TXT"), b);
 }
 
 }  // namespace

@@ -1,0 +1,150 @@
+// Whole runs with UTF-8 files, from the browser to the printer: every print
+// path gets the code page 437 text, byte for byte as expected, and a UTF-8
+// file stacked with a code page 437 file keeps its own reading.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "dialogue/dialogue_loop.h"
+#include "dialogue/startup.h"
+#include "platform/disk.h"
+#include "support/rig.h"
+
+namespace quillet {
+namespace {
+
+using test::Rig;
+
+// Keys as text: '\r' Enter, '\x01' F1, '\x04' F4, '\x10' Right.
+void Push(Rig& rig, std::string_view keys) {
+  for (char k : keys) {
+    if (k == '\x01')
+      rig.backend.PushExtended(59);
+    else if (k == '\x04')
+      rig.backend.PushExtended(62);
+    else if (k == '\x10')
+      rig.backend.PushExtended(77);
+    else
+      rig.backend.PushKey(static_cast<uint8_t>(k));
+  }
+}
+
+const std::string kBom = "\xEF\xBB\xBF";
+// "Café — naïve" and "“quoted” x…", and what the printer gets for them.
+const std::string kUtf8Text = kBom +
+                              "Caf\xC3\xA9 \xE2\x80\x94 na\xC3\xAFve\r\n"
+                              "\xE2\x80\x9Cquoted\xE2\x80\x9D x\xE2\x80\xA6\r\n";
+const std::string kLine1 = "Caf\x82 - na\x8Bve";
+const std::string kLine2 = "\"quoted\" x...";
+const std::string kProbe(1, '\0');
+const std::string kEpsonMash = std::string("\x1B\x33\x12\x0F\x1B\x4D\x1B\x53\x00", 9);
+const std::string kEpsonReset = "\x1B\x40";
+
+std::string LineEnds(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += "\r\n";
+  return out;
+}
+
+std::string MashedRow(const std::string& left) {
+  return (left + std::string(89, ' ')).substr(0, 78) + " |  \r\n";
+}
+
+std::string MashedSheet(const std::string& rows) {
+  return kProbe + kEpsonMash + std::string(31, ' ') + "( Column 1 )" + std::string(68, ' ') +
+         "( Column 2 )\r\n\r\n\r\n" + rows + "\f" + kEpsonReset;
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+struct RunCase {
+  const char* name;
+  std::string file;
+  std::string keys;  // after the Enter that chooses the file
+  std::string printed;
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Utf8WholeRun : public ::testing::TestWithParam<RunCase> {
+ protected:
+  int RunDialogue() {
+    SaveScreen(rig.ctx->dos, 1);
+    DrawMainScreen(*rig.ctx);
+    return rig.Run([&] { DialogueLoop(*rig.ctx); });
+  }
+  // The key for "Press any key to exit", held back until printing is over.
+  void PushExitKey() {
+    rig.backend.HoldUntilMs(1000000);
+    Push(rig, "x");
+  }
+  Rig rig;
+};
+
+TEST_P(Utf8WholeRun, PrintsTheCodePage437Text) {
+  const RunCase& c = GetParam();
+  const auto path = rig.c.Write("U.TXT", c.file);
+  SetFreeSpaceOverride(*rig.platform, 3, int64_t{1} << 30);
+  Push(rig, "\r" + c.keys);
+  PushExitKey();
+  EXPECT_EQ(RunDialogue(), 0);
+  EXPECT_EQ(rig.Printed(), c.printed);
+  EXPECT_EQ(ReadAll(path), c.file) << "the user's file is never changed";
+  for (const auto& entry : std::filesystem::directory_iterator(rig.c.path()))
+    EXPECT_EQ(entry.path().filename(), "U.TXT") << "no work file is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, Utf8WholeRun,
+                         ::testing::Values(
+                             // F1 at the tab prompt: numbered pages.
+                             RunCase{"Numbered", kUtf8Text, "\x01",
+                                     kLine1 + "\r\n" + kLine2 + "\r\n" + LineEnds(60) +
+                                         std::string(34, ' ') + "Page 1\r\n\f"},
+                             // Tab, pad and mash accepted, page numbers off.
+                             RunCase{"Plain", kUtf8Text, "\r\r\rn\x01",
+                                     kLine1 + "\r\n" + kLine2 + "\r\n\f"},
+                             // Pad 2: the pad follows each form feed of the file's own pages.
+                             RunCase{"FormFeeds", "\xC3\xA9\f\xC3\xBC\r\n\xC3\x9F\xE2\x80\x94\r\n",
+                                     "\r2\r\x01", "  \x82\f  \x81\r\n  \xE1-\r\n\f"},
+                             RunCase{"MashedAsItIs", kUtf8Text, "\r\ry\x01",
+                                     MashedSheet(MashedRow(kLine1) + MashedRow(kLine2))},
+                             // Tab 4: through the work file, which is erased afterwards.
+                             RunCase{"MashedThroughTheWorkFile",
+                                     "\xE2\x80\x9C"
+                                     "a\xE2\x80\x9D\t\xC3\xA9\r\n",
+                                     "4\ry\x01", MashedSheet(MashedRow("\"a\"    \x82"))}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A UTF-8 file stacked with a code page 437 file that holds the bytes of é
+// (C3 A9, two box characters there) between box lines: each file is read as
+// its own check decided.
+TEST(Utf8StackedRun, EachFileKeepsItsReading) {
+  Rig rig;
+  rig.c.Write("A.TXT", "\xC3\xA9 \xE2\x80\xA6\r\n");
+  rig.c.Write("B.TXT", "\xB3\xC3\xA9\xB3\r\n");  // not valid UTF-8
+  Push(rig, "\r\x04");                           // A.TXT, F4 at the tab prompt
+  Push(rig, "\x10");                             // Right: B.TXT
+  Push(rig, "\r\r\r\rn\x01");                    // tab, pad, mash, page numbers off, F1
+  Push(rig, "y");                                // the job table
+  rig.backend.HoldUntilMs(1000000);
+  Push(rig, "x");
+  SaveScreen(rig.ctx->dos, 1);
+  DrawMainScreen(*rig.ctx);
+  EXPECT_EQ(rig.Run([&] { DialogueLoop(*rig.ctx); }), 0);
+  EXPECT_EQ(rig.Printed(), kEpsonReset + kEpsonReset + "\x82 ...\r\n" + LineEnds(61) +
+                               std::string(34, ' ') + "Page 1\r\n\f" + kEpsonReset + kEpsonReset +
+                               "\xB3\xC3\xA9\xB3\r\n\f" + kEpsonReset);
+}
+
+}  // namespace
+}  // namespace quillet
