@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/time.h>
 
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -47,6 +49,21 @@ std::string Lines(int n) {
   return s;
 }
 
+// A file written with a modification time given in local time, so that the
+// browser's detail layout shows that time whatever the time zone.
+void WriteDated(Rig& rig, const std::string& name, const std::string& bytes, int hour, int min) {
+  const auto path = rig.c.Write(name, bytes);
+  std::tm local{};
+  local.tm_year = 2026 - 1900;
+  local.tm_mon = 11;
+  local.tm_mday = 24;
+  local.tm_hour = hour;
+  local.tm_min = min;
+  local.tm_isdst = -1;
+  const timeval times[2] = {{std::mktime(&local), 0}, {std::mktime(&local), 0}};
+  ::utimes(path.c_str(), times);
+}
+
 // A file chosen in the browser and taken through the four prompts, each key
 // its answer ("\r\r\rn": tab 8, pad 0, no mash, no page numbers).
 void ChooseAndAnswer(Rig& rig, std::string_view answers) {
@@ -77,6 +94,13 @@ const ScreenCase kCases[] = {
        rig.c.Write("NOTES.DOC", "b\r\n");
        rig.c.Mkdir("LETTERS");
      }},
+    {"browser_details",
+     [](Rig& rig) {
+       WriteDated(rig, "A.TXT", "a\r\n", 9, 30);
+       WriteDated(rig, "NOTES.DOC", std::string(1234, 'n'), 13, 5);
+       Push(rig, " ");
+     }},
+    {"browser_no_files", [](Rig&) {}},
     {"mask_question",
      [](Rig& rig) {
        rig.c.Write("A.TXT", "a\r\n");
