@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,7 @@
 #include "dialogue/dialogue_loop.h"
 #include "dialogue/startup.h"
 #include "support/case_name.h"
+#include "support/full_disk.h"
 #include "support/rig.h"
 #include "support/screen_picture.h"
 
@@ -85,6 +87,7 @@ struct ScreenCase {
   std::function<void(Rig&)> arrange;
   std::vector<std::string> args{};
   std::string cwd{};
+  bool fullDriveD = false;  // D: is a drive with no room left
 };
 
 const ScreenCase kCases[] = {
@@ -208,6 +211,15 @@ const ScreenCase kCases[] = {
        MashNeedingAnotherDrive(rig);
        Push(rig, "YC");
      }},
+    {"work_file_no_more_space",
+     [](Rig& rig) {
+       MashNeedingAnotherDrive(rig);
+       SetFreeSpaceOverride(*rig.platform, 4, int64_t{1} << 30);  // D: says it has room
+       Push(rig, "YD");
+     },
+     {},
+     {},
+     true},
     {"work_file_cannot_create",
      [](Rig& rig) {
        // The operator's own file stands at the work file's name on C:.
@@ -225,7 +237,13 @@ std::filesystem::path PictureFile(const std::string& name, bool colour) {
 
 TEST_P(WholeScreenTest, AsTheUserSeesIt) {
   const auto& [c, colour] = GetParam();
-  Rig rig(RigOptions{.args = c.args, .color = colour, .cwd = c.cwd});
+  test::TempDir d;
+  std::optional<test::FullDisk> full;
+  if (c.fullDriveD) {
+    full.emplace(d.path());
+    if (!full->Ready()) GTEST_SKIP() << "mounting is not permitted";
+  }
+  Rig rig(RigOptions{.args = c.args, .color = colour, .drives = {{'D', d.path()}}, .cwd = c.cwd});
   StartUp(*rig.ctx);
   c.arrange(rig);
   try {
