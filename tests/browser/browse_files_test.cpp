@@ -31,7 +31,7 @@ struct Before {
   int64_t freeBytes;
 };
 
-void ExpectAsBefore(Platform& p, const Before& b, HookBackend& backend) {
+void ExpectAsBefore(Platform& p, const Before& b, HeadlessBackend& backend) {
   EXPECT_TRUE(Grid(p) == b.grid) << "the screen was not put back";
   EXPECT_EQ(GetCursorState(p), b.cursor);
   EXPECT_EQ(LargestFreeBlock(p), b.freeBytes);
@@ -172,7 +172,7 @@ TEST(BrowseFiles, OpensInTheNameLayoutOnEntryOneWithMouseOnAndCursorHidden) {
   PaintScreen(r.p());
   std::vector<ScreenGrid> seen;
   bool mouseOn = false, cursorHidden = false;
-  r.backend.onWait = [&] {
+  r.backend.onWait = [&](int) {
     seen.push_back(Grid(r.p()));
     mouseOn = r.backend.MouseOn();
     cursorHidden = GetCursorState(r.p()).hidden;
@@ -205,7 +205,7 @@ TEST(BrowseFiles, WalksDownAndUpKeepingTheLayout) {
   r.rig.c.Write("DOCS/SUB/S.TXT", "s");
   std::vector<std::string> paths, firstRows;
   std::vector<int> lefts;
-  r.backend.onWait = [&] {
+  r.backend.onWait = [&](int) {
     // The frame's left corner tells the layout; the first entry row starts one further.
     int left = CellAt(r.p(), 7, 11).ch == 0xDA ? 11 : 13;
     lefts.push_back(left);
@@ -259,7 +259,7 @@ TEST(BrowseFiles, DirectoryThatVanishesGivesAnEmptyListing) {
     r.rig.c.Mkdir("GONE");
     r.rig.c.Write("GONE/IN.TXT", "x");
     r.rig.c.Write("STAYS.TXT", "x");
-    r.backend.onWait = [&] {
+    r.backend.onWait = [&](int) {
       std::filesystem::remove_all(r.rig.c.path() / "GONE");
       if (replaceByFile) r.rig.c.Write("GONE", "now a file");
     };
@@ -288,7 +288,7 @@ TEST(BrowseFiles, LaterListingShortOfMemoryShowsWhatWasRead) {
   // The screen copy, then 256 bytes: "..", and seven files of BIG.
   SetMemoryBudget(r.p(), kScreenRows * 160 + 256);
   std::vector<std::string> bottomNames;
-  r.backend.onWait = [&] { bottomNames.push_back(RowText(r.p(), 9, 13, 12)); };
+  r.backend.onWait = [&](int) { bottomNames.push_back(RowText(r.p(), 9, 13, 12)); };
   r.backend.PushKey(13);        // BIG: runs short
   r.backend.PushExtended(117);  // Ctrl+End: the last entry read
   r.backend.PushKey(13);

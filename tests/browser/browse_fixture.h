@@ -1,6 +1,6 @@
-// Helpers for the browser tests: a back end that runs a hook whenever the
-// browser waits for a key (to look at the window or change the disk under
-// it), a platform over the rig's drive C:, and synthetic listings.
+// Helpers for the browser tests: the rig with the browser's settings (its
+// back end's onWait looks at the window or changes the disk under it while
+// the browser waits for a key), and synthetic listings.
 #pragma once
 
 #include <cstdio>
@@ -20,34 +20,17 @@
 
 namespace quillet::test {
 
-class HookBackend : public HeadlessBackend {
- public:
-  std::function<void()> onWait;
-  RawEvent WaitEvent() override {
-    if (onWait) onWait();
-    return HeadlessBackend::WaitEvent();
-  }
-};
-
-// The rig's temporary drive C: (and its working directory) under a platform
-// whose key waits can be watched.
+// The rig's temporary drive C: (and its working directory), and the colour
+// look of the browser.
 struct BrowseRig {
   explicit BrowseRig(RigOptions options = {}) : rig(options) {
-    DriveMap drives;
-    drives.roots[3] = rig.c.path().string();
-    for (auto& [letter, dir] : options.drives) drives.roots[letter - 'A' + 1] = dir.string();
-    platform = std::make_unique<Platform>(backend, drives, std::make_unique<RecordingPrinter>(),
-                                          std::vector<std::string>{});
     ResetBrowserSettings(settings, true);
   }
-  Platform& p() { return *platform; }
-  BrowseResult Browse(std::string_view mask = "*.*") {
-    return BrowseFiles(*platform, settings, mask);
-  }
+  Platform& p() { return *rig.platform; }
+  BrowseResult Browse(std::string_view mask = "*.*") { return BrowseFiles(p(), settings, mask); }
 
   Rig rig;
-  HookBackend backend;
-  std::unique_ptr<Platform> platform;
+  HeadlessBackend& backend = rig.backend;
   BrowserSettings settings;
 };
 

@@ -21,18 +21,6 @@ using test::PrintTo;
 using test::Rig;
 using test::RigOptions;
 
-// Keys as text: '\r' Enter, '\x1b' Esc, ' ' space, '\x01' F1, '\x04' F4.
-void Push(Rig& rig, std::string_view keys) {
-  for (char k : keys) {
-    if (k == '\x01')
-      rig.backend.PushExtended(59);
-    else if (k == '\x04')
-      rig.backend.PushExtended(62);
-    else
-      rig.backend.PushKey(static_cast<uint8_t>(k));
-  }
-}
-
 void Prepare(Rig& rig, const std::string& text) {
   test::PrepareChosenFile(rig, text);
 }
@@ -61,7 +49,7 @@ TEST_P(LoopTransitionTest, Moves) {
   Rig rig(c.options);
   Prepare(rig, c.text);
   if (c.setUp) c.setUp(*rig.ctx);
-  Push(rig, c.keys);
+  rig.Keys(c.keys);
   LoopState next = LoopState::Finish;
   ASSERT_EQ(rig.Run([&] { next = RunLoopState(*rig.ctx, c.state); }), -1);
   EXPECT_EQ(next, c.next);
@@ -89,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {},
                              nullptr,
                              LoopState::TabStep,
-                             "\x01",
+                             "{F1}",
                              LoopState::PrintDecision,
                              1},
                     LoopCase{"F4InTabPromptOfFirstFile",
@@ -97,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {},
                              nullptr,
                              LoopState::TabStep,
-                             "\x04",
+                             "{F4}",
                              LoopState::FileStart,
                              2},
                     LoopCase{"F1OnSecondFile",
@@ -105,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {},
                              Stacked,
                              LoopState::PadStep,
-                             "\x01",
+                             "{F1}",
                              LoopState::PrintStack,
                              3},
                     LoopCase{"F4OnSecondFile",
@@ -113,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {},
                              Stacked,
                              LoopState::PadStep,
-                             "\x04",
+                             "{F4}",
                              LoopState::PrintStack,
                              3},
                     LoopCase{"SpaceInTabGoesToFileStart",
@@ -233,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {},
                              nullptr,
                              LoopState::FinalChoice,
-                             "\rSs\x04",
+                             "\rSs{F4}",
                              LoopState::PrintDecision,
                              1},
                     LoopCase{"FinalF4StacksFirstFile",
@@ -260,15 +248,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DialogueLoopTest, MashThenSpaceInFinalChoiceShowsYesAgain) {
   Rig rig;
   Prepare(rig, kPlain);
-  Push(rig, "y");
+  rig.Keys("y");
   EXPECT_EQ(RunLoopState(*rig.ctx, LoopState::MashStep), LoopState::PageStep);
   EXPECT_EQ(rig.Row(16, 40, 3), "N/A");
   EXPECT_EQ(RunLoopState(*rig.ctx, LoopState::PageStep), LoopState::FinalChoice);
-  Push(rig, " ");
+  rig.Keys(" ");
   EXPECT_EQ(RunLoopState(*rig.ctx, LoopState::FinalChoice), LoopState::MashStep);
   EXPECT_EQ(rig.Row(16, 40, 3), "Yes");
   // The mash prompt opens again with mash off.
-  Push(rig, "\r");
+  rig.Keys("\r");
   EXPECT_EQ(RunLoopState(*rig.ctx, LoopState::MashStep), LoopState::PageStep);
   EXPECT_EQ(rig.ctx->CurrentJob.MashText, 'N');
   EXPECT_EQ(rig.Row(16, 17, 3), "No ");
@@ -277,12 +265,12 @@ TEST(DialogueLoopTest, MashThenSpaceInFinalChoiceShowsYesAgain) {
 TEST(DialogueLoopTest, PadResetWhenThePadPromptReopens) {
   Rig rig;
   Prepare(rig, kPlain);
-  Push(rig, "5");
+  rig.Keys("5");
   EXPECT_EQ(RunLoopState(*rig.ctx, LoopState::PadStep), LoopState::MashStep);
   EXPECT_EQ(rig.ctx->CurrentJob.PadSize, 5);
-  Push(rig, " ");
+  rig.Keys(" ");
   EXPECT_EQ(RunLoopState(*rig.ctx, LoopState::MashStep), LoopState::PadStep);
-  Push(rig, "\r");
+  rig.Keys("\r");
   EXPECT_EQ(RunLoopState(*rig.ctx, LoopState::PadStep), LoopState::MashStep);
   EXPECT_EQ(rig.ctx->CurrentJob.PadSize, 0);
   EXPECT_EQ(rig.ctx->WorkingSettings().PadSize, 0);
@@ -293,15 +281,15 @@ TEST(DialogueLoopTest, TabFourOnTwoVisitsSurveysOnce) {
   Rig rig;
   Prepare(rig, "\tab\r\n");
   EXPECT_EQ(rig.ctx->LongestLine, 11);  // a tab counts itself and 8 more
-  Push(rig, "4");
+  rig.Keys("4");
   EXPECT_EQ(RunLoopState(*rig.ctx, LoopState::TabStep), LoopState::PadStep);
   EXPECT_EQ(rig.ctx->LongestLine, 7);  // surveyed again with tabs of 4
   // Spoil the figure: a second survey would put it right again.
   rig.ctx->LongestLine = 99;
-  Push(rig, "4");
+  rig.Keys("4");
   EXPECT_EQ(RunLoopState(*rig.ctx, LoopState::TabStep), LoopState::PadStep);
   EXPECT_EQ(rig.ctx->LongestLine, 99);
-  Push(rig, "8");
+  rig.Keys("8");
   EXPECT_EQ(RunLoopState(*rig.ctx, LoopState::TabStep), LoopState::PadStep);
   EXPECT_EQ(rig.ctx->LongestLine, 11);
 }
@@ -310,7 +298,7 @@ TEST(DialogueLoopTest, EscInFinalChoiceAfterStackingPrintsNothing) {
   Rig rig;
   Prepare(rig, kPlain);
   Stacked(*rig.ctx);
-  Push(rig, "\x1b");
+  rig.Keys("{Esc}");
   EXPECT_EQ(rig.Run([&] { RunLoopState(*rig.ctx, LoopState::FinalChoice); }), 0);
   EXPECT_EQ(rig.Printed(), "");
   EXPECT_EQ(Grid(*rig.platform), ScreenGrid{});  // the user's screen is back
@@ -323,7 +311,7 @@ class WholeRunTest : public testing::Test {
   // (the print paths read waiting keys between lines).
   void PushExitKey() {
     rig.backend.HoldUntilMs(1000000);
-    Push(rig, "x");
+    rig.Keys("x");
   }
   int RunDialogue() {
     SaveScreen(rig.ctx->dos, 1);
@@ -335,8 +323,8 @@ class WholeRunTest : public testing::Test {
 
 TEST_F(WholeRunTest, F1InTabPromptPrintsNumberedPagesAtOnce) {
   rig.c.Write("A.TXT", "one\r\ntwo\r\n");
-  Push(rig, "\r");    // choose A.TXT in the browser
-  Push(rig, "\x01");  // F1 in the tab prompt
+  rig.Keys("\r");    // choose A.TXT in the browser
+  rig.Keys("{F1}");  // F1 in the tab prompt
   PushExitKey();
   EXPECT_EQ(RunDialogue(), 0);
   std::string expected = "one\r\ntwo\r\n";
@@ -348,11 +336,11 @@ TEST_F(WholeRunTest, F1InTabPromptPrintsNumberedPagesAtOnce) {
 
 TEST_F(WholeRunTest, PlainWithPadAndTabFour) {
   rig.c.Write("A.TXT", "a\tb\r\n");
-  Push(rig, "\r4");  // choose, tab 4
-  Push(rig, "3");    // pad 3
-  Push(rig, "\r");   // no mash
-  Push(rig, "n");    // no page numbers
-  Push(rig, "\x01");
+  rig.Keys("\r4");  // choose, tab 4
+  rig.Keys("3");    // pad 3
+  rig.Keys("\r");   // no mash
+  rig.Keys("n");    // no page numbers
+  rig.Keys("{F1}");
   PushExitKey();
   EXPECT_EQ(RunDialogue(), 0);
   EXPECT_EQ(rig.Printed(), "   a    b\r\n\f");
@@ -361,10 +349,10 @@ TEST_F(WholeRunTest, PlainWithPadAndTabFour) {
 TEST_F(WholeRunTest, TwoStackedFilesGoThroughTheJobTable) {
   rig.c.Write("A.TXT", "aaa\r\n");
   rig.c.Write("B.TXT", "bbb\r\n");
-  Push(rig, "\r\x04");           // A.TXT, F4 at the tab prompt
-  rig.backend.PushExtended(77);  // Right: B.TXT
-  Push(rig, "\r\r\r\rn\x01");    // tab, pad, mash, page numbers off, F1
-  Push(rig, "y");                // the job table
+  rig.Keys("\r{F4}");         // A.TXT, F4 at the tab prompt
+  rig.Keys("{Right}");        // B.TXT
+  rig.Keys("\r\r\r\rn{F1}");  // tab, pad, mash, page numbers off, F1
+  rig.Keys("y");              // the job table
   PushExitKey();
   EXPECT_EQ(RunDialogue(), 0);
   const std::string& out = rig.Printed();

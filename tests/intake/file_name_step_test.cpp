@@ -20,63 +20,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A headless back end that lets a test act on the disk at the moment the
-// program takes its n-th key, as a user's other programs might.
-class HookedBackend : public HeadlessBackend {
- public:
-  std::function<void(int)> onEvent;
-  RawEvent WaitEvent() override {
-    RawEvent e = HeadlessBackend::WaitEvent();
-    ++taken_;
-    if (onEvent) onEvent(taken_);
-    return e;
-  }
-
- private:
-  int taken_ = 0;
+// D: beside C:, both temporary directories; the working directory C:\ or
+// below; the user's screen saved in slot 1 as start-up leaves it. The back
+// end's onWait acts on the disk at the moment the program waits for its n-th
+// key, as a user's other programs might.
+struct DriveD {
+  test::TempDir d;
 };
 
-// C: and D: as temporary directories, the working directory C:\ or below.
-struct FileRig {
-  explicit FileRig(bool colour = true, const std::string& cwd = "") {
-    oldCwd = fs::current_path();
-    DriveMap drives;
-    drives.roots[3] = c.path().string();
-    drives.roots[4] = d.path().string();
-    fs::create_directories(c.path() / cwd);
-    fs::current_path(c.path() / cwd);
-    backend.SetDisplay(colour ? DisplayAdapter::Vga : DisplayAdapter::HerculesMono);
-    auto target = std::make_unique<RecordingPrinter>();
-    backend.WatchPrinter(target.get());
-    platform =
-        std::make_unique<Platform>(backend, drives, std::move(target), std::vector<std::string>{});
-    ctx = std::make_unique<Context>(*platform);
-    ctx->ColorDisplay = colour;
+struct FileRig : DriveD, test::Rig {
+  explicit FileRig(bool colour = true, const std::string& cwd = "")
+      : Rig(test::RigOptions{.color = colour, .drives = {{'D', d.path()}}, .cwd = cwd}) {
     SaveScreen(*platform, 1);
   }
-  ~FileRig() {
-    ctx.reset();
-    platform.reset();
-    std::error_code ec;
-    fs::current_path(oldCwd, ec);
-  }
-  template <typename F>
-  int Run(F&& f) {
-    try {
-      f();
-    } catch (const Terminated& t) {
-      return t.code;
-    }
-    return -1;
-  }
-  std::string Row(int row, int col, int count) const { return RowText(*platform, row, col, count); }
-  uint8_t AttrAt(int row, int col) const { return CellAt(*platform, row, col).attr; }
-
-  test::TempDir c, d;
-  HookedBackend backend;
-  std::unique_ptr<Platform> platform;
-  std::unique_ptr<Context> ctx;
-  fs::path oldCwd;
 };
 
 constexpr int kRight = 77;
@@ -186,7 +142,7 @@ TEST(FileNameStep, CutNameIsTooLongAndTheBrowserOpensAgain) {
       rig.backend.PushKey(27);   // the browser again: cancelled
       rig.backend.PushKey(27);   // and Esc at the mask question
       bool seen = false;
-      rig.backend.onEvent = [&](int k) {
+      rig.backend.onWait = [&](int k) {
         if (k != 3) return;  // the key after the message
         seen = true;
         ExpectRun(rig, 9, 24, "File name too long. Press any key.", colour ? 0x1E : 0x0F);
@@ -208,7 +164,7 @@ TEST(FileNameStep, FileGoneAfterListingGetsTheSameMessage) {
   rig.backend.PushKey('x');
   rig.backend.PushKey(27);  // nothing left to list: straight to the mask question
   bool seen = false;
-  rig.backend.onEvent = [&](int n) {
+  rig.backend.onWait = [&](int n) {
     if (n == 1) fs::remove(rig.c.path() / "GONE.TXT");
     if (n == 2) {
       seen = true;
@@ -231,7 +187,7 @@ TEST(FileNameStep, FileThatCannotBeOpenedIsReportedAndTheBrowserOpensAgainWithTh
     rig.backend.PushKey('x');
     rig.backend.PushKey(13);
     bool seen = false;
-    rig.backend.onEvent = [&](int n) {
+    rig.backend.onWait = [&](int n) {
       if (n == 1) fs::rename(rig.d.path(), away);
       if (n == 2) {
         seen = true;

@@ -15,17 +15,7 @@ namespace {
 using test::Rig;
 using test::RigOptions;
 
-constexpr int kExt = 1000;  // kExt + scan: an extended key
 constexpr int kBs = 8, kEnter = 13, kEsc = 27;
-
-void Push(Rig& rig, const std::vector<int>& keys) {
-  for (int k : keys) {
-    if (k >= kExt)
-      rig.backend.PushExtended(k - kExt);
-    else
-      rig.backend.PushKey(static_cast<uint8_t>(k));
-  }
-}
 
 int Beeps(const Rig& rig) {
   int n = 0;
@@ -36,7 +26,7 @@ int Beeps(const Rig& rig) {
 struct KeyCase {
   const char* name;
   std::string startMask;
-  std::vector<int> keys;
+  std::string keys;  // a key script (Rig::Keys)
   std::string mask;
   int beeps;
 };
@@ -51,7 +41,7 @@ TEST_P(MaskKeys, ResultingMaskAndBeeps) {
   const KeyCase& c = GetParam();
   Rig rig;
   rig.ctx->FileMask = c.startMask;
-  Push(rig, c.keys);
+  rig.Keys(c.keys);
   MaskEntry(*rig.ctx);
   EXPECT_EQ(rig.ctx->FileMask, c.mask);
   EXPECT_EQ(Beeps(rig), c.beeps);
@@ -60,32 +50,25 @@ TEST_P(MaskKeys, ResultingMaskAndBeeps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MaskKeys,
-    ::testing::Values(
-        KeyCase{"EnterWithNothingTyped", "*.*", {kEnter}, "*.", 0},
-        KeyCase{"LettersInUpperCase", "*.*", {'t', 'x', 'T', kEnter}, "*.TXT", 0},
-        KeyCase{"StarAlone", "*.TXT", {'*', kEnter}, "*.*", 0},
-        KeyCase{"LetterThenStar", "*.*", {'t', '*', kEnter}, "*.T*", 0},
-        KeyCase{"AfterStarOnlyBackspaceEnterEsc",
-                "*.*",
-                {'t', '*', 'x', '.', kExt + 77, ' ', kEnter},
-                "*.T*",
-                0},
-        KeyCase{"BackspaceReopensAfterStar", "*.*", {'*', 'q', kBs, 'd', 'o', kEnter}, "*.DO", 0},
-        KeyCase{"StarAsFourthBeepsAndCloses",
-                "*.*",
-                {'a', 'b', 'c', '*', 'd', kBs, 'x', kEnter},
-                "*.ABX",
-                1},
-        KeyCase{"FourthCharacterBeeps", "*.*", {'a', 'b', 'c', 'd', kEnter}, "*.ABC", 1},
-        KeyCase{"BackspaceWithNothingBeeps", "*.*", {kBs, kBs, 'a', kEnter}, "*.A", 2},
-        KeyCase{"BackspaceWipesTheLast", "*.*", {'a', 'b', kBs, kBs, 'c', kEnter}, "*.C", 0},
-        KeyCase{
-            "RefusedKeysAreNotStored", "*.*", {'.', '?', ' ', 0x80, 0xFF, 'a', kEnter}, "*.A", 5},
-        // The scan code of an extended key is dropped: 77 would be "M".
-        KeyCase{"ExtendedKeyBeeps", "*.*", {kExt + 77, kExt + 59, kEnter}, "*.", 2},
-        KeyCase{"EscKeepsTheMask", "*.DOC", {'t', 'x', kEsc}, "*.DOC", 0},
-        KeyCase{"EscAfterStarKeepsTheMask", "*.*", {'t', '*', kEsc}, "*.*", 0},
-        KeyCase{"EscKeepsFiveCharacters", "*.TXTLONG", {kEsc}, "*.TXT", 0}),
+    ::testing::Values(KeyCase{"EnterWithNothingTyped", "*.*", "\r", "*.", 0},
+                      KeyCase{"LettersInUpperCase", "*.*", "txT\r", "*.TXT", 0},
+                      KeyCase{"StarAlone", "*.TXT", "*\r", "*.*", 0},
+                      KeyCase{"LetterThenStar", "*.*", "t*\r", "*.T*", 0},
+                      KeyCase{"AfterStarOnlyBackspaceEnterEsc", "*.*", "t*x.{Right} \r", "*.T*", 0},
+                      KeyCase{"BackspaceReopensAfterStar", "*.*", "*q\bdo\r", "*.DO", 0},
+                      KeyCase{"StarAsFourthBeepsAndCloses", "*.*", "abc*d\bx\r", "*.ABX", 1},
+                      KeyCase{"FourthCharacterBeeps", "*.*", "abcd\r", "*.ABC", 1},
+                      KeyCase{"BackspaceWithNothingBeeps", "*.*", "\b\ba\r", "*.A", 2},
+                      KeyCase{"BackspaceWipesTheLast", "*.*", "ab\b\bc\r", "*.C", 0},
+                      KeyCase{"RefusedKeysAreNotStored", "*.*",
+                              ".? \x80\xFF"
+                              "a\r",
+                              "*.A", 5},
+                      // The scan code of an extended key is dropped: 77 would be "M".
+                      KeyCase{"ExtendedKeyBeeps", "*.*", "{Right}{F1}\r", "*.", 2},
+                      KeyCase{"EscKeepsTheMask", "*.DOC", "tx{Esc}", "*.DOC", 0},
+                      KeyCase{"EscAfterStarKeepsTheMask", "*.*", "t*{Esc}", "*.*", 0},
+                      KeyCase{"EscKeepsFiveCharacters", "*.TXTLONG", "{Esc}", "*.TXT", 0}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 // Every code a key can give, typed alone into the extension.
@@ -98,7 +81,8 @@ TEST(MaskEditor, AcceptsExactlyTheCharactersADosNameCanHold) {
     const bool ok = accepted.find(static_cast<char>(code)) != std::string::npos;
     rig.ctx->FileMask = "*.*";
     const int before = Beeps(rig);
-    Push(rig, {code, kEnter});
+    rig.backend.PushKey(static_cast<uint8_t>(code));  // '{' too, which a script reads as a name
+    rig.backend.PushKey(kEnter);
     MaskEntry(*rig.ctx);
     std::string expect = "*.";
     if (ok) expect += static_cast<char>(code >= 'a' && code <= 'z' ? code - 32 : code);
@@ -110,7 +94,7 @@ TEST(MaskEditor, AcceptsExactlyTheCharactersADosNameCanHold) {
 
 TEST(MaskEditor, BeepIs800HzFor10Ms) {
   Rig rig;
-  Push(rig, {'?', kEnter});
+  rig.Keys("?\r");
   MaskEntry(*rig.ctx);
   const auto& tones = rig.backend.Tones();
   ASSERT_EQ(tones.size(), 2u);
@@ -125,7 +109,7 @@ TEST(MaskEntryScreen, ScreenComesBackWithTheQuestionWiped) {
   FillBlock(*rig.platform, 9, 8, 2, 67, 0x11, ' ');
   const ScreenGrid expected = Grid(*rig.platform);
   FillBlock(*rig.platform, 9, 8, 2, 67, 0x1E, 'Q');  // the question
-  Push(rig, {'t', kEnter});
+  rig.Keys("t\r");
   MaskEntry(*rig.ctx);
   EXPECT_TRUE(Grid(*rig.platform) == expected) << rig.ScreenDump();
 }
@@ -135,7 +119,7 @@ TEST(MaskEntryScreen, ScreenComesBackWithTheQuestionWiped) {
 TEST(NewMaskPrompt, OnlyMOrEscAnswer) {
   Rig rig;
   // Right arrow sends the scan code 77, "M": it must not count as the letter.
-  Push(rig, {'x', kEnter, ' ', kExt + 77, 'm', 't', kEnter});
+  rig.Keys("x\r {Right}mt\r");
   NewMaskPrompt(*rig.ctx);
   EXPECT_EQ(rig.ctx->FileMask, "*.T");
   EXPECT_EQ(Beeps(rig), 0);
@@ -147,7 +131,7 @@ TEST(NewMaskPrompt, EscEndsTheProgramWithTheUsersScreen) {
   WriteAt(*rig.platform, 1, 1, 0x07, "user's screen");
   SaveScreen(*rig.platform, 1);
   FillBlock(*rig.platform, 1, 1, 25, 80, 0x11, ' ');
-  Push(rig, {'q', kEsc});
+  rig.Keys("q{Esc}");
   EXPECT_EQ(rig.Run([&] { NewMaskPrompt(*rig.ctx); }), 0);
   EXPECT_EQ(rig.Row(1, 1, 13), "user's screen");
   EXPECT_EQ(rig.ctx->FileMask, "*.*");

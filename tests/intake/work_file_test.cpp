@@ -28,6 +28,8 @@ namespace {
 using test::PrintTo;
 
 namespace fs = std::filesystem;
+using test::FindWorkFile;
+using test::ReadAll;
 using test::Rig;
 using test::RigOptions;
 using test::TempDir;
@@ -36,26 +38,6 @@ const std::string kSep(78, '-');
 const std::string kCrLf = "\r\n";
 // Two empty lines, the hyphens, two empty lines, after a line already ended.
 const std::string kBlock = "\r\n\r\n" + kSep + "\r\n\r\n\r\n";
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-// The work file in a directory, whatever the case of its name.
-std::optional<fs::path> FindWorkFile(const fs::path& dir) {
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(dir, ec))
-    if (Lower(entry.path().filename().string()) == "wq6doc.tmp") return entry.path();
-  return std::nullopt;
-}
 
 std::string Trimmed(const std::string& s) {
   const auto first = s.find_first_not_of(' ');
@@ -91,11 +73,7 @@ class WorkFile : public ::testing::Test {
   // Runs until the program waits for a key the script does not have; the
   // screen then shows what the operator would be looking at.
   void PrepareUntilStuck() {
-    try {
-      Prepare();
-      FAIL() << "PrepareWorkFile returned without waiting for a key";
-    } catch (const ScriptExhausted&) {
-    }
+    rig_.RunUntilKeyWait([&] { PrepareWorkFile(*rig_.ctx); });
   }
 
   // The work file's bytes on a drive directory, or nullopt.
@@ -394,11 +372,7 @@ TEST_P(WorkFileMissingDrive, SaysSoAndAsksAgain) {
   SetFreeSpaceOverride(*rig.platform, 3, 0);
   rig.backend.PushKey('Y');
   rig.backend.PushKey(static_cast<uint8_t>(std::tolower(c.drive)));
-  try {
-    rig.Run([&] { PrepareWorkFile(*rig.ctx); });
-    FAIL() << "returned without waiting";
-  } catch (const ScriptExhausted&) {
-  }
+  ASSERT_TRUE(rig.RunUntilKeyWait([&] { PrepareWorkFile(*rig.ctx); }));
   EXPECT_EQ(Trimmed(rig.Row(9)), c.message);
   EXPECT_EQ(rig.AttrAt(9, static_cast<int>(rig.Row(9).find('D')) + 1), c.attr);
   EXPECT_EQ(rig.AttrAt(10, 8), c.color ? 0x14 : 0x00);

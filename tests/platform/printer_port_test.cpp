@@ -20,13 +20,9 @@ namespace quillet {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadAll;
 using test::Rig;
 using test::TempDir;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 std::unique_ptr<PrinterTarget> Open(const std::string& setting) {
   std::unique_ptr<PrinterTarget> target;

@@ -25,6 +25,7 @@ namespace {
 using test::PrintTo;
 
 namespace fs = std::filesystem;
+using test::ReadAll;
 using test::Rig;
 using test::RigOptions;
 
@@ -85,13 +86,6 @@ std::string Joined(const std::vector<std::string>& lines) {
   std::string s;
   for (const auto& l : lines) s += l + "\r\n";
   return s;
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
 }
 
 bool AnyWorkFile(const fs::path& dir) {

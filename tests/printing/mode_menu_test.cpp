@@ -38,11 +38,6 @@ void ExpectRestored(const Rig& rig, const Snapshot& before) {
   EXPECT_TRUE(GetCursorState(*rig.platform) == before.cursor);
 }
 
-// Opens the menu and runs it until it waits for a key the script lacks.
-void RunUntilItWaits(Rig& rig) {
-  EXPECT_THROW(PrinterModeMenu(*rig.ctx), ScriptExhausted);
-}
-
 struct ChoiceCase {
   bool toshiba;
   char choice;
@@ -114,7 +109,7 @@ class ModeMenuPrinterOff : public ::testing::Test {
 
 TEST_F(ModeMenuPrinterOff, ShowsTheMessageAndSoundsAndKeepsTheStyle) {
   rig.backend.PushKey('3');
-  RunUntilItWaits(rig);  // at "(Press any key)"
+  rig.RunUntilKeyWait([&] { PrinterModeMenu(*rig.ctx); });  // at "(Press any key)"
 
   ExpectText(rig, {20, 26, "Printer not on, or not ready.", 0x2F, 0x0F}, true);
   ExpectText(rig, {21, 32, "(Press any key)", 0x2F, 0x0F}, true);
@@ -130,7 +125,7 @@ TEST_F(ModeMenuPrinterOff, ShowsTheMessageAndSoundsAndKeepsTheStyle) {
 
 TEST_F(ModeMenuPrinterOff, AKeyBlanksTheMessageAndAsksAgain) {
   rig.backend.PushKeys("3x");
-  RunUntilItWaits(rig);  // at the next choice
+  rig.RunUntilKeyWait([&] { PrinterModeMenu(*rig.ctx); });  // at the next choice
 
   for (int row = 20; row <= 21; ++row)
     for (int col = 22; col < 22 + 33; ++col)
@@ -184,14 +179,14 @@ TEST(ModeMenu, MonochromeMessageAndBlanking) {
   Rig rig(RigOptions{.color = false});
   rig.printer->states = {PrinterStates::Busy};
   rig.backend.PushKey('5');
-  RunUntilItWaits(rig);
+  rig.RunUntilKeyWait([&] { PrinterModeMenu(*rig.ctx); });
   ExpectText(rig, {20, 26, "Printer not on, or not ready.", 0x2F, 0x0F}, false);
   ExpectText(rig, {21, 32, "(Press any key)", 0x2F, 0x0F}, false);
 
   Rig again(RigOptions{.color = false});
   again.printer->states = {PrinterStates::Busy};
   again.backend.PushKeys("5 ");
-  RunUntilItWaits(again);
+  again.RunUntilKeyWait([&] { PrinterModeMenu(*again.ctx); });
   for (int col = 22; col < 22 + 33; ++col)
     EXPECT_EQ(CellAt(*again.platform, 20, col), (Cell{' ', 0x00})) << col;
 }

@@ -28,18 +28,6 @@ std::vector<std::pair<int64_t, int>> Tones(const Rig& rig) {
   return out;
 }
 
-// Runs f until it waits for a key that the script does not hold, so that the
-// prompt's screen can be read while it is up. False when f returned.
-template <typename F>
-bool StopsAtKeyWait(F&& f) {
-  try {
-    f();
-  } catch (const ScriptExhausted&) {
-    return true;
-  }
-  return false;
-}
-
 // The user's screen in slot 1, then a main screen drawn over it.
 ScreenGrid SaveUserScreen(Rig& rig) {
   Platform& p = *rig.platform;
@@ -89,7 +77,7 @@ TEST(CheckPrinterOnTest, OnlyAnOffPrinterStopsIt) {
 TEST(CheckPrinterOnTest, ToneBeforeTheMessage) {
   Rig rig;
   rig.printer->states = {PrinterStates::Off};
-  EXPECT_TRUE(StopsAtKeyWait([&] { CheckPrinterOn(*rig.ctx); }));
+  EXPECT_TRUE(rig.RunUntilKeyWait([&] { CheckPrinterOn(*rig.ctx); }));
   EXPECT_EQ(Tones(rig), (std::vector<std::pair<int64_t, int>>{{0, 400}, {50, 0}}));
 }
 
@@ -135,7 +123,7 @@ TEST(JobReadyPromptTest, ReadyPrinterGetsNoPrompt) {
 TEST(JobReadyPromptTest, ToneWithTheMessage) {
   Rig rig;
   rig.printer->states = {PrinterStates::OutOfPaper};
-  EXPECT_TRUE(StopsAtKeyWait([&] { JobReadyPrompt(*rig.ctx); }));
+  EXPECT_TRUE(rig.RunUntilKeyWait([&] { JobReadyPrompt(*rig.ctx); }));
   EXPECT_EQ(Tones(rig), (std::vector<std::pair<int64_t, int>>{{0, 500}, {50, 0}}));
 }
 
@@ -184,7 +172,7 @@ TEST(PrinterProbeTest, ATestByteThatGoesOutIsEnough) {
 TEST(PrinterProbeTest, TonesWithTheMessage) {
   Rig rig;
   rig.printer->writeResults = {IoCodes::OtherFault};
-  EXPECT_TRUE(StopsAtKeyWait([&] { PrinterProbe(*rig.ctx); }));
+  EXPECT_TRUE(rig.RunUntilKeyWait([&] { PrinterProbe(*rig.ctx); }));
   EXPECT_EQ(Tones(rig),
             (std::vector<std::pair<int64_t, int>>{
                 {0, 700}, {100, 550}, {200, 700}, {300, 550}, {400, 700}, {500, 550}, {600, 0}}));
@@ -240,7 +228,7 @@ TEST(PrinterOffExitTest, MessageAndTones) {
   for (bool colour : {true, false}) {
     SCOPED_TRACE(colour ? "colour" : "monochrome");
     Rig rig(RigOptions{.color = colour});
-    EXPECT_TRUE(StopsAtKeyWait([&] { PrinterOffExit(*rig.ctx, PrintKind::SingleColumn); }));
+    EXPECT_TRUE(rig.RunUntilKeyWait([&] { PrinterOffExit(*rig.ctx, PrintKind::SingleColumn); }));
     EXPECT_EQ(rig.Row(15, 49, 28), "   Printer was turned off!  ");
     EXPECT_EQ(rig.AttrAt(15, 52), colour ? 0x9E : 0x8F);
     EXPECT_EQ(rig.AttrAt(15, 74), colour ? 0x9E : 0x8F);
@@ -299,7 +287,7 @@ TEST(QuitOrExitPromptTest, OneFileGoesStraightToTheExitQuestion) {
   for (bool colour : {true, false}) {
     SCOPED_TRACE(colour ? "colour" : "monochrome");
     Rig rig(RigOptions{.color = colour});
-    EXPECT_TRUE(StopsAtKeyWait([&] { QuitOrExitPrompt(*rig.ctx); }));
+    EXPECT_TRUE(rig.RunUntilKeyWait([&] { QuitOrExitPrompt(*rig.ctx); }));
     EXPECT_EQ(rig.Row(11, 20, 40),
               std::string(12, ' ') + "Exit to DOS? (Y/N)" + std::string(10, ' '));
     EXPECT_EQ(rig.AttrAt(11, 32), colour ? 0x1F : 0x0F);
@@ -313,7 +301,7 @@ TEST(QuitOrExitPromptTest, QuitQuestionWhileAnotherFileFollows) {
     Rig rig(RigOptions{.color = colour});
     rig.ctx->StackIndex = 2;
     rig.ctx->CurrentJob.FileIndex = 1;
-    EXPECT_TRUE(StopsAtKeyWait([&] { QuitOrExitPrompt(*rig.ctx); }));
+    EXPECT_TRUE(rig.RunUntilKeyWait([&] { QuitOrExitPrompt(*rig.ctx); }));
     EXPECT_EQ(rig.Row(11, 23, 35), "Quit printing current file? ([Y],N)");
     EXPECT_EQ(rig.AttrAt(11, 23), colour ? 0x1F : 0x0F);
     EXPECT_EQ(rig.AttrAt(11, 57), colour ? 0x1F : 0x0F);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -41,6 +42,65 @@ std::filesystem::path TempDir::Mkdir(const std::string& relative) const {
   auto p = path_ / relative;
   std::filesystem::create_directories(p);
   return p;
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::optional<std::filesystem::path> FindWorkFile(const std::filesystem::path& dir) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    std::string name = entry.path().filename().string();
+    for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (name == "wq6doc.tmp") return entry.path();
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+struct NamedKey {
+  std::string_view name;
+  bool extended;
+  int code;  // the scan code of an extended key, else the character
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"F1", true, 59},       {"F2", true, 60},        {"F3", true, 61},     {"F4", true, 62},
+    {"F5", true, 63},       {"F6", true, 64},        {"F7", true, 65},     {"F8", true, 66},
+    {"F9", true, 67},       {"F10", true, 68},       {"Home", true, 71},   {"Up", true, 72},
+    {"PgUp", true, 73},     {"Left", true, 75},      {"Right", true, 77},  {"End", true, 79},
+    {"Down", true, 80},     {"PgDn", true, 81},      {"Ins", true, 82},    {"Del", true, 83},
+    {"CtrlEnd", true, 117}, {"CtrlHome", true, 119}, {"Enter", false, 13}, {"Esc", false, 27},
+    {"Bs", false, 8},       {"Tab", false, 9},
+};
+
+}  // namespace
+
+void Rig::Keys(std::string_view script) {
+  for (size_t i = 0; i < script.size(); ++i) {
+    const size_t close = script[i] == '{' ? script.find('}', i) : std::string_view::npos;
+    if (close == std::string_view::npos) {
+      backend.PushKey(static_cast<uint8_t>(script[i]));
+      continue;
+    }
+    const std::string_view name = script.substr(i + 1, close - i - 1);
+    const NamedKey* key = nullptr;
+    for (const NamedKey& k : kNamedKeys)
+      if (k.name == name) key = &k;
+    if (key == nullptr) {
+      ADD_FAILURE() << "no key named {" << name << "}";
+    } else if (key->extended) {
+      backend.PushExtended(key->code);
+    } else {
+      backend.PushKey(static_cast<uint8_t>(key->code));
+    }
+    i = close;
+  }
 }
 
 Rig::Rig(RigOptions options) {

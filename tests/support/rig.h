@@ -2,9 +2,13 @@
 // temporary directories mapped as drives, and a Context over them.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/context.h"
@@ -36,6 +40,12 @@ struct RigOptions {
   std::string cwd{};  // a directory below C: ("DOCS"), "" for the root
 };
 
+// A file's bytes ("" when it cannot be read).
+std::string ReadAll(const std::filesystem::path& path);
+
+// The work file in a directory, whatever the case of its name.
+std::optional<std::filesystem::path> FindWorkFile(const std::filesystem::path& dir);
+
 class Rig {
  public:
   explicit Rig(RigOptions options = {});
@@ -58,6 +68,27 @@ class Rig {
     }
     return -1;
   }
+
+  // Runs f until the program waits for a key the script does not have; the
+  // screen then shows what the user would be looking at. False (and a test
+  // failure) when f returned or ended the program instead.
+  template <typename F>
+  bool RunUntilKeyWait(F&& f) {
+    try {
+      const int code = Run(f);
+      ADD_FAILURE() << (code < 0 ? "returned" : "ended the program")
+                    << " without waiting for a key";
+      return false;
+    } catch (const ScriptExhausted&) {
+      return true;
+    }
+  }
+
+  // Pushes a key script: every character is a key, and a name in braces an
+  // extended key or a control key: {F1}..{F10}, {Up}, {Down}, {Left},
+  // {Right}, {Home}, {End}, {PgUp}, {PgDn}, {CtrlHome}, {CtrlEnd}, {Ins},
+  // {Del}, {Enter}, {Esc}, {Bs}, {Tab}. "\r{F4}" is Enter, then F4.
+  void Keys(std::string_view script);
 
   // Everything printed so far (the channel's buffer handed on first).
   const std::string& Printed();

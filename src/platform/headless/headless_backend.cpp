@@ -63,6 +63,8 @@ void HeadlessBackend::PresentSoon(const ScreenGrid& grid, const CursorState& cur
 }
 
 RawEvent HeadlessBackend::WaitEvent() {
+  ++waits_;
+  if (onWait) onWait(waits_);
   if (script_.empty()) throw ScriptExhausted{"the program waits for a key and the script is empty"};
   ScriptedEvent e = script_.front();
   int64_t printed = printer_ ? static_cast<int64_t>(printer_->bytes.size()) : 0;

@@ -51,6 +51,11 @@ class HeadlessBackend : public Backend {
   void HoldUntilMs(int64_t ms);
   size_t PendingEvents() const { return script_.size(); }
 
+  // Runs as the program waits for its n-th event (from 1), before the event
+  // is taken: a test looks at the screen there, or changes the disk under
+  // the program as a user's other programs might.
+  std::function<void(int n)> onWait;
+
   // The printer whose byte count gates held events.
   void WatchPrinter(const RecordingPrinter* printer) { printer_ = printer; }
 
@@ -83,6 +88,7 @@ class HeadlessBackend : public Backend {
  private:
   bool Ready(const ScriptedEvent& e) const;
   std::deque<ScriptedEvent> script_;
+  int waits_ = 0;
   int64_t holdBytes_ = 0;
   int64_t holdMs_ = 0;
   const RecordingPrinter* printer_ = nullptr;
