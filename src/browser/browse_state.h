@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct DirEntry {
 // from the budget: dropped as a whole, never entry by entry.
 struct EntryList {
   std::vector<DirEntry> entries;
+  // Entry number -> its host name, for the entries whose host name is more
+  // than their DOS name in another case (a long name behind an alias).
+  std::map<int, std::string> hostNames;
   int64_t bytesHeld = 0;
 };
 

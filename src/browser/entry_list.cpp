@@ -24,6 +24,15 @@ uint8_t Attr(int fg, int bg) {
   return static_cast<uint8_t>(bg * 16 + fg);
 }
 
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
 // Splits a found name at its first point; ".." stays whole.
 DirEntry MakeEntry(const SearchRec& rec) {
   DirEntry e;
@@ -58,6 +67,8 @@ void OfferEntry(Platform& p, BrowseState& s, const SearchRec& rec, IoCodes searc
   }
   s.Entries.bytesHeld += kEntryBytes;
   s.Entries.entries.push_back(MakeEntry(rec));
+  if (rec.name != ".." && !SameIgnoringCase(rec.hostName, rec.name))
+    s.Entries.hostNames[EntryCount(s)] = rec.hostName;
 }
 
 void ReadPass(Platform& p, BrowseState& s, std::string_view pattern, uint8_t attrs,

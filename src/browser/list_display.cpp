@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "browser/entry_list.h"
+#include "platform/cp437.h"
 #include "platform/platform.h"
 
 namespace quillet {
@@ -45,6 +46,25 @@ std::string SizeField(const DirEntry& e) {
   std::string digits = std::to_string(e.Size);
   if (digits.size() > 8) digits.resize(8);
   return PadLeft(digits, 8);
+}
+
+// A host name's UTF-8 as screen characters: what code page 437 lacks, and
+// any control character, shows as '?'.
+std::string ScreenText(const std::string& host) {
+  std::string out;
+  for (size_t i = 0; i < host.size();) {
+    const auto lead = static_cast<unsigned char>(host[i]);
+    const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    char32_t cp = more == 0 ? lead : lead & (0x3F >> more);
+    size_t j = i + 1;
+    for (int k = 0; k < more && j < host.size() && (host[j] & 0xC0) == 0x80; ++k, ++j)
+      cp = (cp << 6) | (host[j] & 0x3F);
+    const bool whole = static_cast<int>(j - i) == more + 1 && (lead < 0x80 || more > 0);
+    const int code = whole && cp >= 0x20 && cp != 0x7F ? UnicodeToCp437(cp) : -1;
+    out.push_back(code > 0 ? static_cast<char>(code) : '?');
+    i = j;
+  }
+  return out;
 }
 
 void WriteCell(Platform& p, const BrowseState& s, int n, uint8_t attr) {
@@ -158,6 +178,22 @@ void DrawEntry(Platform& p, const BrowseState& s, int n) {
 
 void DrawCursorEntry(Platform& p, const BrowseState& s, int n) {
   WriteCell(p, s, n, HighlightAttr(s.settings));
+  ShowHostName(p, s, n);
+}
+
+void ShowHostName(Platform& p, const BrowseState& s, int n) {
+  const int right = std::min(s.WindowRight, kScreenColumns + 1);
+  const int from = s.WindowLeft + 1;
+  if (right - 1 < from) return;
+  const Cell line = CellAt(p, s.WindowBottom, from);  // the frame as drawn
+  FillBlock(p, s.WindowBottom, from, 1, right - from, line.attr, line.ch);
+  if (n < 1 || n > EntryCount(s)) return;
+  const auto host = s.Entries.hostNames.find(n);
+  if (host == s.Entries.hostNames.end()) return;
+  std::string shown = ScreenText(host->second);
+  const size_t room = static_cast<size_t>(std::max(right - from - 2, 0));
+  if (shown.size() > room) shown.resize(room);
+  WriteAt(p, s.WindowBottom, from + 1, FrameAttr(s.settings), shown);
 }
 
 void RedrawPage(Platform& p, const BrowseState& s) {

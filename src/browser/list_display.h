@@ -48,6 +48,10 @@ int EntryUnder(const BrowseState& s, int row, int col);
 // entry off the page.
 void DrawEntry(Platform& p, const BrowseState& s, int n);
 void DrawCursorEntry(Platform& p, const BrowseState& s, int n);
+// The bottom frame line while the bar is on entry n: the frame, and on it
+// the entry's host name (cut to fit, in the frame's colours) when the host
+// name is more than its DOS name.
+void ShowHostName(Platform& p, const BrowseState& s, int n);
 // The whole page, the cursor entry last.
 void RedrawPage(Platform& p, const BrowseState& s);
 

@@ -371,6 +371,7 @@ IoCodes FindNext(Platform& p, SearchRec& rec) {
     uint8_t special = attr & (kAttrHidden | kAttrSystem | kAttrDirectory);
     if ((special & ~rec.wanted) != 0) continue;
     rec.name = e.dosName;
+    rec.hostName = e.hostName;
     rec.attr = attr;
     rec.size = static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX));
     rec.time = Stamp(st.st_mtime);

@@ -39,7 +39,8 @@ uint32_t PackTime(const DateTime& t);
 
 // One directory search and its current result.
 struct SearchRec {
-  std::string name;  // 8.3 DOS name, at most 12 characters
+  std::string name;      // 8.3 DOS name, at most 12 characters
+  std::string hostName;  // the name on the host, as its bytes
   uint8_t attr = 0;
   int32_t size = 0;
   uint32_t time = 0;

@@ -198,6 +198,43 @@ TEST(BrowseFiles, OpensInTheNameLayoutOnEntryOneWithMouseOnAndCursorHidden) {
   EXPECT_EQ(g.at(17, 68).ch, 0xD9);
 }
 
+// While the bar is on an entry whose host name is more than its DOS name,
+// the bottom frame line shows that name (cut to fit, in the frame's
+// colours); on other entries it is the frame as drawn.
+TEST(BrowseFiles, TheBottomFrameNamesTheHostFileBehindAnAlias) {
+  BrowseRig r;
+  r.rig.c.Write("Meeting notes 2026.txt", "a");
+  r.rig.c.Write("Meeting notes 2027 \xE2\x80\x94 " + std::string(60, 'z') + ".txt", "b");
+  r.rig.c.Write("readme.txt", "c");
+  std::vector<std::string> bottoms;
+  std::vector<uint8_t> attrs;
+  uint8_t pathAttr = 0;
+  r.backend.onWait = [&] {
+    std::string line;
+    for (int col = 11; col <= 68; ++col) line += static_cast<char>(CellAt(r.p(), 17, col).ch);
+    bottoms.push_back(line);
+    attrs.push_back(CellAt(r.p(), 17, 13).attr);
+    pathAttr = CellAt(r.p(), 7, 13).attr;  // the listed path on the top frame line
+  };
+  r.backend.PushExtended(77);  // Right: MEETIN~2.TXT
+  r.backend.PushExtended(77);  // Right: README.TXT
+  r.backend.PushKey(27);
+  EXPECT_EQ(r.Browse().BrowseCode, BrowseCodes::Cancelled);
+  ASSERT_EQ(bottoms.size(), 3u);
+  const std::string frame(56, '\xC4');
+  EXPECT_EQ(bottoms[0],
+            "\xC0\xC4"
+            "Meeting notes 2026.txt" +
+                std::string(33, '\xC4') + "\xD9");
+  EXPECT_EQ(bottoms[1],
+            "\xC0\xC4"
+            "Meeting notes 2027 ? " +
+                std::string(33, 'z') + "\xC4\xD9")
+      << "cut to fit; a character code page 437 lacks shows as ?";
+  EXPECT_EQ(bottoms[2], "\xC0" + frame + "\xD9") << "readme.txt is README.TXT in another case";
+  EXPECT_EQ(attrs[0], pathAttr) << "the frame's colours";
+}
+
 TEST(BrowseFiles, WalksDownAndUpKeepingTheLayout) {
   BrowseRig r({.drives = {}, .cwd = "DOCS"});
   r.rig.c.Write("R.TXT", "r");
