@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The text check and the survey on a large generated file, side by side with
-# `wc -L` (which also finds the widest line) and `cat` (the cost of reading
-# the file at all), and the survey's peak memory.
+# The text check and the survey on two large generated files, one all ASCII
+# and one in UTF-8 (a fifth of its lines with accented letters, dashes and
+# quotes), each side by side with `wc -L` (which also finds the widest line)
+# and `cat` (the cost of reading the file at all), and the survey's peak
+# memory.
 #   bench/survey.sh BUILD_DIR [MEGABYTES]
 set -euo pipefail
 build=${1:?usage: bench/survey.sh BUILD_DIR [MEGABYTES]}
@@ -11,15 +13,23 @@ command -v hyperfine >/dev/null || { echo "hyperfine is missing (apt-get install
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-file="$tmp/SURVEY.TXT"
-"$bench" --generate "$file" "$megabytes"
-"$bench" "$file"
+for kind in ascii utf8; do
+  if [ "$kind" = ascii ]; then
+    file="$tmp/SURVEY.TXT"
+    "$bench" --generate "$file" "$megabytes"
+  else
+    file="$tmp/UTF8.TXT"
+    "$bench" --generate-utf8 "$file" "$megabytes"
+  fi
+  "$bench" "$file"
 
-hyperfine --warmup 2 --runs 10 \
-  -n survey "$bench $file" \
-  -n "wc -L" "wc -L $file" \
-  -n cat "cat $file > /dev/null"
+  hyperfine --warmup 2 --runs 10 \
+    -n "survey ($kind)" "$bench $file" \
+    -n "wc -L ($kind)" "wc -L $file" \
+    -n "cat ($kind)" "cat $file > /dev/null"
 
-if [ -x /usr/bin/time ]; then
-  /usr/bin/time -v "$bench" "$file" 2>&1 >/dev/null | grep -E "Maximum resident set size"
-fi
+  if [ -x /usr/bin/time ]; then
+    /usr/bin/time -v "$bench" "$file" 2>&1 >/dev/null | grep -E "Maximum resident set size"
+  fi
+  rm -f "$file"
+done

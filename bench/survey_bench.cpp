@@ -1,14 +1,18 @@
 // Times the text check and the survey of one file on the headless back end,
 // with the file's directory as drive C:, and prints the survey's figures, the
 // time taken and the peak memory. With --generate it writes the large mixed
-// test file the benchmark script measures.
+// test file the benchmark script measures, all ASCII; with --generate-utf8
+// the same file in UTF-8, a fifth of its lines with accented letters, dashes
+// and quotes.
 //
-//   survey_bench FILE
+//   [QUILLET_CHARSET=auto|utf-8|cp437] survey_bench FILE
 //   survey_bench --generate FILE [MEGABYTES]
+//   survey_bench --generate-utf8 FILE [MEGABYTES]
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,8 +27,9 @@ namespace fs = std::filesystem;
 
 // Lines of mixed lengths ending in CR LF: most up to 130 characters, one in a
 // hundred up to 400, a third of them with tabs, and a form feed starting
-// every 5,000th line.
-int Generate(const std::string& path, int64_t megabytes) {
+// every 5,000th line. With utf8, every fifth line is made of words with
+// accented letters, dashes and quotes (each several bytes in UTF-8).
+int Generate(const std::string& path, int64_t megabytes, bool utf8) {
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) {
     std::perror(path.c_str());
@@ -39,6 +44,19 @@ int Generate(const std::string& path, int64_t megabytes) {
     return state;
   };
   static const char kWords[] = "the quick brown fox jumps over a lazy dog and prints it on paper ";
+  static const char* const kUtf8Words[] = {"caf\xC3\xA9 ",
+                                           "cr\xC3\xA8me ",
+                                           "na\xC3\xAFve ",
+                                           "\xE2\x80\x94 ",
+                                           "\xC3\xBC"
+                                           "ber ",
+                                           "Stra\xC3\x9F"
+                                           "e ",
+                                           "\xE2\x80\x9Cquoted\xE2\x80\x9D ",
+                                           "and ",
+                                           "the ",
+                                           "se\xC3\xB1or "};
+  constexpr size_t kUtf8WordCount = sizeof kUtf8Words / sizeof kUtf8Words[0];
   std::vector<char> block;
   block.reserve(1 << 20);
   int64_t written = 0;
@@ -53,7 +71,11 @@ int Generate(const std::string& path, int64_t megabytes) {
         (r % 100 == 0) ? static_cast<int>(200 + (r >> 8) % 201) : static_cast<int>((r >> 8) % 131);
     const bool tabs = (r >> 20) % 3 == 0;
     size_t w = (r >> 24) % (sizeof kWords - 1);
-    for (int i = 0; i < length; ++i) {
+    if (utf8 && lines % 5 == 0) {
+      for (int i = 0; i < length / 6; ++i)
+        line += kUtf8Words[(w + static_cast<size_t>(i)) % kUtf8WordCount];
+    }
+    for (int i = 0; !(utf8 && lines % 5 == 0) && i < length; ++i) {
       if (tabs && i % 17 == 0) {
         line += '\t';
         continue;
@@ -83,6 +105,14 @@ int Survey(const std::string& path) {
   Context& ctx = *run.ctx;
   Platform& platform = *run.platform;
   const std::string& dosName = run.dosName;
+  // QUILLET_CHARSET as the program reads it, so that the cost of the auto
+  // rule's pass can be set against cp437.
+  const char* charset = std::getenv("QUILLET_CHARSET");
+  std::string error;
+  if (!ParseCharsetSetting(charset ? charset : "", ctx.Charset, error)) {
+    std::fprintf(stderr, "survey_bench: %s\n", error.c_str());
+    return 1;
+  }
 
   const auto start = std::chrono::steady_clock::now();
   const IoCodes code = ctx.CurrentJob.CurrentText.Reset(platform);
@@ -104,7 +134,8 @@ int Survey(const std::string& path) {
       static_cast<long long>(ctx.SurveyLines), static_cast<long long>(ctx.LongestLineNumber),
       static_cast<long long>(ctx.LongestLine), ctx.CurrentJob.EmbeddedFormFeeds ? "yes" : "no",
       static_cast<long long>(ctx.CurrentJob.ProgressStep));
-  std::printf("text check and survey: %.1f ms, peak RSS %ld kB\n",
+  std::printf("read %s; text check and survey: %.1f ms, peak RSS %ld kB\n",
+              ctx.CurrentJob.Encoding == TextEncoding::Utf8 ? "as UTF-8" : "byte for byte",
               std::chrono::duration<double, std::milli>(end - start).count(),
               bench::PeakResidentKb());
   ctx.CurrentJob.CurrentText.Close();
@@ -115,9 +146,11 @@ int Survey(const std::string& path) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() >= 2 && args[0] == "--generate")
-    return Generate(args[1], args.size() >= 3 ? std::stoll(args[2]) : 200);
+  if (args.size() >= 2 && (args[0] == "--generate" || args[0] == "--generate-utf8"))
+    return Generate(args[1], args.size() >= 3 ? std::stoll(args[2]) : 200,
+                    args[0] == "--generate-utf8");
   if (args.size() == 1) return Survey(args[0]);
-  std::fprintf(stderr, "usage: survey_bench FILE | survey_bench --generate FILE [MEGABYTES]\n");
+  std::fprintf(stderr,
+               "usage: survey_bench FILE | survey_bench --generate[-utf8] FILE [MEGABYTES]\n");
   return 2;
 }

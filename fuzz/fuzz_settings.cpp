@@ -1,6 +1,6 @@
-// The settings read from the environment: QUILLET_DRIVES, QUILLET_PRINTER
-// (parsed only: nothing is opened or started) and the quoting of a bad value
-// in the start-up error.
+// The settings read from the environment: QUILLET_DRIVES, QUILLET_CHARSET,
+// QUILLET_PRINTER (parsed only: nothing is opened or started) and the
+// quoting of a bad value in the start-up error.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +8,7 @@
 #include "platform/dos_names.h"
 #include "platform/printer_port.h"
 #include "platform/setting_text.h"
+#include "platform/utf8.h"
 
 using namespace quillet;
 
@@ -20,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else if (error.size() > 200) {
     __builtin_trap();  // one short line, whatever the value
   }
+  error.clear();
+  CharsetSetting charset;
+  if (!ParseCharsetSetting(value, charset, error) && error.size() > 200) __builtin_trap();
   error.clear();
   const std::string cut = value.substr(0, value.find('\0'));
   PrinterSetting printer;

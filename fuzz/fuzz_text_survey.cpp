@@ -1,7 +1,8 @@
 // The text line reader and the survey over any file: the first byte picks
-// how the lines are read (whole lines of a length, pieces, characters), the
-// rest is the file. Then the text check and the survey read it as the
-// dialogue does.
+// how the lines are read (whole lines of a length, pieces, characters; its
+// top bit: decoded as UTF-8), the rest is the file. Then the text check and
+// the survey read it as the dialogue does, with QUILLET_CHARSET auto or, for
+// the top bit, utf-8.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Platform& p = ctx.dos;
 
   TextInput in;
+  const bool utf8 = (mode & 0x80) != 0;
   in.Assign("C:\\DOC.TXT");
+  if (utf8) in.SetEncoding(TextEncoding::Utf8);
   if (in.Reset(p) != IoCodes::Ok) __builtin_trap();
   size_t seen = 0;
   std::string line;
@@ -52,11 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         ++seen;
     }
-    if (seen > 2 * text.size() + 2) __builtin_trap();  // the reader goes forward
+    // The reader goes forward; a UTF-8 sign gives at most 3 bytes for 2.
+    if (seen > 2 * text.size() + 2) __builtin_trap();
   }
   in.Close();
 
   try {
+    ctx.Charset = utf8 ? CharsetSetting::Utf8 : CharsetSetting::Auto;
     SaveScreen(p, 1);
     DrawMainScreen(ctx);
     SetChosenName(ctx, "C:\\DOC.TXT");

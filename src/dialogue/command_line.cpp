@@ -31,6 +31,8 @@ std::string UsageText() {
          "                   one exists, else LPT1.PRN in the working directory\n"
          "  QUILLET_DRIVES   DOS drives mapped to directories, e.g. 'A=/media/a;D=/mnt'\n"
          "                   (C: is / unless mapped)\n"
+         "  QUILLET_CHARSET  how files are read: auto (UTF-8 when the file is UTF-8),\n"
+         "                   utf-8 or cp437; UTF-8 text prints in code page 437\n"
          "  QUILLET_SOUND    off: no terminal bell for the speaker's tones\n"
          "  NO_COLOR         set and not empty: the monochrome look\n"
          "  TERM             the terminal type\n"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Malformed QUILLET_DRIVES or QUILLET_PRINTER: one line on standard error
-# naming the bad item, exit code 1, and the terminal never taken.
+# Malformed QUILLET_DRIVES, QUILLET_CHARSET or QUILLET_PRINTER: one line on
+# standard error naming the bad item, exit code 1, and the terminal never
+# taken.
 source "$(dirname "$0")/common.sh" "$@"
 
 err="$OUT/err"
@@ -26,6 +27,15 @@ code=$?
 grep -qF "C=$OUT/passwd" "$err" && grep -qF "not a directory" "$err" ||
   e2e_fail "mapping to a file: the message does not say why: $(cat "$err")"
 [ "$(wc -l <"$err")" = 1 ] || e2e_fail "mapping to a file: more than one line"
+
+# The character set: auto, utf-8 or cp437, nothing else.
+QUILLET_CHARSET=latin1 "$BIN" </dev/null >"$OUT/out" 2>"$err"
+code=$?
+[ "$code" = 1 ] || e2e_fail "bad charset: exit code $code"
+grep -qF 'QUILLET_CHARSET: bad value "latin1"' "$err" ||
+  e2e_fail "bad charset: the message does not name it: $(cat "$err")"
+[ "$(wc -l <"$err")" = 1 ] || e2e_fail "bad charset: more than one line: $(cat "$err")"
+[ -s "$OUT/out" ] && e2e_fail "bad charset: something was drawn on standard output"
 
 # The printer setting is read on a real terminal, after its checks.
 e2e_start sh -c 'QUILLET_PRINTER="|" "$0" 2>"$1"; echo "EXIT-CODE=$?"; sleep 30' "$BIN" "$err"
