@@ -4,8 +4,6 @@
 // picture when the program waits for a key the script does not hold; the
 // pictures are the files in screens/ beside this file.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/time.h>
 
 #include <ctime>
@@ -29,21 +27,6 @@ namespace {
 using test::PrintTo;
 using test::Rig;
 using test::RigOptions;
-
-// Keys as text: '\r' Enter, '\x1b' Esc, ' ' space, '\x01' F1, '\x04' F4,
-// '\x06' Right.
-void Push(Rig& rig, std::string_view keys) {
-  for (char k : keys) {
-    if (k == '\x01')
-      rig.backend.PushExtended(59);
-    else if (k == '\x04')
-      rig.backend.PushExtended(62);
-    else if (k == '\x06')
-      rig.backend.PushExtended(77);
-    else
-      rig.backend.PushKey(static_cast<uint8_t>(k));
-  }
-}
 
 std::string Lines(int n) {
   std::string s;
@@ -70,8 +53,8 @@ void WriteDated(Rig& rig, const std::string& name, const std::string& bytes, int
 // its answer ("\r\r\rn": tab 8, pad 0, no mash, no page numbers).
 void ChooseAndAnswer(Rig& rig, std::string_view answers) {
   rig.c.Write("A.TXT", "one\r\ntwo\tand a tab\r\nthree\r\n");
-  Push(rig, "\r");
-  Push(rig, answers);
+  rig.Keys("\r");
+  rig.Keys(answers);
 }
 
 // A file with a page break (so that mashing needs the work file) on a C:
@@ -79,7 +62,7 @@ void ChooseAndAnswer(Rig& rig, std::string_view answers) {
 void MashNeedingAnotherDrive(Rig& rig) {
   rig.c.Write("A.TXT", "page one\r\n\fpage two\r\n");
   SetFreeSpaceOverride(*rig.platform, 3, 100);
-  Push(rig, "\r\r\rY\x01");
+  rig.Keys("\r\r\rY{F1}");
 }
 
 struct ScreenCase {
@@ -101,29 +84,29 @@ const ScreenCase kCases[] = {
      [](Rig& rig) {
        WriteDated(rig, "A.TXT", "a\r\n", 9, 30);
        WriteDated(rig, "NOTES.DOC", std::string(1234, 'n'), 13, 5);
-       Push(rig, " ");
+       rig.Keys(" ");
      }},
     {"browser_no_files", [](Rig&) {}},
     {"mask_question",
      [](Rig& rig) {
        rig.c.Write("A.TXT", "a\r\n");
-       Push(rig, "\x1b");
+       rig.Keys("{Esc}");
      }},
     {"mask_entry",
      [](Rig& rig) {
        rig.c.Write("A.TXT", "a\r\n");
-       Push(rig, "\x1bM");
+       rig.Keys("{Esc}M");
      }},
     {"mask_entry_typed",
      [](Rig& rig) {
        rig.c.Write("A.TXT", "a\r\n");
-       Push(rig, "\x1bMabc\b");
+       rig.Keys("{Esc}Mabc{Bs}");
      }},
     // Walked down into GGGGGGGG, whose A.TXT has a name of 71 characters.
     {"name_too_long",
      [](Rig& rig) {
        rig.c.Write("AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/A.TXT", "a\r\n");
-       Push(rig, "\x06\r\x06\r");
+       rig.Keys("{Right}\r{Right}\r");
      },
      {},
      "AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF"},
@@ -137,9 +120,9 @@ const ScreenCase kCases[] = {
     {"final_choice_page_breaks",
      [](Rig& rig) {
        rig.c.Write("A.TXT", "page one\r\n\fpage two\r\n");
-       Push(rig, "\r\r\r\r");
+       rig.Keys("\r\r\r\r");
      }},
-    {"closing", [](Rig& rig) { ChooseAndAnswer(rig, "\r\r\rn\x01"); }},
+    {"closing", [](Rig& rig) { ChooseAndAnswer(rig, "\r\r\rn{F1}"); }},
     {"mode_menu", [](Rig& rig) { ChooseAndAnswer(rig, "S"); }},
     {"mode_menu_toshiba", [](Rig& rig) { ChooseAndAnswer(rig, "S"); }, {"T"}},
     {"mode_menu_printer_not_ready",
@@ -151,71 +134,71 @@ const ScreenCase kCases[] = {
      [](Rig& rig) {
        rig.c.Write("A.TXT", "aaa\r\n");
        rig.c.Write("B.TXT", "bbb\r\n");
-       Push(rig, "\r\x04\x06\r\r\rY\x01");
+       rig.Keys("\r{F4}{Right}\r\r\rY{F1}");
      }},
     {"job_ready_prompt",
      [](Rig& rig) {
        rig.c.Write("A.TXT", "aaa\r\n");
        rig.c.Write("B.TXT", "bbb\r\n");
        rig.printer->states = {PrinterStates::OutOfPaper};
-       Push(rig, "\r\x04\x06\r\x01y");
+       rig.Keys("\r{F4}{Right}\r{F1}y");
      }},
     {"printer_not_on",
      [](Rig& rig) {
        rig.printer->states = {PrinterStates::Off};
-       ChooseAndAnswer(rig, "\x01");
+       ChooseAndAnswer(rig, "{F1}");
      }},
     {"printer_turned_off",
      [](Rig& rig) {
        rig.printer->states = {PrinterStates::Ready, PrinterStates::Off};
-       ChooseAndAnswer(rig, "\r\r\rn\x01");
+       ChooseAndAnswer(rig, "\r\r\rn{F1}");
      }},
     {"printer_probe",
      [](Rig& rig) {
        rig.printer->writeResults = {IoCodes::OtherFault};
-       ChooseAndAnswer(rig, "\r\rY\x01");
+       ChooseAndAnswer(rig, "\r\rY{F1}");
      }},
     {"exit_question",
      [](Rig& rig) {
        rig.c.Write("A.TXT", Lines(200));
-       Push(rig, "\r\r\r\rn\x01");
+       rig.Keys("\r\r\r\rn{F1}");
        rig.backend.HoldUntilBytes(2000);
-       Push(rig, "\x1b");
+       rig.Keys("{Esc}");
      }},
     {"quit_file_question",
      [](Rig& rig) {
        rig.c.Write("A.TXT", Lines(200));
        rig.c.Write("B.TXT", "bbb\r\n");
-       Push(rig, "\r\x04\x06\r\x01y");
+       rig.Keys("\r{F4}{Right}\r{F1}y");
        rig.backend.HoldUntilBytes(2000);
-       Push(rig, "\x1b");
+       rig.Keys("{Esc}");
      }},
     {"work_file_room_question", [](Rig& rig) { MashNeedingAnotherDrive(rig); }},
     {"work_file_drive_choice",
      [](Rig& rig) {
        MashNeedingAnotherDrive(rig);
-       Push(rig, "Y");
+       rig.Keys("Y");
      }},
     {"work_file_drive_not_ready",
      [](Rig& rig) {
        MashNeedingAnotherDrive(rig);
-       Push(rig, "YA");
+       rig.Keys("YA");
      }},
     {"work_file_drive_missing",
      [](Rig& rig) {
        MashNeedingAnotherDrive(rig);
-       Push(rig, "YF");
+       rig.Keys("YF");
      }},
     {"work_file_drive_too_small",
      [](Rig& rig) {
        MashNeedingAnotherDrive(rig);
-       Push(rig, "YC");
+       rig.Keys("YC");
      }},
     {"work_file_no_more_space",
      [](Rig& rig) {
        MashNeedingAnotherDrive(rig);
        SetFreeSpaceOverride(*rig.platform, 4, int64_t{1} << 30);  // D: says it has room
-       Push(rig, "YD");
+       rig.Keys("YD");
      },
      {},
      {},
@@ -224,7 +207,7 @@ const ScreenCase kCases[] = {
      [](Rig& rig) {
        // The operator's own file stands at the work file's name on C:.
        rig.c.Write("WQ6DOC.TMP", "page one\r\n\fpage two\r\n");
-       Push(rig, "\r\r\rY\x01");
+       rig.Keys("\r\r\rY{F1}");
      }},
 };
 
@@ -246,11 +229,7 @@ TEST_P(WholeScreenTest, AsTheUserSeesIt) {
   Rig rig(RigOptions{.args = c.args, .color = colour, .drives = {{'D', d.path()}}, .cwd = c.cwd});
   StartUp(*rig.ctx);
   c.arrange(rig);
-  try {
-    rig.Run([&] { DialogueLoop(*rig.ctx); });
-    FAIL() << "the program ended without waiting for a key";
-  } catch (const ScriptExhausted&) {
-  }
+  ASSERT_TRUE(rig.RunUntilKeyWait([&] { DialogueLoop(*rig.ctx); }));
   EXPECT_EQ(rig.backend.PendingEvents(), 0u) << "keys left unread";
   EXPECT_TRUE(
       test::MatchesPictureFile(test::PresentedPicture(rig.backend), PictureFile(c.name, colour)));
