@@ -161,7 +161,7 @@ inline LineScan ScanLine(const char* s, size_t n) {
 // A line is measured as stretches between form feeds, each tab counting the
 // tab size besides itself; the text after the last form feed is a stretch of
 // its own, as the work file prints it on a line of its own.
-void SurveyLine(SurveyTally& t, const std::string& line, int64_t tabSize) {
+void SurveyLine(SurveyTally& t, std::string_view line, int64_t tabSize) {
   const char* s = line.data();
   const size_t n = line.size();
   if (n == 0) return;
@@ -270,9 +270,8 @@ void SurveyFile(Context& ctx) {
   line.reserve(kMaxLineLength);
   const int64_t tabSize = job.TabSize;
   while (!text.Eof()) {
-    text.ReadLine(line, kMaxLineLength);
     ++tally.lines;
-    SurveyLine(tally, line, tabSize);
+    SurveyLine(tally, text.ReadLineView(line, kMaxLineLength), tabSize);
   }
   if (tally.formFeeds > 0) job.EmbeddedFormFeeds = 1;
 

@@ -289,6 +289,27 @@ void TextInput::ReadLine(std::string& line, size_t maxLength) {
   if (impl_) impl_->TakeLine(&line, maxLength);
 }
 
+std::string_view TextInput::ReadLineView(std::string& spill, size_t maxLength) {
+  spill.clear();
+  if (!impl_) return spill;
+  Impl& f = *impl_;
+  if (f.Fill()) {
+    const size_t stop = f.NextStop();
+    // The line ends in this block, and moving past its line end reads no
+    // new block (which would overwrite the line): a CR that is the block's
+    // last byte may have its LF in the next one.
+    if (stop + 1 < f.len || (stop < f.len && f.buf[stop] != kCR)) {
+      std::string_view line(reinterpret_cast<const char*>(f.buf.data() + f.pos),
+                            std::min(maxLength, stop - f.pos));
+      f.pos = stop;
+      f.PassLineEnd();
+      return line;
+    }
+  }
+  f.TakeLine(&spill, maxLength);
+  return spill;
+}
+
 struct TextOutput::Impl {
   int fd = -1;
   FileId id;

@@ -26,16 +26,23 @@ namespace fs = std::filesystem;
 using test::Rig;
 using test::RigOptions;
 
-// Every line of a file as ReadLine gives it, until Eof.
-std::vector<std::string> Lines(Platform& p, const std::string& dosName, size_t max = 250) {
+enum class Reader { Copy, View };
+
+// Every line of a file as ReadLine (or ReadLineView) gives it, until Eof.
+std::vector<std::string> Lines(Platform& p, const std::string& dosName, size_t max = 250,
+                               Reader reader = Reader::Copy) {
   TextInput in;
   in.Assign(dosName);
   EXPECT_EQ(in.Reset(p), IoCodes::Ok);
   std::vector<std::string> lines;
   std::string line;
   while (!in.Eof()) {
-    in.ReadLine(line, max);
-    lines.push_back(line);
+    if (reader == Reader::Copy) {
+      in.ReadLine(line, max);
+      lines.push_back(line);
+    } else {
+      lines.emplace_back(in.ReadLineView(line, max));
+    }
     if (lines.size() > 1000000) break;
   }
   return lines;
@@ -146,7 +153,9 @@ TEST(TextInput, RandomTextsAgreeWithThePlainReading) {
     if (round % 3 == 0) bytes[random() % size] = '\x1a';
     size_t max = (round % 4 == 0) ? 1 : 1 + random() % 300;
     rig.c.Write("R.TXT", bytes);
-    ASSERT_EQ(Lines(*rig.platform, "R.TXT", max), ReferenceLines(bytes, max)) << "round " << round;
+    const auto want = ReferenceLines(bytes, max);
+    ASSERT_EQ(Lines(*rig.platform, "R.TXT", max), want) << "round " << round;
+    ASSERT_EQ(Lines(*rig.platform, "R.TXT", max, Reader::View), want) << "round " << round;
   }
 }
 
@@ -188,6 +197,7 @@ TEST(TextInput, LinesAcrossBlockBoundaries) {
   EXPECT_EQ(lines[2], "L" + std::string(249, 'y'));
   EXPECT_EQ(lines[3], "after");
   EXPECT_EQ(lines[4], "z");
+  EXPECT_EQ(Lines(*rig.platform, "T.TXT", 250, Reader::View), lines);
   // Whole lines when the limit allows.
   lines = Lines(*rig.platform, "T.TXT", 1'000'000);
   ASSERT_EQ(lines.size(), 5u);
