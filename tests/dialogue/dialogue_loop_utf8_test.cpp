@@ -16,21 +16,8 @@
 namespace quillet {
 namespace {
 
+using test::ReadAll;
 using test::Rig;
-
-// Keys as text: '\r' Enter, '\x01' F1, '\x04' F4, '\x10' Right.
-void Push(Rig& rig, std::string_view keys) {
-  for (char k : keys) {
-    if (k == '\x01')
-      rig.backend.PushExtended(59);
-    else if (k == '\x04')
-      rig.backend.PushExtended(62);
-    else if (k == '\x10')
-      rig.backend.PushExtended(77);
-    else
-      rig.backend.PushKey(static_cast<uint8_t>(k));
-  }
-}
 
 const std::string kBom = "\xEF\xBB\xBF";
 // "Café — naïve" and "“quoted” x…", and what the printer gets for them.
@@ -58,13 +45,6 @@ std::string MashedSheet(const std::string& rows) {
          "( Column 2 )\r\n\r\n\r\n" + rows + "\f" + kEpsonReset;
 }
 
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 struct RunCase {
   const char* name;
   std::string file;
@@ -86,7 +66,7 @@ class Utf8WholeRun : public ::testing::TestWithParam<RunCase> {
   // The key for "Press any key to exit", held back until printing is over.
   void PushExitKey() {
     rig.backend.HoldUntilMs(1000000);
-    Push(rig, "x");
+    rig.Keys("x");
   }
   Rig rig;
 };
@@ -95,7 +75,7 @@ TEST_P(Utf8WholeRun, PrintsTheCodePage437Text) {
   const RunCase& c = GetParam();
   const auto path = rig.c.Write("U.TXT", c.file);
   SetFreeSpaceOverride(*rig.platform, 3, int64_t{1} << 30);
-  Push(rig, "\r" + c.keys);
+  rig.Keys("\r" + c.keys);
   PushExitKey();
   EXPECT_EQ(RunDialogue(), 0);
   EXPECT_EQ(rig.Printed(), c.printed);
@@ -107,22 +87,22 @@ TEST_P(Utf8WholeRun, PrintsTheCodePage437Text) {
 INSTANTIATE_TEST_SUITE_P(Paths, Utf8WholeRun,
                          ::testing::Values(
                              // F1 at the tab prompt: numbered pages.
-                             RunCase{"Numbered", kUtf8Text, "\x01",
+                             RunCase{"Numbered", kUtf8Text, "{F1}",
                                      kLine1 + "\r\n" + kLine2 + "\r\n" + LineEnds(60) +
                                          std::string(34, ' ') + "Page 1\r\n\f"},
                              // Tab, pad and mash accepted, page numbers off.
-                             RunCase{"Plain", kUtf8Text, "\r\r\rn\x01",
+                             RunCase{"Plain", kUtf8Text, "\r\r\rn{F1}",
                                      kLine1 + "\r\n" + kLine2 + "\r\n\f"},
                              // Pad 2: the pad follows each form feed of the file's own pages.
                              RunCase{"FormFeeds", "\xC3\xA9\f\xC3\xBC\r\n\xC3\x9F\xE2\x80\x94\r\n",
-                                     "\r2\r\x01", "  \x82\f  \x81\r\n  \xE1-\r\n\f"},
-                             RunCase{"MashedAsItIs", kUtf8Text, "\r\ry\x01",
+                                     "\r2\r{F1}", "  \x82\f  \x81\r\n  \xE1-\r\n\f"},
+                             RunCase{"MashedAsItIs", kUtf8Text, "\r\ry{F1}",
                                      MashedSheet(MashedRow(kLine1) + MashedRow(kLine2))},
                              // Tab 4: through the work file, which is erased afterwards.
                              RunCase{"MashedThroughTheWorkFile",
                                      "\xE2\x80\x9C"
                                      "a\xE2\x80\x9D\t\xC3\xA9\r\n",
-                                     "4\ry\x01", MashedSheet(MashedRow("\"a\"    \x82"))}),
+                                     "4\ry{F1}", MashedSheet(MashedRow("\"a\"    \x82"))}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A UTF-8 file stacked with a code page 437 file that holds the bytes of é
@@ -132,12 +112,12 @@ TEST(Utf8StackedRun, EachFileKeepsItsReading) {
   Rig rig;
   rig.c.Write("A.TXT", "\xC3\xA9 \xE2\x80\xA6\r\n");
   rig.c.Write("B.TXT", "\xB3\xC3\xA9\xB3\r\n");  // not valid UTF-8
-  Push(rig, "\r\x04");                           // A.TXT, F4 at the tab prompt
-  Push(rig, "\x10");                             // Right: B.TXT
-  Push(rig, "\r\r\r\rn\x01");                    // tab, pad, mash, page numbers off, F1
-  Push(rig, "y");                                // the job table
+  rig.Keys("\r{F4}");                            // A.TXT, F4 at the tab prompt
+  rig.Keys("{Right}");                           // Right: B.TXT
+  rig.Keys("\r\r\r\rn{F1}");                     // tab, pad, mash, page numbers off, F1
+  rig.Keys("y");                                 // the job table
   rig.backend.HoldUntilMs(1000000);
-  Push(rig, "x");
+  rig.Keys("x");
   SaveScreen(rig.ctx->dos, 1);
   DrawMainScreen(*rig.ctx);
   EXPECT_EQ(rig.Run([&] { DialogueLoop(*rig.ctx); }), 0);

@@ -94,7 +94,9 @@ void ExpectFrameAndHeadings(const Rig& rig, bool colour) {
 class JobTableCells : public ::testing::TestWithParam<bool> {
  protected:
   JobTableCells() : rig(RigOptions{.color = GetParam()}) { DrawSomething(rig); }
-  void ShowUntilItWaits() { EXPECT_THROW(ShowJobTable(*rig.ctx), ScriptExhausted); }
+  void ShowUntilItWaits() {
+    rig.RunUntilKeyWait([&] { ShowJobTable(*rig.ctx); });
+  }
   Rig rig;
 };
 

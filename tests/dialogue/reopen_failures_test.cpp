@@ -44,7 +44,7 @@ TEST(ReopenFailure, GoneAfterTheTextCheckTheSurveySaysSoAndWaitsForAKey) {
   Rig rig;
   ChosenAndChecked(rig);
   fs::remove(rig.c.path() / "DOC.TXT");
-  EXPECT_THROW(SurveyFile(*rig.ctx), ScriptExhausted);
+  EXPECT_TRUE(rig.RunUntilKeyWait([&] { SurveyFile(*rig.ctx); }));
   EXPECT_EQ(Trimmed(rig.Row(9)), "File cannot be opened. Press any key.");
   EXPECT_EQ(Trimmed(rig.Row(10)), "") << "\"Reading file\" is wiped";
 }
