@@ -209,7 +209,7 @@ TEST(BrowseFiles, TheBottomFrameNamesTheHostFileBehindAnAlias) {
   std::vector<std::string> bottoms;
   std::vector<uint8_t> attrs;
   uint8_t pathAttr = 0;
-  r.backend.onWait = [&] {
+  r.backend.onWait = [&](int) {
     std::string line;
     for (int col = 11; col <= 68; ++col) line += static_cast<char>(CellAt(r.p(), 17, col).ch);
     bottoms.push_back(line);
