@@ -70,57 +70,129 @@ uint8_t BiosStatus(const PortLines& l) {
                               (l.error ? 0x08 : 0));
 }
 
-// A printer on a character device, opened non-blocking. Bytes the device
-// cannot take yet wait here and are offered again; they are dropped only
-// when the device has gone.
-class DeviceTarget : public PrinterTarget {
- public:
-  explicit DeviceTarget(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+// write(2) with SIGPIPE held back: a reader that has gone (a FIFO's, a
+// command's) gives EPIPE here and can never end the program.
+ssize_t WriteHoldingSigpipe(int fd, const char* data, size_t size) {
+  sigset_t pipeOnly, old, pendingBefore;
+  sigemptyset(&pipeOnly);
+  sigaddset(&pipeOnly, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeOnly, &old);
+  sigpending(&pendingBefore);
+  const bool wasPending = sigismember(&pendingBefore, SIGPIPE) == 1;
+  ssize_t n;
+  do {
+    n = ::write(fd, data, size);
+  } while (n < 0 && errno == EINTR);
+  const int saved = errno;
+  if (n < 0 && saved == EPIPE && !wasPending) {
+    struct timespec zero {
+      0, 0
+    };
+    while (sigtimedwait(&pipeOnly, nullptr, &zero) < 0 && errno == EINTR) {
+    }
   }
-  ~DeviceTarget() override {
-    // Give a slow printer its last bytes while it keeps taking them.
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  errno = saved;
+  return n;
+}
+
+// Bytes for a descriptor that never blocks the program: what it cannot take
+// yet waits and is offered again at the next write or state query.
+class Backlog {
+ public:
+  // Offers what waits; Ok, or the code of a hard failure (what waits is then
+  // dropped: the reader has gone).
+  IoCodes Offer(int fd) {
+    size_t done = 0;
+    IoCodes code = IoCodes::Ok;
+    while (done < bytes_.size()) {
+      const ssize_t n = WriteHoldingSigpipe(fd, bytes_.data() + done, bytes_.size() - done);
+      if (n > 0) {
+        done += static_cast<size_t>(n);
+        continue;
+      }
+      if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK) break;
+      code = IoCodeFromErrno(errno, HostOp::Write);
+      if (code == IoCodes::Ok) code = IoCodes::OtherFault;
+      bytes_.clear();
+      return code;
+    }
+    bytes_.erase(0, done);
+    return code;
+  }
+  // Offers what waits for as long as the reader keeps taking it, and no
+  // longer than idleMs without progress; true when everything went.
+  bool Drain(int fd, int idleMs) {
     int idle = 0;
-    while (fd_ >= 0 && !pending_.empty() && idle < 200) {
-      size_t before = pending_.size();
-      if (Offer() != IoCodes::Ok) break;
-      if (pending_.size() == before) {
-        ++idle;
+    while (!bytes_.empty() && idle < idleMs) {
+      const size_t before = bytes_.size();
+      if (Offer(fd) != IoCodes::Ok) return false;
+      if (bytes_.size() == before) {
+        idle += 10;
         SleepMs(10);
       } else {
         idle = 0;
       }
     }
-    if (fd_ >= 0) ::close(fd_);
+    return bytes_.empty();
+  }
+  void Add(std::string_view bytes) { bytes_.append(bytes); }
+  bool Empty() const { return bytes_.empty(); }
+  size_t Size() const { return bytes_.size(); }
+
+ private:
+  std::string bytes_;
+};
+
+// At the end of the run a printer that still takes bytes gets the last of
+// them; one that has taken nothing for this long is given up.
+constexpr int kLastBytesIdleMs = 500;
+
+// A printer on a character device or a FIFO, opened non-blocking, so that
+// neither the open (a FIFO nobody reads) nor a write (a printer that takes
+// nothing) ever holds the program: a device that cannot be opened is
+// off-line and is opened again at the next write or query; bytes it cannot
+// take yet wait and make it busy. A write that fails makes it off-line: the
+// next query says so, and the ones after open the device again.
+class DeviceTarget : public PrinterTarget {
+ public:
+  explicit DeviceTarget(std::string path) : path_(std::move(path)) { Open(); }
+  ~DeviceTarget() override {
+    if (fd_ >= 0) {
+      (void)waiting_.Drain(fd_, kLastBytesIdleMs);
+      ::close(fd_);
+    }
   }
 
   IoCodes Write(std::string_view bytes) override {
-    if (fd_ < 0) return IoCodes::FileNotOpen;
-    pending_.append(bytes);
-    IoCodes code = Offer();
-    // Memory stays bounded: past a block of waiting bytes the program waits
-    // for the printer, as it would at a port without a buffer.
-    while (code == IoCodes::Ok && pending_.size() > kBlock) {
-      SleepMs(10);
-      code = Offer();
-    }
-    return code;
+    if (failed_ || (fd_ < 0 && !Open())) return IoCodes::FileNotOpen;
+    waiting_.Add(bytes);
+    return Fail(waiting_.Offer(fd_));
   }
 
   PrinterStates State() override {
-    if (fd_ < 0) return PrinterStates::Off;
-    if (!pending_.empty()) {
-      if (Offer() != IoCodes::Ok) return PrinterStates::Off;
-      if (!pending_.empty()) {
+    if (failed_ && !reported_) {
+      reported_ = true;
+      return PrinterStates::Off;
+    }
+    if (failed_) {
+      failed_ = false;
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = -1;
+    }
+    if (fd_ < 0 && !Open()) return PrinterStates::Off;
+    if (!waiting_.Empty()) {
+      if (Fail(waiting_.Offer(fd_)) != IoCodes::Ok) return State();
+      if (!waiting_.Empty()) {
         SleepMs(10);
-        if (Offer() != IoCodes::Ok) return PrinterStates::Off;
-        if (!pending_.empty()) return PrinterStates::Busy;
+        if (Fail(waiting_.Offer(fd_)) != IoCodes::Ok) return State();
+        if (!waiting_.Empty()) return PrinterStates::Busy;
       }
     }
     int reg = 0;
     if (ioctl(fd_, LPGETSTATUS, &reg) != 0) {
       // A character device without status lines (a serial adapter, or
-      // /dev/null) is taken as always ready.
+      // /dev/null) and a FIFO are taken as ready.
       return (errno == ENOTTY || errno == EINVAL) ? PrinterStates::Ready : PrinterStates::Off;
     }
     return DecodePrinterStatus(BiosStatusFromPort(reg));
@@ -128,31 +200,31 @@ class DeviceTarget : public PrinterTarget {
 
   bool Interactive() const override { return true; }
 
+  size_t Waiting() override {
+    if (fd_ >= 0 && !failed_) (void)Fail(waiting_.Offer(fd_));
+    return waiting_.Size();
+  }
+
  private:
-  // Writes what the device takes now. A hard failure means the device has
-  // gone: what waits is dropped and the code returned.
-  IoCodes Offer() {
-    size_t done = 0;
-    IoCodes code = IoCodes::Ok;
-    while (done < pending_.size()) {
-      ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
-      if (n > 0) {
-        done += static_cast<size_t>(n);
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK) break;
-      code = IoCodeFromErrno(errno, HostOp::Write);
-      if (code == IoCodes::Ok) code = IoCodes::OtherFault;
-      pending_.clear();
-      return code;
+  bool Open() {
+    // A FIFO without a reader gives ENXIO at once.
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    return fd_ >= 0;
+  }
+
+  IoCodes Fail(IoCodes code) {
+    if (code != IoCodes::Ok) {
+      failed_ = true;
+      reported_ = false;
     }
-    pending_.erase(0, done);
     return code;
   }
 
+  std::string path_;
   int fd_ = -1;
-  std::string pending_;
+  Backlog waiting_;
+  bool failed_ = false;    // a write failed: off-line
+  bool reported_ = false;  // a state query has said so since
 };
 
 // A command started once through /bin/sh with its standard input a pipe.
@@ -185,6 +257,8 @@ class CommandTarget : public PrinterTarget {
     char* argv[] = {sh, dashC, text.data(), nullptr};
     if (posix_spawn(&pid_, "/bin/sh", &actions, &attr, argv, environ) == 0) {
       fd_ = fds[1];
+      // A command that does not read must never hold the program in a write.
+      fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
     } else {
       pid_ = -1;
       ::close(fds[1]);
@@ -197,8 +271,12 @@ class CommandTarget : public PrinterTarget {
   ~CommandTarget() override { Finish(""); }
 
   void Finish(std::string_view notice) override {
+    // A command that has stopped reading its input is not waited for: the
+    // bytes it left are given up and it is left to end by itself.
+    const bool tookAll = fd_ < 0 || gone_ || waiting_.Drain(fd_, kLastBytesIdleMs);
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    if (!tookAll) reaped_ = true;
     if (pid_ <= 0 || reaped_) return;
     reaped_ = true;
     int status;
@@ -216,38 +294,8 @@ class CommandTarget : public PrinterTarget {
 
   IoCodes Write(std::string_view bytes) override {
     if (fd_ < 0 || gone_) return IoCodes::FileNotOpen;
-    // SIGPIPE is held back around the write, so that a command that has
-    // ended gives EPIPE here and cannot end the program.
-    sigset_t pipeOnly, old, pendingBefore;
-    sigemptyset(&pipeOnly);
-    sigaddset(&pipeOnly, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipeOnly, &old);
-    sigpending(&pendingBefore);
-    bool wasPending = sigismember(&pendingBefore, SIGPIPE) == 1;
-    IoCodes code = IoCodes::Ok;
-    size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-      if (n > 0) {
-        done += static_cast<size_t>(n);
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && errno == EPIPE) {
-        gone_ = true;
-        if (!wasPending) {
-          struct timespec zero {
-            0, 0
-          };
-          while (sigtimedwait(&pipeOnly, nullptr, &zero) < 0 && errno == EINTR) {
-          }
-        }
-      }
-      code = IoCodes::OtherFault;
-      break;
-    }
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    return code;
+    waiting_.Add(bytes);
+    return Offer();
   }
 
   PrinterStates State() override {
@@ -257,14 +305,31 @@ class CommandTarget : public PrinterTarget {
       pid_t r = waitpid(pid_, &status, WNOHANG);
       if (r == pid_ || (r < 0 && errno == ECHILD)) reaped_ = true;
     }
-    return reaped_ ? PrinterStates::Off : PrinterStates::Ready;
+    if (reaped_) return PrinterStates::Off;
+    // A command that does not read what it was given is busy.
+    if (Offer() != IoCodes::Ok) return PrinterStates::Off;
+    return waiting_.Empty() ? PrinterStates::Ready : PrinterStates::Busy;
+  }
+
+  size_t Waiting() override {
+    if (fd_ >= 0 && !gone_) (void)Offer();
+    return waiting_.Size();
   }
 
   bool Interactive() const override { return true; }
 
  private:
+  // What the command takes now; a command that has ended makes every
+  // write fail from here on.
+  IoCodes Offer() {
+    const IoCodes code = waiting_.Offer(fd_);
+    if (code != IoCodes::Ok) gone_ = true;
+    return code;
+  }
+
   pid_t pid_ = -1;
   int fd_ = -1;
+  Backlog waiting_;
   bool gone_ = false;
   bool reaped_ = false;
 };
@@ -468,9 +533,11 @@ bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out,
   }
   const std::string& value = parsed.value;
   struct stat st;
-  bool device = stat(value.c_str(), &st) == 0 ? S_ISCHR(st.st_mode) : value.rfind("/dev/", 0) == 0;
+  bool device = stat(value.c_str(), &st) == 0 ? S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)
+                                              : value.rfind("/dev/", 0) == 0;
   // A device that is not there yet (a printer not plugged in) is still a
-  // device, off-line, and never a file made in /dev.
+  // device, off-line, and never a file made in /dev. A FIFO is written as a
+  // device is: its reader is the printer.
   if (device) {
     out = std::make_unique<DeviceTarget>(value);
     return true;
@@ -537,6 +604,11 @@ IoCodes PrinterChannel::HandOn() {
   return code;
 }
 
+bool PrinterChannel::Backlogged() {
+  FlushIfInteractive();
+  return target_ && target_->Waiting() > kBlock;
+}
+
 bool PrinterChannel::Captures(uint64_t device, uint64_t inode) const {
   return target_ && target_->Captures(device, inode);
 }
@@ -563,6 +635,10 @@ IoCodes PrinterWriteByte(Platform& p, uint8_t byte) {
 // to be read after it.
 PrinterStates PrinterState(Platform& p) {
   return p.printer.State();
+}
+
+bool PrinterBacklogged(Platform& p) {
+  return p.printer.Backlogged();
 }
 
 IoCodes PrinterHandOn(Platform& p) {

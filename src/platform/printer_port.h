@@ -51,6 +51,9 @@ class PrinterTarget {
   // True when the target writes into the file of this device and inode (a
   // capture file), which must then never be read to be printed.
   virtual bool Captures(uint64_t /*device*/, uint64_t /*inode*/) const { return false; }
+  // Bytes handed on that the printer has not taken yet (a device or a
+  // command that is slow or takes nothing); they are offered again first.
+  virtual size_t Waiting() { return 0; }
 };
 
 // What QUILLET_PRINTER says, before anything is opened or started: unset,
@@ -81,6 +84,8 @@ class PrinterChannel {
   // that (Ok when nothing waited).
   [[nodiscard]] IoCodes HandOn();
   bool Captures(uint64_t device, uint64_t inode) const;
+  // More than a block handed on and not yet taken: the printer is behind.
+  bool Backlogged();
   // Hands every byte on, then lets the target finish (see PrinterTarget).
   void Finish(std::string_view notice);
   PrinterTarget* Target() { return target_.get(); }
@@ -101,5 +106,8 @@ class PrinterChannel {
 // At the end of a file: every byte handed on now (a capture file's last
 // block too), so that a failure shows before the print counts as sent.
 [[nodiscard]] IoCodes PrinterHandOn(Platform& p);
+// The printer has fallen more than a block behind: a print path that asks no
+// state between lines waits for it here (writes never wait themselves).
+[[nodiscard]] bool PrinterBacklogged(Platform& p);
 
 }  // namespace quillet

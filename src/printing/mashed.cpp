@@ -134,8 +134,16 @@ bool WriteMashedPage(Context& ctx) {
 
   WriteHeading(ctx);
   for (int row = 1; row <= MashColumns::kRows; ++row) {
-    if (KeyWaiting(p)) {
-      job.PrintKey = ReadKeyChar(p);
+    // Writes never wait: a printer that has fallen a block behind is waited
+    // for here, with Esc still at hand.
+    bool esc = false;
+    if (PrinterBacklogged(p)) {
+      PrinterWait wait;
+      while (!esc && PrinterBacklogged(p)) esc = wait.Pause(ctx, PrinterStates::Busy);
+      wait.End(ctx);
+    }
+    if (esc || KeyWaiting(p)) {
+      job.PrintKey = esc ? kEsc : ReadKeyChar(p);
       if (job.PrintKey == kEsc) QuitOrExitPrompt(ctx);
     }
     if (job.QuitFile) {

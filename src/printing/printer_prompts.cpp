@@ -153,6 +153,30 @@ void PrinterOffExit(Context& ctx, PrintKind kind) {
   ExitProgram(ctx);
 }
 
+bool PrinterWait::Pause(Context& ctx, PrinterStates state) {
+  Platform& p = ctx.dos;
+  while (KeyWaiting(p))
+    if (ReadPromptKey(ctx) == kEsc) return true;
+  if (waitedMs_ >= kMessageAfterMs) {
+    // Written again at every pause: an Esc question answered N clears the line.
+    const char* what = state == PrinterStates::OutOfPaper ? "Printer out of paper"
+                       : state == PrinterStates::Busy     ? "Printer busy"
+                                                          : "Printer error";
+    ClearMessageLine(ctx, kQuestionRow);
+    WriteMessageLine(ctx, kQuestionRow, Role::Value, what);
+    shown_ = true;
+  }
+  quillet::Pause(p, kPollMs);
+  waitedMs_ += kPollMs;
+  return false;
+}
+
+void PrinterWait::End(Context& ctx) {
+  if (shown_) ClearMessageLine(ctx, kQuestionRow);
+  shown_ = false;
+  waitedMs_ = 0;
+}
+
 void QuitOrExitPrompt(Context& ctx) {
   Platform& p = ctx.dos;
   auto& job = ctx.CurrentJob;

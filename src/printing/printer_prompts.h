@@ -2,6 +2,8 @@
 // and the operator's way out of a running print.
 #pragma once
 
+#include "platform/printer_port.h"
+
 namespace quillet {
 
 struct Context;
@@ -13,5 +15,25 @@ void JobReadyPrompt(Context& ctx);
 void PrinterProbe(Context& ctx);
 [[noreturn]] void PrinterOffExit(Context& ctx, PrintKind kind);
 void QuitOrExitPrompt(Context& ctx);
+
+// A print path waiting for a printer that is out of paper, busy or failing.
+// The wait never holds the operator: Esc still acts, other keys typed
+// meanwhile are dropped (they must not answer a later prompt), and after 10
+// seconds the message area says what the printer reports.
+class PrinterWait {
+ public:
+  // One pause of the wait for a printer in this state. True when the
+  // operator pressed Esc: the caller then runs QuitOrExitPrompt.
+  bool Pause(Context& ctx, PrinterStates state);
+  // Printing goes on: the printer's message, if shown, is wiped.
+  void End(Context& ctx);
+
+  static constexpr int kPollMs = 50;
+  static constexpr int kMessageAfterMs = 10000;
+
+ private:
+  int waitedMs_ = 0;
+  bool shown_ = false;
+};
 
 }  // namespace quillet

@@ -24,8 +24,6 @@ constexpr char kFormFeed = '\x0C';
 constexpr char kTab = '\t';
 constexpr uint8_t kEsc = 27;
 constexpr char kLineEnd[] = "\r\n";
-// Out of paper, busy or an I/O error: ask again after this long.
-constexpr int kPrinterPollMs = 50;
 
 // Numbered pages: 61 text lines, an empty line and the footer (63 printed
 // lines); PageLine reaching 62 closes the page.
@@ -100,20 +98,24 @@ struct PageState {
 };
 
 // Before each line: the printer's state and the operator's keys. False while
-// the printer is out of paper, busy or failing (after a pause; keys are left
-// alone then); an off printer ends the program.
-bool ReadyForLine(Context& ctx) {
+// the printer is out of paper, busy or failing (after a pause, in which only
+// Esc acts); an off printer ends the program. True also when the operator
+// quit the file while waiting.
+bool ReadyForLine(Context& ctx, PrinterWait& wait) {
   Platform& p = ctx.dos;
   auto& job = ctx.CurrentJob;
   const PrinterStates state = PrinterState(p);
   if (state == PrinterStates::Off) PrinterOffExit(ctx, PrintKind::SingleColumn);
   if (state != PrinterStates::Ready) {
-    Pause(p, kPrinterPollMs);
-    return false;
+    if (!wait.Pause(ctx, state)) return false;
+    job.PrintKey = kEsc;
+  } else {
+    wait.End(ctx);
+    if (KeyWaiting(p)) job.PrintKey = ReadKeyChar(p);
   }
-  if (KeyWaiting(p)) job.PrintKey = ReadKeyChar(p);
   if (job.PrintKey == kEsc) QuitOrExitPrompt(ctx);
-  return true;
+  if (job.QuitFile) wait.End(ctx);
+  return state == PrinterStates::Ready || job.QuitFile;
 }
 
 // The line just read, with its pad and its line end, into out; on a paged
@@ -167,11 +169,12 @@ void PrintFile(Context& ctx, Path path) {
   const bool open = text.Reset(p) == IoCodes::Ok;
   StartProgress(ctx);
   PageState page;
+  PrinterWait wait;
   std::string out;
   out.reserve(4096);
 
   while (open && !text.Eof()) {
-    if (!ReadyForLine(ctx)) continue;
+    if (!ReadyForLine(ctx, wait)) continue;
     if (job.QuitFile) {
       job.QuitFile = false;
       if (job.LastChar != static_cast<uint8_t>(kFormFeed))

@@ -3,11 +3,13 @@
 // targets on the real host, and when the channel hands its bytes on.
 #include "platform/printer_port.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/lp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -287,6 +289,47 @@ TEST(PrinterCommand, ACommandThatStopsReadingGivesAFailureNotASignal) {
   for (int i = 0; i < 20 && code == IoCodes::Ok; ++i) code = channel.Write(block);
   EXPECT_NE(code, IoCodes::Ok);
   EXPECT_EQ(channel.State(), PrinterStates::Off);
+}
+
+// A command that never reads: writes never wait for it, the printer is busy
+// and behind, and at the end it is not waited for.
+TEST(PrinterCommand, ACommandThatNeverReadsIsBusyAndNeverHoldsTheProgram) {
+  PrinterChannel channel(Open("|exec sleep 3"));
+  const auto start = std::chrono::steady_clock::now();
+  std::string line(999, 'x');
+  line += "\n";
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(channel.Write(line), IoCodes::Ok);
+  EXPECT_EQ(channel.State(), PrinterStates::Busy);
+  EXPECT_TRUE(channel.Backlogged());
+  channel.Finish("");
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::milliseconds(2500)) << "waited for the command";
+}
+
+// A FIFO is a printer whose reader is the device: opening it never waits,
+// without a reader it is off-line, and a reader that goes makes it off-line
+// again instead of ending the program.
+TEST(PrinterDevice, FifoWithoutAReaderIsOffLine) {
+  TempDir dir;
+  const fs::path fifo = dir.path() / "printer.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  PrinterChannel channel(Open(fifo.string()));
+  EXPECT_TRUE(channel.Target()->Interactive());
+  EXPECT_EQ(channel.State(), PrinterStates::Off);
+  EXPECT_NE(channel.Write(std::string(1, '\0')), IoCodes::Ok);
+
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(channel.State(), PrinterStates::Ready) << "opened again once read";
+  EXPECT_EQ(channel.Write("line\r\n"), IoCodes::Ok);
+  char got[16] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 6);
+  EXPECT_EQ(std::string(got, 6), "line\r\n");
+  ::close(reader);
+
+  EXPECT_NE(channel.Write("lost\r\n"), IoCodes::Ok) << "no reader: EPIPE, not SIGPIPE";
+  EXPECT_EQ(channel.State(), PrinterStates::Off);
+  EXPECT_EQ(channel.State(), PrinterStates::Off) << "still nobody reads";
 }
 
 TEST(PrinterDevice, MissingDeviceIsOffAndEveryWriteFails) {

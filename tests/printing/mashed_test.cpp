@@ -328,6 +328,30 @@ size_t BytesAfterRows(int rows) {
   return 1 + 9 + Heading(1, 2).size() + rows * (78 + 3 + 8 + 2);
 }
 
+// A printer that falls a block behind is waited for between rows (writes
+// never wait), and Esc acts during that wait.
+TEST_F(Mashed, ARowWaitsForAPrinterThatIsBehind) {
+  const auto lines = Numbered(30);
+  SetUpFile(Joined(lines), 30);
+  int asked = 0;
+  rig_.printer->waitingFn = [&]() -> size_t { return ++asked < 30 ? 1 << 20 : 0; };
+  ASSERT_EQ(Print(), -1);
+  EXPECT_EQ(rig_.Printed(), kProbe + kEpsonMash + Sheets(lines) + kEpsonReset);
+  EXPECT_GE(rig_.backend.Clock(), 28 * 50) << "paused, not spun";
+}
+
+TEST_F(Mashed, EscWhileWaitingForAPrinterThatIsBehind) {
+  const auto lines = Numbered(30);
+  SetUpFile(Joined(lines), 30, 4);
+  rig_.printer->waitingFn = []() -> size_t { return 1 << 20; };  // never catches up
+  rig_.backend.HoldUntilMs(300);
+  rig_.backend.PushKeys("\x1By");
+  ASSERT_EQ(Print(), 0);
+  EXPECT_LT(rig_.backend.Clock(), 300 + 1000);
+  EXPECT_TRUE(rig_.Printed().ends_with("\f" + kEpsonReset)) << "ejected and reset";
+  ExpectCleanAfterwards();
+}
+
 TEST_F(Mashed, QuitFileEjectsThePartialSheetAndResets) {
   rig_.ctx->StackIndex = 2;
   rig_.ctx->CurrentJob.FileIndex = 1;

@@ -226,7 +226,9 @@ TEST(PrintStreamTest, SSwitchNeverCountsAWideLineTwice) {
 
 // ---- The printer's state ------------------------------------------------------
 
-TEST(PrinterStateTest, NotReadyWaitsWithoutReadingKeys) {
+// Keys typed while the printer is out of paper, busy or failing are
+// dropped, extended ones whole: they must not answer a later prompt.
+TEST(PrinterStateTest, KeysTypedWhileWaitingAreDropped) {
   Rig rig;
   auto& job = rig.ctx->CurrentJob;
   rig.c.Write("A.TXT", "a\r\nb\r\n");
@@ -237,21 +239,88 @@ TEST(PrinterStateTest, NotReadyWaitsWithoutReadingKeys) {
                                    PrinterStates::IoError, PrinterStates::Ready,
                                    PrinterStates::Ready};
   int queries = 0;
-  size_t keysWhileWaiting = 0;
-  rig.printer->stateFn = [&] {
-    const PrinterStates state = answers[queries++];
-    if (state != PrinterStates::Ready) keysWhileWaiting += rig.backend.PendingEvents();
-    return state;
-  };
+  rig.printer->stateFn = [&] { return answers[queries++]; };
   rig.backend.PushKeys("q");
+  rig.backend.PushExtended(59);  // F1
+  rig.backend.PushKeys("y");
   PrintPaged(*rig.ctx);
   EXPECT_EQ(rig.Printed(), "a\r\nb\r\n" + FF);
   EXPECT_EQ(queries, 5);
-  EXPECT_EQ(keysWhileWaiting, 3u);
+  EXPECT_EQ(rig.backend.PendingEvents(), 0u);
   // Each wait was a pause of the clock, not a spin.
   EXPECT_GE(rig.backend.Clock(), 150);
-  // The key was read only once the printer was ready.
-  EXPECT_EQ(job.PrintKey, 'q');
+  EXPECT_EQ(job.PrintKey, 'A') << "no key reached the print path";
+}
+
+// Esc acts while the printer keeps the path waiting: the exit question
+// comes at the next pause, and N goes back to waiting.
+TEST(PrinterStateTest, EscActsWhileThePrinterIsBusy) {
+  Rig rig;
+  auto& job = rig.ctx->CurrentJob;
+  rig.c.Write("A.TXT", "a\r\n");
+  job.CurrentText.Assign("A.TXT");
+  int queries = 0;
+  rig.printer->stateFn = [&] {
+    return ++queries < 40 ? PrinterStates::Busy : PrinterStates::Ready;
+  };
+  rig.backend.HoldUntilMs(500);
+  rig.backend.PushKey(27);
+  rig.backend.PushKeys("xN");  // x is no answer; N goes on
+  PrintPaged(*rig.ctx);
+  EXPECT_EQ(rig.Printed(), "a\r\n" + FF);
+  EXPECT_EQ(rig.Row(11), std::string(80, ' ')) << "the question is gone";
+  EXPECT_EQ(queries, 40);
+}
+
+TEST(PrinterStateTest, EscThenYesWhileWaitingEndsTheProgram) {
+  Rig rig;
+  auto& job = rig.ctx->CurrentJob;
+  rig.c.Write("A.TXT", "a\r\nb\r\n");
+  job.CurrentText.Assign("A.TXT");
+  rig.printer->states = {PrinterStates::Ready, PrinterStates::OutOfPaper};
+  rig.backend.HoldUntilMs(200);
+  rig.backend.PushKeys("\x1By");
+  EXPECT_EQ(rig.Run([&] { PrintPaged(*rig.ctx); }), 0);
+  EXPECT_EQ(rig.Printed(), "a\r\n" + FF) << "the sheet is ejected";
+  EXPECT_LT(rig.backend.Clock(), 200 + 1000) << "within a second of the key";
+}
+
+// After 10 seconds of waiting the message area says what the printer
+// reports; the message is wiped when printing goes on.
+TEST(PrinterStateTest, TenSecondsOfWaitingSayWhatThePrinterReports) {
+  struct Case {
+    PrinterStates state;
+    const char* text;
+  } cases[] = {{PrinterStates::Busy, "Printer busy"},
+               {PrinterStates::OutOfPaper, "Printer out of paper"},
+               {PrinterStates::IoError, "Printer error"}};
+  for (const auto& k : cases) {
+    for (bool colour : {true, false}) {
+      Rig rig(test::RigOptions{.color = colour});
+      auto& job = rig.ctx->CurrentJob;
+      rig.c.Write("A.TXT", "a\r\nb\r\n");
+      job.CurrentText.Assign("A.TXT");
+      std::string seenAt9s, seenAt11s;
+      uint8_t attr = 0;
+      rig.printer->stateFn = [&] {
+        const int64_t now = rig.backend.Clock();
+        if (now >= 9000 && seenAt9s.empty()) seenAt9s = rig.Row(11);
+        if (now >= 11000 && seenAt11s.empty()) {
+          seenAt11s = rig.Row(11);
+          attr = rig.AttrAt(11, 41);
+        }
+        return now < 12000 ? k.state : PrinterStates::Ready;
+      };
+      PrintPaged(*rig.ctx);
+      EXPECT_EQ(seenAt9s, std::string(80, ' ')) << k.text;
+      const std::string text = k.text;
+      const size_t at = (80 - text.size()) / 2;
+      EXPECT_EQ(seenAt11s, std::string(at, ' ') + text + std::string(80 - at - text.size(), ' '));
+      EXPECT_EQ(attr, colour ? 0x1E : 0x0F) << k.text;
+      EXPECT_EQ(rig.Row(11), std::string(80, ' ')) << "wiped when printing went on";
+      EXPECT_EQ(rig.Printed(), "a\r\nb\r\n" + FF);
+    }
+  }
 }
 
 TEST(PrinterStateTest, BusyForALongTimeOnlyPauses) {
