@@ -59,6 +59,68 @@ void OpenWorkFile(Rig& rig) {
   rig.ctx->WorkFileInUse = true;
 }
 
+// ---- What the three printer prompts share ------------------------------------
+
+// A prompt with the printer as it brings the prompt up.
+struct PromptCase {
+  const char* name;
+  void (*run)(Context&);
+  PrinterStates state;  // PrinterState's answer
+  IoCodes write;        // the probe's test byte
+  std::vector<std::pair<int64_t, int>>
+      tones;            // with the message (the message itself is in the whole-screen pictures)
+  std::string escKeys;  // keys that end in Esc; the keys before it are ignored
+};
+
+const PromptCase kPromptCases[] = {
+    {"CheckPrinterOn",
+     CheckPrinterOn,
+     PrinterStates::Off,
+     IoCodes::Ok,
+     {{0, 400}, {50, 0}},
+     "y{Esc}"},
+    {"JobReadyPrompt",
+     JobReadyPrompt,
+     PrinterStates::OutOfPaper,
+     IoCodes::Ok,
+     {{0, 500}, {50, 0}},
+     "{Esc}"},
+    {"PrinterProbe",
+     PrinterProbe,
+     PrinterStates::Ready,
+     IoCodes::OtherFault,
+     {{0, 700}, {100, 550}, {200, 700}, {300, 550}, {400, 700}, {500, 550}, {600, 0}},
+     "{Esc}"},
+};
+
+class PrinterPromptTest : public testing::TestWithParam<PromptCase> {
+ protected:
+  void SetUp() override {
+    rig.printer->states = {GetParam().state};
+    rig.printer->writeResults = {GetParam().write};
+  }
+  Rig rig;
+};
+
+TEST_P(PrinterPromptTest, TonesWithTheMessage) {
+  EXPECT_TRUE(rig.RunUntilKeyWait([&] { GetParam().run(*rig.ctx); }));
+  EXPECT_EQ(Tones(rig), GetParam().tones);
+}
+
+TEST_P(PrinterPromptTest, EscRestoresTheUsersScreenAndEnds) {
+  ScreenGrid user = SaveUserScreen(rig);
+  OpenUserFile(rig);
+  rig.Keys(GetParam().escKeys);
+  EXPECT_EQ(rig.Run([&] { GetParam().run(*rig.ctx); }), 0);
+  EXPECT_EQ(Grid(*rig.platform), user);
+  EXPECT_FALSE(rig.ctx->CurrentJob.CurrentText.IsOpen());
+  EXPECT_TRUE(std::filesystem::exists(rig.c.path() / "A.TXT")) << "the user's file is never erased";
+  EXPECT_EQ(rig.Printed(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, PrinterPromptTest, testing::ValuesIn(kPromptCases),
+                         test::CaseName());
+
 // ---- CheckPrinterOn -------------------------------------------------------
 
 TEST(CheckPrinterOnTest, OnlyAnOffPrinterStopsIt) {
@@ -71,14 +133,6 @@ TEST(CheckPrinterOnTest, OnlyAnOffPrinterStopsIt) {
     EXPECT_EQ(rig.Row(15, 49, 28), std::string(28, ' ')) << static_cast<int>(state);
     EXPECT_EQ(rig.printer->stateQueries, 1) << static_cast<int>(state);
   }
-}
-
-// The message itself is in the whole-screen pictures.
-TEST(CheckPrinterOnTest, ToneBeforeTheMessage) {
-  Rig rig;
-  rig.printer->states = {PrinterStates::Off};
-  EXPECT_TRUE(rig.RunUntilKeyWait([&] { CheckPrinterOn(*rig.ctx); }));
-  EXPECT_EQ(Tones(rig), (std::vector<std::pair<int64_t, int>>{{0, 400}, {50, 0}}));
 }
 
 TEST(CheckPrinterOnTest, EnterAsksAgainOtherKeysAreIgnored) {
@@ -94,19 +148,6 @@ TEST(CheckPrinterOnTest, EnterAsksAgainOtherKeysAreIgnored) {
             (std::vector<std::pair<int64_t, int>>{{0, 400}, {50, 0}, {50, 400}, {100, 0}}));
 }
 
-TEST(CheckPrinterOnTest, EscRestoresTheScreenAndEnds) {
-  Rig rig;
-  ScreenGrid user = SaveUserScreen(rig);
-  OpenUserFile(rig);
-  rig.printer->states = {PrinterStates::Off};
-  rig.backend.PushKeys("y\x1B");
-  EXPECT_EQ(rig.Run([&] { CheckPrinterOn(*rig.ctx); }), 0);
-  EXPECT_EQ(Grid(*rig.platform), user);
-  EXPECT_FALSE(rig.ctx->CurrentJob.CurrentText.IsOpen());
-  EXPECT_TRUE(std::filesystem::exists(rig.c.path() / "A.TXT"));
-  EXPECT_EQ(rig.Printed(), "");
-}
-
 // ---- JobReadyPrompt ---------------------------------------------------------
 
 TEST(JobReadyPromptTest, ReadyPrinterGetsNoPrompt) {
@@ -118,13 +159,6 @@ TEST(JobReadyPromptTest, ReadyPrinterGetsNoPrompt) {
   EXPECT_EQ(rig.AttrAt(9, 8), 0x11);
   EXPECT_EQ(rig.AttrAt(10, 74), 0x11);
   EXPECT_EQ(rig.AttrAt(15, 49), 0x11);
-}
-
-TEST(JobReadyPromptTest, ToneWithTheMessage) {
-  Rig rig;
-  rig.printer->states = {PrinterStates::OutOfPaper};
-  EXPECT_TRUE(rig.RunUntilKeyWait([&] { JobReadyPrompt(*rig.ctx); }));
-  EXPECT_EQ(Tones(rig), (std::vector<std::pair<int64_t, int>>{{0, 500}, {50, 0}}));
 }
 
 TEST(JobReadyPromptTest, EnterTestsAgainUntilReady) {
@@ -149,17 +183,6 @@ TEST(JobReadyPromptTest, SpacePrintsAnyway) {
   EXPECT_EQ(rig.AttrAt(10, 23), 0x11);
 }
 
-TEST(JobReadyPromptTest, EscRestoresTheScreenAndEnds) {
-  Rig rig;
-  ScreenGrid user = SaveUserScreen(rig);
-  OpenUserFile(rig);
-  rig.printer->states = {PrinterStates::Off};
-  rig.backend.PushKeys("\x1B");
-  EXPECT_EQ(rig.Run([&] { JobReadyPrompt(*rig.ctx); }), 0);
-  EXPECT_EQ(Grid(*rig.platform), user);
-  EXPECT_FALSE(rig.ctx->CurrentJob.CurrentText.IsOpen());
-}
-
 // ---- PrinterProbe -----------------------------------------------------------
 
 TEST(PrinterProbeTest, ATestByteThatGoesOutIsEnough) {
@@ -167,15 +190,6 @@ TEST(PrinterProbeTest, ATestByteThatGoesOutIsEnough) {
   PrinterProbe(*rig.ctx);
   EXPECT_EQ(rig.Printed(), std::string(1, '\0'));
   EXPECT_TRUE(rig.backend.Tones().empty());
-}
-
-TEST(PrinterProbeTest, TonesWithTheMessage) {
-  Rig rig;
-  rig.printer->writeResults = {IoCodes::OtherFault};
-  EXPECT_TRUE(rig.RunUntilKeyWait([&] { PrinterProbe(*rig.ctx); }));
-  EXPECT_EQ(Tones(rig),
-            (std::vector<std::pair<int64_t, int>>{
-                {0, 700}, {100, 550}, {200, 700}, {300, 550}, {400, 700}, {500, 550}, {600, 0}}));
 }
 
 TEST(PrinterProbeTest, AnyOtherKeyTriesTheTestByteAgain) {
@@ -199,27 +213,17 @@ TEST(PrinterProbeTest, SpaceGoesOnWithoutAnotherTry) {
   EXPECT_EQ(rig.Row(10, 8, 67), std::string(67, ' '));
 }
 
-TEST(PrinterProbeTest, EscErasesOnlyAWorkFile) {
-  {
-    Rig rig;
-    ScreenGrid user = SaveUserScreen(rig);
-    OpenWorkFile(rig);
-    rig.printer->writeResults = {IoCodes::OtherFault};
-    rig.backend.PushKeys("\x1B");
-    EXPECT_EQ(rig.Run([&] { PrinterProbe(*rig.ctx); }), 0);
-    EXPECT_EQ(Grid(*rig.platform), user);
-    EXPECT_FALSE(std::filesystem::exists(rig.c.path() / "WQ6DOC.TMP"));
-    EXPECT_FALSE(rig.ctx->WorkFileInUse);
-  }
-  {
-    Rig rig;
-    OpenUserFile(rig);
-    rig.printer->writeResults = {IoCodes::OtherFault};
-    rig.backend.PushKeys("\x1B");
-    EXPECT_EQ(rig.Run([&] { PrinterProbe(*rig.ctx); }), 0);
-    EXPECT_TRUE(std::filesystem::exists(rig.c.path() / "A.TXT"));
-    EXPECT_FALSE(rig.ctx->CurrentJob.CurrentText.IsOpen());
-  }
+// The user's own file is kept (the prompts' shared table); a work file goes.
+TEST(PrinterProbeTest, EscErasesTheWorkFile) {
+  Rig rig;
+  ScreenGrid user = SaveUserScreen(rig);
+  OpenWorkFile(rig);
+  rig.printer->writeResults = {IoCodes::OtherFault};
+  rig.Keys("{Esc}");
+  EXPECT_EQ(rig.Run([&] { PrinterProbe(*rig.ctx); }), 0);
+  EXPECT_EQ(Grid(*rig.platform), user);
+  EXPECT_FALSE(std::filesystem::exists(rig.c.path() / "WQ6DOC.TMP"));
+  EXPECT_FALSE(rig.ctx->WorkFileInUse);
 }
 
 // ---- PrinterOffExit ---------------------------------------------------------
