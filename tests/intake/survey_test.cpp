@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/context.h"
+#include "support/case_name.h"
 #include "support/rig.h"
 
 namespace quillet {
@@ -368,7 +369,7 @@ struct CharsetCheckCase {
 };
 
 void PrintTo(const CharsetCheckCase& c, std::ostream* os) {
-  *os << c.name;
+  test::PrintTo(c, os);
 }
 
 // The check as the bytes decide it today: a byte of NonTextBytes among the
@@ -430,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(
         CharsetCheckCase{"InvalidUtf8", "Caf\xC3\xA9 \x80", false, true},
         CharsetCheckCase{"InvalidUtf8OfPassingBytes", "Caf\xC3\xA9 \xC0\xAF", false, false},
         CharsetCheckCase{"Surrogate", "\xED\xA0\x80", false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 // A bad character after the line's text (the next line) is not looked at in
 // any reading: the second line of every case above holds a U+0001.

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "support/case_name.h"
 
 namespace quillet {
 namespace {
+
+using test::PrintTo;
 
 // ---- One code point at a time ----
 
@@ -20,10 +23,6 @@ struct ConvertCase {
   std::string utf8;
   std::string cp437;
 };
-
-void PrintTo(const ConvertCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class Utf8Conversion : public ::testing::TestWithParam<ConvertCase> {};
 
@@ -92,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"LeadAfterLead", "\xC3\xC3\xA9", "?\x82"},
         ConvertCase{"F5AndFF", "\xF5\xFF", "??"},
         ConvertCase{"CutAtTheEnd", "ab\xF0\x9F\x98", "ab???"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(Utf8Conversion, EveryUpperHalfGlyphGivesItsCode) {
   for (int code = 128; code < 256; ++code) {
@@ -153,10 +152,6 @@ struct ValidityCase {
   bool high;
 };
 
-void PrintTo(const ValidityCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 class Utf8Validity : public ::testing::TestWithParam<ValidityCase> {};
 
 TEST_P(Utf8Validity, WholeAndInEveryTwoBlocks) {
@@ -194,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "\xE2\x80"
                                    "abc",
                                    false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(Utf8Validity, ByteOrderMark) {
   EXPECT_TRUE(StartsWithByteOrderMark("\xEF\xBB\xBFtext"));
