@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mashed_bench: the print asked for a key\n");
     return 1;
   }
-  run.platform->printer.Flush();
+  FlushPrinter(*run.platform);
   if (ctx.StepCode == StepCodes::BackUp || ctx.WorkFileInUse) {
     std::fprintf(stderr, "mashed_bench: no work file, or one left behind\n");
     return 1;

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "print_bench: the print ended the program\n");
     return 1;
   }
-  run.platform->printer.Flush();
+  FlushPrinter(*run.platform);
 
   std::fprintf(stderr, "print_bench: peak RSS %ld kB, %d progress cells\n", bench::PeakResidentKb(),
                job.ProgressCells);

@@ -77,12 +77,12 @@ int main(int argc, char** argv) {
   }
   // The user has the terminal back before a printer command is waited for;
   // the safety net stays until then, so that a signal ends the wait.
-  platform.printer.Flush();
+  FlushPrinter(platform);
   backend.GiveBack();
   SetSafetyNetExitCode(code);
   if (!failure.empty()) std::fprintf(stderr, "quillet: %s\n", failure.c_str());
-  platform.printer.Finish(
-      "quillet: waiting for the printer command to finish (Ctrl-C leaves it running)\n");
+  FinishPrinter(platform,
+                "quillet: waiting for the printer command to finish (Ctrl-C leaves it running)\n");
   RemoveTerminalSafetyNet();
   return code;
 }

@@ -28,7 +28,7 @@ class OpenBrowse {
     EnableMouse(p_, true);
   }
   ~OpenBrowse() {
-    p_.screen.grid = s_.screenCopy.grid;
+    PutGrid(p_, s_.screenCopy.grid);
     SetCursorState(p_, s_.screenCopy.cursor);
     DropEntries(p_, s_);
     Release(p_, kScreenCopyBytes);

@@ -246,7 +246,7 @@ bool HandleBrowseKey(Platform& p, BrowseState& s, int code) {
 void SwitchLayout(Platform& p, BrowseState& s) {
   s.DetailLayout = !s.DetailLayout;
   s.Columns = s.DetailLayout ? 1 : s.settings.NameColumns;
-  p.screen.grid = s.screenCopy.grid;  // takes the old window away
+  PutGrid(p, s.screenCopy.grid);  // takes the old window away
   LayoutWindow(s);
 
   // Whole pages from the first, the last one pulled back to end on the last entry.

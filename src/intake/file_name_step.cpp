@@ -73,8 +73,7 @@ void FileNameStep(Context& ctx) {
     ShowChosenName(ctx);
     TextInput& text = ctx.CurrentJob.CurrentText;
     text.Assign(ctx.CurrentJob.CurrentFileName);
-    const IoCodes code = text.Reset(ctx.dos);
-    ctx.dos.ioCode = code;
+    const IoCodes code = text.Reset(ctx.dos);  // IoCode holds it too
     if (code == IoCodes::Ok) return;
 
     // Nothing after this step may find CurrentText half open.

@@ -17,6 +17,7 @@
 
 #include "platform/host_paths.h"
 #include "platform/platform.h"
+#include "platform/platform_state.h"
 #include "platform/setting_text.h"
 
 namespace quillet {
@@ -87,7 +88,7 @@ char DriveLetter(int drive) {
 }
 
 int ActualDrive(const Platform& p, int drive) {
-  return drive == 0 ? p.disk.currentDrive : drive;
+  return drive == 0 ? State(p).disk.currentDrive : drive;
 }
 
 uint32_t Stamp(time_t mtime) {
@@ -190,8 +191,8 @@ bool CheckDriveRoots(const DriveMap& map, std::string& error) {
 }
 
 IoCodes DriveRoot(const Platform& p, int drive, std::string& root) {
-  if (drive < 1 || drive > 6 || !p.disk.drives.roots[drive]) return IoCodes::PathNotFound;
-  root = *p.disk.drives.roots[drive];
+  if (drive < 1 || drive > 6 || !State(p).disk.drives.roots[drive]) return IoCodes::PathNotFound;
+  root = *State(p).disk.drives.roots[drive];
   if (!IsDirectory(root) || access(root.c_str(), R_OK | X_OK) != 0) return IoCodes::DriveNotReady;
   return IoCodes::Ok;
 }
@@ -210,7 +211,8 @@ HostPath MapDosPath(const Platform& p, std::string_view dosPath) {
 
   std::vector<std::string> wanted;
   bool absolute = !dosPath.empty() && (dosPath[0] == '\\' || dosPath[0] == '/');
-  if (!absolute && out.drive == p.disk.currentDrive) wanted = SplitNames(p.disk.currentDirectory);
+  if (!absolute && out.drive == State(p).disk.currentDrive)
+    wanted = SplitNames(State(p).disk.currentDirectory);
   for (auto& name : SplitNames(dosPath)) wanted.push_back(std::move(name));
 
   std::vector<std::string> names;
@@ -314,15 +316,16 @@ IoCodes FindFirst(Platform& p, std::string_view pathMask, uint8_t attrs, SearchR
   HostPath dir = MapDosPath(p, dirPart);
   if (dir.code == IoCodes::FileNotFound || (dir.code == IoCodes::Ok && !IsDirectory(dir.host)))
     dir.code = IoCodes::PathNotFound;
-  if (dir.code != IoCodes::Ok) return p.ioCode = dir.code;
+  if (dir.code != IoCodes::Ok) return State(p).ioCode = dir.code;
 
   std::vector<std::string> names;
-  if (!SortedHostNames(dir.host, names)) return p.ioCode = IoCodeFromErrno(errno, HostOp::Read);
+  if (!SortedHostNames(dir.host, names))
+    return State(p).ioCode = IoCodeFromErrno(errno, HostOp::Read);
   std::vector<std::string> dos = DosNamesFor(names);
 
   auto listing = std::make_shared<SearchRec::Listing>();
   listing->dirFd = open(dir.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing->dirFd < 0) return p.ioCode = IoCodeFromErrno(errno, HostOp::Read);
+  if (listing->dirFd < 0) return State(p).ioCode = IoCodeFromErrno(errno, HostOp::Read);
   struct statvfs vfs;
   listing->readOnlyDisk = fstatvfs(listing->dirFd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
   listing->entries.reserve(names.size() + 2);
@@ -342,7 +345,7 @@ IoCodes FindFirst(Platform& p, std::string_view pathMask, uint8_t attrs, SearchR
 }
 
 IoCodes FindNext(Platform& p, SearchRec& rec) {
-  if (!rec.listing) return p.ioCode = IoCodes::NoMoreFiles;
+  if (!rec.listing) return State(p).ioCode = IoCodes::NoMoreFiles;
   const auto& entries = rec.listing->entries;
   const int dirFd = rec.listing->dirFd;
   while (rec.next < entries.size()) {
@@ -375,35 +378,35 @@ IoCodes FindNext(Platform& p, SearchRec& rec) {
     rec.attr = attr;
     rec.size = static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX));
     rec.time = Stamp(st.st_mtime);
-    return p.ioCode = IoCodes::Ok;
+    return State(p).ioCode = IoCodes::Ok;
   }
-  return p.ioCode = IoCodes::NoMoreFiles;
+  return State(p).ioCode = IoCodes::NoMoreFiles;
 }
 
 int CurrentDrive(const Platform& p) {
-  return p.disk.currentDrive;
+  return State(p).disk.currentDrive;
 }
 
 IoCodes CurrentDirectory(Platform& p, int drive, std::string& out) {
   int d = ActualDrive(p, drive);
   std::string root;
   IoCodes code = DriveRoot(p, d, root);
-  if (code != IoCodes::Ok) return p.ioCode = code;
+  if (code != IoCodes::Ok) return State(p).ioCode = code;
   out = std::string(1, DriveLetter(d)) + ":";
-  out += d == p.disk.currentDrive ? p.disk.currentDirectory : "\\";
-  return p.ioCode = IoCodes::Ok;
+  out += d == State(p).disk.currentDrive ? State(p).disk.currentDirectory : "\\";
+  return State(p).ioCode = IoCodes::Ok;
 }
 
 int64_t FreeSpace(Platform& p, int drive) {
   int d = ActualDrive(p, drive);
   std::string root;
   IoCodes code = DriveRoot(p, d, root);
-  p.ioCode = code;
+  State(p).ioCode = code;
   if (code != IoCodes::Ok) return -1;
-  if (p.disk.freeOverride[d] >= 0) return p.disk.freeOverride[d];
+  if (State(p).disk.freeOverride[d] >= 0) return State(p).disk.freeOverride[d];
   struct statvfs vfs;
   if (statvfs(root.c_str(), &vfs) != 0) {
-    p.ioCode = IoCodes::DriveNotReady;
+    State(p).ioCode = IoCodes::DriveNotReady;
     return -1;
   }
   return static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
@@ -411,25 +414,27 @@ int64_t FreeSpace(Platform& p, int drive) {
 
 void SetFreeSpaceOverride(Platform& p, int drive, int64_t bytes) {
   int d = ActualDrive(p, drive);
-  if (d >= 1 && d <= 6) p.disk.freeOverride[d] = bytes < 0 ? -1 : bytes;
+  if (d >= 1 && d <= 6) State(p).disk.freeOverride[d] = bytes < 0 ? -1 : bytes;
 }
 
 IoCodes FileSize(Platform& p, std::string_view dosName, int64_t& size) {
   HostPath path = MapDosPath(p, dosName);
-  if (path.code != IoCodes::Ok) return p.ioCode = path.code;
+  if (path.code != IoCodes::Ok) return State(p).ioCode = path.code;
   struct stat st;
-  if (stat(path.host.c_str(), &st) != 0) return p.ioCode = IoCodeFromErrno(errno, HostOp::Open);
-  if (S_ISDIR(st.st_mode)) return p.ioCode = IoCodes::AccessDenied;
+  if (stat(path.host.c_str(), &st) != 0)
+    return State(p).ioCode = IoCodeFromErrno(errno, HostOp::Open);
+  if (S_ISDIR(st.st_mode)) return State(p).ioCode = IoCodes::AccessDenied;
   size = st.st_size;
-  return p.ioCode = IoCodes::Ok;
+  return State(p).ioCode = IoCodes::Ok;
 }
 
 IoCodes EraseFile(Platform& p, std::string_view dosName) {
   HostPath path = MapDosPath(p, dosName);
-  if (path.code != IoCodes::Ok) return p.ioCode = path.code;
-  if (IsDirectory(path.host)) return p.ioCode = IoCodes::AccessDenied;
-  if (unlink(path.host.c_str()) != 0) return p.ioCode = IoCodeFromErrno(errno, HostOp::Write);
-  return p.ioCode = IoCodes::Ok;
+  if (path.code != IoCodes::Ok) return State(p).ioCode = path.code;
+  if (IsDirectory(path.host)) return State(p).ioCode = IoCodes::AccessDenied;
+  if (unlink(path.host.c_str()) != 0)
+    return State(p).ioCode = IoCodeFromErrno(errno, HostOp::Write);
+  return State(p).ioCode = IoCodes::Ok;
 }
 
 FileId FileIdOf(const struct stat& st) {
@@ -439,23 +444,26 @@ FileId FileIdOf(const struct stat& st) {
 
 IoCodes EraseOwnFile(Platform& p, std::string_view dosName, const FileId& id) {
   HostPath path = MapDosPath(p, dosName);
-  if (path.code != IoCodes::Ok) return p.ioCode = path.code;
+  if (path.code != IoCodes::Ok) return State(p).ioCode = path.code;
   struct stat st;
-  if (lstat(path.host.c_str(), &st) != 0) return p.ioCode = IoCodeFromErrno(errno, HostOp::Open);
-  if (!id.known || !(FileIdOf(st) == id)) return p.ioCode = IoCodes::AccessDenied;
-  if (unlink(path.host.c_str()) != 0) return p.ioCode = IoCodeFromErrno(errno, HostOp::Write);
-  return p.ioCode = IoCodes::Ok;
+  if (lstat(path.host.c_str(), &st) != 0)
+    return State(p).ioCode = IoCodeFromErrno(errno, HostOp::Open);
+  if (!id.known || !(FileIdOf(st) == id)) return State(p).ioCode = IoCodes::AccessDenied;
+  if (unlink(path.host.c_str()) != 0)
+    return State(p).ioCode = IoCodeFromErrno(errno, HostOp::Write);
+  return State(p).ioCode = IoCodes::Ok;
 }
 
 IoCodes ResolveDosPath(Platform& p, std::string_view dosName, std::string& hostPath) {
   HostPath path = MapDosPath(p, dosName);
-  if (path.code != IoCodes::Ok && path.code != IoCodes::FileNotFound) return p.ioCode = path.code;
+  if (path.code != IoCodes::Ok && path.code != IoCodes::FileNotFound)
+    return State(p).ioCode = path.code;
   hostPath = path.host;
-  return p.ioCode = IoCodes::Ok;
+  return State(p).ioCode = IoCodes::Ok;
 }
 
 IoCodes IoCode(const Platform& p) {
-  return p.ioCode;
+  return State(p).ioCode;
 }
 
 }  // namespace quillet

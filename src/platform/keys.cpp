@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
+#include "platform/platform_state.h"
 
 namespace quillet {
 
@@ -14,14 +15,14 @@ namespace {
 // Everything pending reaches the printer and the screen before the program
 // waits for the user.
 void BeforeWait(Platform& p) {
-  p.printer.Flush();
-  p.backend.Present(p.screen.grid, p.screen.cursor);
+  State(p).printer.Flush();
+  State(p).backend.Present(State(p).screen.grid, State(p).screen.cursor);
 }
 
 // A mouse movement turned into at most one GetKey code now; the rows left
 // over are reported by the next calls. -1 when it does not count yet.
 int MouseMoveCode(Platform& p, const RawEvent& e) {
-  auto& k = p.keys;
+  auto& k = State(p).keys;
   k.mouseRowsPending += e.dy;
   k.mouseAccumX += e.dx;
   if (k.mouseRowsPending != 0) return -1;  // the caller reports rows first
@@ -52,17 +53,17 @@ int TakeMouseRow(KeyboardState& k) {
 }  // namespace
 
 uint8_t ReadKeyChar(Platform& p) {
-  if (p.keys.pendingScan >= 0) {
-    auto scan = static_cast<uint8_t>(p.keys.pendingScan);
-    p.keys.pendingScan = -1;
+  if (State(p).keys.pendingScan >= 0) {
+    auto scan = static_cast<uint8_t>(State(p).keys.pendingScan);
+    State(p).keys.pendingScan = -1;
     return scan;
   }
   BeforeWait(p);
   for (;;) {
-    RawEvent e = p.backend.WaitEvent();
+    RawEvent e = State(p).backend.WaitEvent();
     if (e.kind == RawEvent::Kind::Char) return static_cast<uint8_t>(e.code);
     if (e.kind == RawEvent::Kind::Extended) {
-      p.keys.pendingScan = e.code & 0xFF;
+      State(p).keys.pendingScan = e.code & 0xFF;
       return 0;
     }
     // Mouse events are no keys here.
@@ -72,16 +73,16 @@ uint8_t ReadKeyChar(Platform& p) {
 // The terminal back end keeps this cheap: it looks at the terminal at most
 // every 10 ms and draws only what changed.
 bool KeyWaiting(Platform& p) {
-  if (p.keys.pendingScan >= 0) return true;
-  p.backend.PresentSoon(p.screen.grid, p.screen.cursor);
-  return p.backend.EventWaiting();
+  if (State(p).keys.pendingScan >= 0) return true;
+  State(p).backend.PresentSoon(State(p).screen.grid, State(p).screen.cursor);
+  return State(p).backend.EventWaiting();
 }
 
 void FlushKeyboard(Platform& p) {
-  p.keys.pendingScan = -1;
-  p.keys.mouseRowsPending = 0;
-  p.keys.mouseAccumX = 0;
-  p.backend.DropEvents();
+  State(p).keys.pendingScan = -1;
+  State(p).keys.mouseRowsPending = 0;
+  State(p).keys.mouseAccumX = 0;
+  State(p).backend.DropEvents();
 }
 
 int ExtendedKeyCode(int scan) {
@@ -94,7 +95,7 @@ int ExtendedKeyCode(int scan) {
 }
 
 int GetKey(Platform& p) {
-  auto& k = p.keys;
+  auto& k = State(p).keys;
   if (k.pendingScan >= 0) {
     int scan = k.pendingScan;
     k.pendingScan = -1;
@@ -104,7 +105,7 @@ int GetKey(Platform& p) {
   if (int row = TakeMouseRow(k); row >= 0) return row;
   BeforeWait(p);
   for (;;) {
-    RawEvent e = p.backend.WaitEvent();
+    RawEvent e = State(p).backend.WaitEvent();
     switch (e.kind) {
       case RawEvent::Kind::Char:
         return e.code & 0xFF;
@@ -128,19 +129,19 @@ int GetKey(Platform& p) {
 }
 
 bool LastClickCell(const Platform& p, int& row, int& col) {
-  row = p.keys.clickRow;
-  col = p.keys.clickCol;
+  row = State(p).keys.clickRow;
+  col = State(p).keys.clickCol;
   return row >= 1 && col >= 1;
 }
 
 void SetMouseThreshold(Platform& p, int columns) {
-  p.keys.mouseThreshold = std::abs(columns);
+  State(p).keys.mouseThreshold = std::abs(columns);
 }
 
 void EnableMouse(Platform& p, bool on) {
-  p.keys.mouseAccumX = 0;
-  p.keys.mouseRowsPending = 0;
-  p.backend.EnableMouse(on);
+  State(p).keys.mouseAccumX = 0;
+  State(p).keys.mouseRowsPending = 0;
+  State(p).backend.EnableMouse(on);
 }
 
 }  // namespace quillet

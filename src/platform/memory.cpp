@@ -5,26 +5,27 @@
 #include <algorithm>
 
 #include "platform/platform.h"
+#include "platform/platform_state.h"
 
 namespace quillet {
 
 int64_t LargestFreeBlock(const Platform& p) {
-  return std::max<int64_t>(0, p.memory.total - p.memory.used);
+  return std::max<int64_t>(0, State(p).memory.total - State(p).memory.used);
 }
 
 bool Allocate(Platform& p, int64_t bytes) {
   if (bytes < 0 || bytes > LargestFreeBlock(p)) return false;
-  p.memory.used += bytes;
+  State(p).memory.used += bytes;
   return true;
 }
 
 void Release(Platform& p, int64_t bytes) {
   if (bytes < 0) return;
-  p.memory.used = std::max<int64_t>(0, p.memory.used - bytes);
+  State(p).memory.used = std::max<int64_t>(0, State(p).memory.used - bytes);
 }
 
 void SetMemoryBudget(Platform& p, int64_t bytes) {
-  p.memory.total = std::max<int64_t>(0, bytes);
+  State(p).memory.total = std::max<int64_t>(0, bytes);
 }
 
 }  // namespace quillet

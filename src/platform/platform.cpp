@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/host_paths.h"
+#include "platform/platform_state.h"
 
 namespace quillet {
 
@@ -73,29 +74,29 @@ void FindStartingPlace(DiskState& disk) {
 
 }  // namespace
 
-Platform::Platform(Backend& backend_, DriveMap drives, std::unique_ptr<PrinterTarget> target,
-                   std::vector<std::string> args_)
-    : backend(backend_), printer(std::move(target)), args(std::move(args_)) {
-  disk.drives = std::move(drives);
-  FindStartingPlace(disk);
+Platform::Platform(Backend& backend, DriveMap drives, std::unique_ptr<PrinterTarget> target,
+                   std::vector<std::string> args)
+    : state_(std::make_unique<PlatformState>(backend, std::move(target), std::move(args))) {
+  state_->disk.drives = std::move(drives);
+  FindStartingPlace(state_->disk);
 }
 
 Platform::~Platform() {
-  printer.Flush();
+  state_->printer.Flush();
 }
 
 int ParamCount(const Platform& p) {
-  return static_cast<int>(p.args.size());
+  return static_cast<int>(State(p).args.size());
 }
 
 std::string ParamStr(const Platform& p, int n) {
   if (n < 1 || n > ParamCount(p)) return "";
-  return p.args[static_cast<size_t>(n - 1)];
+  return State(p).args[static_cast<size_t>(n - 1)];
 }
 
 void Terminate(Platform& p, int code) {
-  p.printer.Flush();
-  p.disk.temporaryFiles.EraseAll();
+  State(p).printer.Flush();
+  State(p).disk.temporaryFiles.EraseAll();
   throw Terminated{code};
 }
 

@@ -27,24 +27,7 @@ struct Terminated {
   int code = 0;
 };
 
-// Keyboard state kept between calls.
-struct KeyboardState {
-  int pendingScan = -1;      // second half of an extended key for ReadKeyChar
-  int mouseThreshold = 3;    // columns sideways before a move counts
-  int mouseAccumX = 0;       // sideways movement not yet reported
-  int mouseRowsPending = 0;  // rows moved and not yet reported (+ down)
-  int clickRow = 0;          // the cell of the last button GetKey gave, 0 when not known
-  int clickCol = 0;
-};
-
-// Drive state: the map, the current drive and its current directory.
-struct DiskState {
-  DriveMap drives;
-  int currentDrive = 3;                 // 1..6
-  std::string currentDirectory = "\\";  // of the current drive, "\" or "\DOCS"
-  std::array<int64_t, 7> freeOverride{-1, -1, -1, -1, -1, -1, -1};
-  TemporaryFiles temporaryFiles;  // host paths to erase on exit
-};
+struct PlatformState;
 
 class Platform {
  public:
@@ -57,14 +40,11 @@ class Platform {
   Platform(const Platform&) = delete;
   Platform& operator=(const Platform&) = delete;
 
-  Backend& backend;
-  Screen screen;
-  KeyboardState keys;
-  DiskState disk;
-  PrinterChannel printer;
-  MemoryBudget memory;
-  std::vector<std::string> args;  // parameters 1..n (args[0] is parameter 1)
-  IoCodes ioCode = IoCodes::Ok;
+ private:
+  // Only the platform layer reaches the state (platform/platform_state.h);
+  // everything above it goes through the services.
+  friend struct PlatformAccess;
+  std::unique_ptr<PlatformState> state_;
 };
 
 // Command line.

@@ -19,6 +19,7 @@
 
 #include "platform/host_paths.h"
 #include "platform/platform.h"
+#include "platform/platform_state.h"
 #include "platform/setting_text.h"
 
 extern char** environ;
@@ -622,8 +623,16 @@ void PrinterChannel::FlushIfInteractive() {
   if (target_ && target_->Interactive()) Flush();
 }
 
+void FlushPrinter(Platform& p) {
+  State(p).printer.Flush();
+}
+
+void FinishPrinter(Platform& p, std::string_view notice) {
+  State(p).printer.Finish(notice);
+}
+
 IoCodes PrinterWrite(Platform& p, std::string_view bytes) {
-  return p.ioCode = p.printer.Write(bytes);
+  return State(p).ioCode = State(p).printer.Write(bytes);
 }
 
 IoCodes PrinterWriteByte(Platform& p, uint8_t byte) {
@@ -634,15 +643,15 @@ IoCodes PrinterWriteByte(Platform& p, uint8_t byte) {
 // A state query leaves IoCode alone: the code of the last write is still
 // to be read after it.
 PrinterStates PrinterState(Platform& p) {
-  return p.printer.State();
+  return State(p).printer.State();
 }
 
 bool PrinterBacklogged(Platform& p) {
-  return p.printer.Backlogged();
+  return State(p).printer.Backlogged();
 }
 
 IoCodes PrinterHandOn(Platform& p) {
-  return p.printer.HandOn();
+  return State(p).printer.HandOn();
 }
 
 bool PrinterReady(Platform& p) {

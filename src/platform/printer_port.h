@@ -100,6 +100,12 @@ class PrinterChannel {
 
 // The services the rest of the program calls.
 [[nodiscard]] IoCodes PrinterWrite(Platform& p, std::string_view bytes);  // sets IoCode
+// Hands every buffered byte on to the target (tests and benchmarks look at
+// the target afterwards).
+void FlushPrinter(Platform& p);
+// The end of the run: every byte handed on, then the target lets go of the
+// printer (a command is waited for; see PrinterTarget::Finish).
+void FinishPrinter(Platform& p, std::string_view notice);
 [[nodiscard]] IoCodes PrinterWriteByte(Platform& p, uint8_t byte);
 [[nodiscard]] PrinterStates PrinterState(Platform& p);
 [[nodiscard]] bool PrinterReady(Platform& p);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/platform.h"
+#include "platform/platform_state.h"
 
 namespace quillet {
 
@@ -34,7 +35,7 @@ BoxChars BoxStyle(int style) {
 // One cell by 1-based row and column; cells off the screen are not written.
 void Put(Platform& p, int row, int col, uint8_t attr, uint8_t ch) {
   if (row < 1 || row > kScreenRows || col < 1 || col > kScreenColumns) return;
-  p.screen.grid.at(row, col) = Cell{ch, attr};
+  State(p).screen.grid.at(row, col) = Cell{ch, attr};
 }
 
 // Writes text from a linear cell index (0 is row 1, column 1), going on at
@@ -42,12 +43,12 @@ void Put(Platform& p, int row, int col, uint8_t attr, uint8_t ch) {
 void WriteLinear(Platform& p, int index, uint8_t attr, std::string_view text) {
   for (char c : text) {
     if (index >= 0 && index < kCells)
-      p.screen.grid.cells[index / kScreenColumns][index % kScreenColumns] =
+      State(p).screen.grid.cells[index / kScreenColumns][index % kScreenColumns] =
           Cell{static_cast<uint8_t>(c), attr};
     ++index;
   }
-  p.screen.nextRow = index / kScreenColumns + 1;
-  p.screen.nextCol = index % kScreenColumns + 1;
+  State(p).screen.nextRow = index / kScreenColumns + 1;
+  State(p).screen.nextCol = index % kScreenColumns + 1;
 }
 
 int FloorDiv(int a, int b) {
@@ -67,7 +68,7 @@ void FillInside(Platform& p, int col1, int row1, int col2, int row2, uint8_t att
 
 // The console moves one row down, scrolling the whole screen at the bottom.
 void ConsoleLineFeed(Platform& p) {
-  auto& s = p.screen;
+  auto& s = State(p).screen;
   if (s.cursor.row < kScreenRows) {
     ++s.cursor.row;
     return;
@@ -87,7 +88,7 @@ void WriteAt(Platform& p, int row, int col, uint8_t attr, std::string_view text)
 }
 
 void WriteNext(Platform& p, uint8_t attr, std::string_view text) {
-  WriteAt(p, p.screen.nextRow, p.screen.nextCol, attr, text);
+  WriteAt(p, State(p).screen.nextRow, State(p).screen.nextCol, attr, text);
 }
 
 void WriteCentred(Platform& p, int row, int leftCol, int rightCol, uint8_t attr,
@@ -101,8 +102,8 @@ void FillBlock(Platform& p, int row, int col, int height, int width, uint8_t att
   for (int r = row; r < row + height; ++r)
     for (int c = col; c < col + width; ++c) Put(p, r, c, attr, ch);
   int last = (row + height - 2) * kScreenColumns + (col + width - 2);
-  p.screen.nextRow = (last + 1) / kScreenColumns + 1;
-  p.screen.nextCol = (last + 1) % kScreenColumns + 1;
+  State(p).screen.nextRow = (last + 1) / kScreenColumns + 1;
+  State(p).screen.nextCol = (last + 1) % kScreenColumns + 1;
 }
 
 void Box(Platform& p, int col1, int row1, int col2, int row2, int fg, int bg, int style) {
@@ -144,8 +145,8 @@ void GrowBox(Platform& p, int col1, int row1, int col2, int row2, int fg, int bg
   int colStep = width < 2 * height ? 2 : 1;
   while (c1 > col1 || c2 < col2 || r1 > row1 || r2 < row2) {
     FramedBox(p, c1, r1, c2, r2, fg, bg, style);
-    p.backend.Present(p.screen.grid, p.screen.cursor);
-    p.backend.Sleep(kStepMs);
+    State(p).backend.Present(State(p).screen.grid, State(p).screen.cursor);
+    State(p).backend.Sleep(kStepMs);
     c1 = std::max(col1, c1 - colStep);
     c2 = std::min(col2, c2 + colStep);
     r1 = std::max(row1, r1 - 1);
@@ -159,7 +160,7 @@ bool SaveScreen(Platform& p, int n) {
     ScreenSlotError(p);
     return false;
   }
-  p.screen.slots[n] = SavedScreenCopy{p.screen.grid, p.screen.cursor};
+  State(p).screen.slots[n] = SavedScreenCopy{State(p).screen.grid, State(p).screen.cursor};
   return true;
 }
 
@@ -168,14 +169,14 @@ bool RestoreScreen(Platform& p, int n) {
     ScreenSlotError(p);
     return false;
   }
-  if (!p.screen.slots[n]) return false;
-  p.screen.grid = p.screen.slots[n]->grid;
-  p.screen.cursor = p.screen.slots[n]->cursor;
+  if (!State(p).screen.slots[n]) return false;
+  State(p).screen.grid = State(p).screen.slots[n]->grid;
+  State(p).screen.cursor = State(p).screen.slots[n]->cursor;
   return true;
 }
 
 void SetCursor(Platform& p, uint16_t flags) {
-  auto& c = p.screen.cursor;
+  auto& c = State(p).screen.cursor;
   if (flags & 0x2000) {
     c.hidden = true;  // the shape is kept for when it shows again
     return;
@@ -185,36 +186,36 @@ void SetCursor(Platform& p, uint16_t flags) {
 }
 
 CursorState GetCursorState(const Platform& p) {
-  return p.screen.cursor;
+  return State(p).screen.cursor;
 }
 
 void SetCursorState(Platform& p, const CursorState& c) {
-  p.screen.cursor = c;
+  State(p).screen.cursor = c;
 }
 
 void MoveCursor(Platform& p, int col, int row) {
   if (col < 1 || col > kScreenColumns || row < 1 || row > kScreenRows) return;
-  p.screen.cursor.col = col;
-  p.screen.cursor.row = row;
+  State(p).screen.cursor.col = col;
+  State(p).screen.cursor.row = row;
 }
 
 // Colours as the console takes them: a foreground above 15 sets blink.
 void SetTextColor(Platform& p, int fg) {
-  auto& a = p.screen.textAttr;
+  auto& a = State(p).screen.textAttr;
   a = static_cast<uint8_t>((a & 0x70) | (fg & 0x0F) | (fg > 15 ? 0x80 : 0));
 }
 
 void SetTextBackground(Platform& p, int bg) {
-  auto& a = p.screen.textAttr;
+  auto& a = State(p).screen.textAttr;
   a = static_cast<uint8_t>((a & 0x8F) | ((bg & 0x07) << 4));
 }
 
 void NormalAttribute(Platform& p) {
-  p.screen.textAttr = 0x07;
+  State(p).screen.textAttr = 0x07;
 }
 
 void WriteConsole(Platform& p, std::string_view text) {
-  auto& cur = p.screen.cursor;
+  auto& cur = State(p).screen.cursor;
   for (char ch : text) {
     auto c = static_cast<uint8_t>(ch);
     switch (c) {
@@ -230,7 +231,7 @@ void WriteConsole(Platform& p, std::string_view text) {
       case 7:  // the bell is not drawn
         break;
       default:
-        Put(p, cur.row, cur.col, p.screen.textAttr, c);
+        Put(p, cur.row, cur.col, State(p).screen.textAttr, c);
         if (++cur.col > kScreenColumns) {
           cur.col = 1;
           ConsoleLineFeed(p);
@@ -251,19 +252,23 @@ void WriteAtXY(Platform& p, int col, int row, std::string_view text) {
 }
 
 const ScreenGrid& Grid(const Platform& p) {
-  return p.screen.grid;
+  return State(p).screen.grid;
+}
+
+void PutGrid(Platform& p, const ScreenGrid& grid) {
+  State(p).screen.grid = grid;
 }
 
 Cell CellAt(const Platform& p, int row, int col) {
   if (row < 1 || row > kScreenRows || col < 1 || col > kScreenColumns) return Cell{};
-  return p.screen.grid.at(row, col);
+  return State(p).screen.grid.at(row, col);
 }
 
 std::string RowText(const Platform& p, int row, int col, int count) {
   std::string out;
   if (row < 1 || row > kScreenRows) return out;
   for (int c = std::max(col, 1); c < col + count && c <= kScreenColumns; ++c)
-    out += static_cast<char>(p.screen.grid.at(row, c).ch);
+    out += static_cast<char>(State(p).screen.grid.at(row, c).ch);
   return out;
 }
 

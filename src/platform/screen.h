@@ -94,8 +94,10 @@ void WriteConsole(Platform& p, std::string_view text);
 void WriteConsoleLine(Platform& p, std::string_view text);  // text, then CR LF
 void WriteAtXY(Platform& p, int col, int row, std::string_view text);
 
-// Reading the screen back (tests and the browser's own copy).
+// Reading the screen back (tests and the browser's own copy), and putting
+// such a copy back whole.
 const ScreenGrid& Grid(const Platform& p);
+void PutGrid(Platform& p, const ScreenGrid& grid);
 Cell CellAt(const Platform& p, int row, int col);
 // The characters of one row from col, count cells, as text.
 std::string RowText(const Platform& p, int row, int col = 1, int count = kScreenColumns);

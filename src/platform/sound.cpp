@@ -4,25 +4,26 @@
 #include "platform/sound.h"
 
 #include "platform/platform.h"
+#include "platform/platform_state.h"
 
 namespace quillet {
 
 void StartTone(Platform& p, int hz) {
-  p.backend.StartTone(hz);
+  State(p).backend.StartTone(hz);
 }
 
 void StopTone(Platform& p) {
-  p.backend.StopTone();
+  State(p).backend.StopTone();
 }
 
 void Pause(Platform& p, int ms) {
-  p.printer.Flush();
-  p.backend.Present(p.screen.grid, p.screen.cursor);
-  if (ms > 0) p.backend.Sleep(ms);
+  State(p).printer.Flush();
+  State(p).backend.Present(State(p).screen.grid, State(p).screen.cursor);
+  if (ms > 0) State(p).backend.Sleep(ms);
 }
 
 DisplayAdapter DetectDisplay(Platform& p) {
-  return p.backend.Display();
+  return State(p).backend.Display();
 }
 
 }  // namespace quillet

@@ -18,6 +18,7 @@
 
 #include "platform/host_paths.h"
 #include "platform/platform.h"
+#include "platform/platform_state.h"
 #include "platform/utf8.h"
 
 namespace quillet {
@@ -224,25 +225,26 @@ IoCodes TextInput::Reset(Platform& p) {
   f.reading = f.encoding;
   f.converter = Utf8ToCp437{};
   HostPath path = MapDosPath(p, f.name);
-  if (path.code != IoCodes::Ok) return p.ioCode = path.code;
+  if (path.code != IoCodes::Ok) return State(p).ioCode = path.code;
   int fd;
   // Opened without waiting, so that a FIFO cannot hold the program at the
   // open; reads block again as usual.
   do {
     fd = ::open(path.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return p.ioCode = IoCodeFromErrno(errno, HostOp::Open);
+  if (fd < 0) return State(p).ioCode = IoCodeFromErrno(errno, HostOp::Open);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   struct stat st;
   // The printer's own capture file is never read to be printed: it would
   // grow with every line read from it.
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
-      p.printer.Captures(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino))) {
+      State(p).printer.Captures(static_cast<uint64_t>(st.st_dev),
+                                static_cast<uint64_t>(st.st_ino))) {
     ::close(fd);
-    return p.ioCode = IoCodes::AccessDenied;
+    return State(p).ioCode = IoCodes::AccessDenied;
   }
   f.fd = fd;
-  return p.ioCode = IoCodes::Ok;
+  return State(p).ioCode = IoCodes::Ok;
 }
 
 bool TextInput::IsOpen() const {
@@ -349,7 +351,8 @@ TextOutput::~TextOutput() {
 IoCodes TextOutput::Create(Platform& p, std::string_view dosName) {
   (void)Close();
   HostPath path = MapDosPath(p, dosName);
-  if (path.code != IoCodes::Ok && path.code != IoCodes::FileNotFound) return p.ioCode = path.code;
+  if (path.code != IoCodes::Ok && path.code != IoCodes::FileNotFound)
+    return State(p).ioCode = path.code;
   int fd;
   // Always a new file, never through a symbolic link: the work file's name
   // is fixed and known, so neither a link planted there nor another run's
@@ -359,13 +362,13 @@ IoCodes TextOutput::Create(Platform& p, std::string_view dosName) {
     fd = ::open(path.host.c_str(),
                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return p.ioCode = IoCodeFromErrno(errno, HostOp::Write);
+  if (fd < 0) return State(p).ioCode = IoCodeFromErrno(errno, HostOp::Write);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   impl_->id = FileId{};
   impl_->fd = fd;
   impl_->buf.clear();
   impl_->error = IoCodes::Ok;
-  return p.ioCode = IoCodes::Ok;
+  return State(p).ioCode = IoCodes::Ok;
 }
 
 bool TextOutput::IsOpen() const {
@@ -405,9 +408,9 @@ namespace {
 // The host path of a DOS name for the register of temporary files, which
 // leaves IoCode as it was: it is no file operation of its own.
 bool TemporaryHostPath(Platform& p, std::string_view dosName, std::string& host) {
-  const IoCodes saved = p.ioCode;
+  const IoCodes saved = State(p).ioCode;
   const IoCodes code = ResolveDosPath(p, dosName, host);
-  p.ioCode = saved;
+  State(p).ioCode = saved;
   return code == IoCodes::Ok;
 }
 
@@ -416,13 +419,13 @@ bool TemporaryHostPath(Platform& p, std::string_view dosName, std::string& host)
 void RegisterTemporaryFile(Platform& p, std::string_view dosName) {
   std::string host;
   if (!TemporaryHostPath(p, dosName, host)) return;
-  p.disk.temporaryFiles.Add(host);
+  State(p).disk.temporaryFiles.Add(host);
 }
 
 void UnregisterTemporaryFile(Platform& p, std::string_view dosName) {
   std::string host;
   if (!TemporaryHostPath(p, dosName, host)) return;
-  p.disk.temporaryFiles.Remove(host);
+  State(p).disk.temporaryFiles.Remove(host);
 }
 
 }  // namespace quillet

@@ -66,8 +66,8 @@ TEST(StartUpTest, TitleThenMainScreenAndTypedKeysDropped) {
   EXPECT_EQ(rig.Row(13, 6, 5), "File:");
   EXPECT_TRUE(GetCursorState(*rig.platform).hidden);
   // Slot 1 holds the screen as the program found it.
-  ASSERT_TRUE(rig.platform->screen.slots[1].has_value());
-  EXPECT_EQ(rig.platform->screen.slots[1]->grid, ScreenGrid{});
+  ASSERT_TRUE(RestoreScreen(*rig.platform, 1));
+  EXPECT_EQ(Grid(*rig.platform), ScreenGrid{});
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST(FileNameStep, ChosenFileIsNamedShownAndOpened) {
     EXPECT_EQ(ctx.WorkingSettings().Path, "C:\\README.TXT");
     EXPECT_EQ(ctx.WorkingSettings().ShortName, "README.TXT");
     EXPECT_TRUE(ctx.CurrentJob.CurrentText.IsOpen());
-    EXPECT_EQ(ctx.dos.ioCode, IoCodes::Ok);
+    EXPECT_EQ(IoCode(ctx.dos), IoCodes::Ok);
     ExpectRun(rig, 13, 12, "C:\\README.TXT", value);
     ExpectRun(rig, 13, 25, std::string(52, ' '), blank);
     ExpectRun(rig, 15, 40, "   ", blank);
@@ -201,7 +201,7 @@ TEST(FileNameStep, FileThatCannotBeOpenedIsReportedAndTheBrowserOpensAgainWithTh
     EXPECT_TRUE(seen);
     EXPECT_EQ(rig.ctx->CurrentJob.CurrentFileName, "D:\\B.TXT");
     EXPECT_TRUE(rig.ctx->CurrentJob.CurrentText.IsOpen());
-    EXPECT_EQ(rig.ctx->dos.ioCode, IoCodes::Ok);
+    EXPECT_EQ(IoCode(rig.ctx->dos), IoCodes::Ok);
     EXPECT_EQ(rig.ctx->FileMask, "D:\\*.TXT");
     ExpectRun(rig, 9, 8, std::string(65, ' '), colour ? 0x11 : 0x00);
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/platform_state.h"
 #include "support/rig.h"
 
 namespace quillet {
@@ -427,11 +428,11 @@ TEST_F(DiskTest, TerminateErasesRegisteredFilesAndUnwinds) {
   ASSERT_EQ(out.Close(), IoCodes::Ok);
   RegisterTemporaryFile(p, "C:\\WQ6DOC.TMP");
   RegisterTemporaryFile(p, "Wq6Doc.Tmp");
-  ASSERT_EQ(p.disk.temporaryFiles.size(), 1u);
+  ASSERT_EQ(State(p).disk.temporaryFiles.size(), 1u);
   rig->c.Write("keep.tmp", "");
   RegisterTemporaryFile(p, "C:\\KEEP.TMP");
   UnregisterTemporaryFile(p, "C:\\KEEP.TMP");
-  p.ioCode = static_cast<IoCodes>(77);
+  State(p).ioCode = static_cast<IoCodes>(77);
   RegisterTemporaryFile(p, "C:\\X.TMP");
   EXPECT_EQ(IoCode(p), static_cast<IoCodes>(77)) << "registering is no file operation";
   UnregisterTemporaryFile(p, "C:\\X.TMP");
@@ -439,7 +440,7 @@ TEST_F(DiskTest, TerminateErasesRegisteredFilesAndUnwinds) {
   EXPECT_EQ(rig->Run([&] { Terminate(p, 0); }), 0);
   EXPECT_FALSE(fs::exists(rig->c.path() / "Wq6Doc.Tmp"));
   EXPECT_TRUE(fs::exists(rig->c.path() / "keep.tmp"));
-  EXPECT_TRUE(p.disk.temporaryFiles.empty());
+  EXPECT_TRUE(State(p).disk.temporaryFiles.empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/platform_state.h"
 #include "support/rig.h"
 
 namespace quillet {
@@ -230,13 +231,13 @@ TEST(Console, ColoursKeepBlinkAndNormalResets) {
   Platform& p = *rig.platform;
   SetTextBackground(p, 1);
   SetTextColor(p, 14 + 128);
-  EXPECT_EQ(p.screen.textAttr, 0x9E);
+  EXPECT_EQ(State(p).screen.textAttr, 0x9E);
   SetTextColor(p, 10);
-  EXPECT_EQ(p.screen.textAttr, 0x1A);
+  EXPECT_EQ(State(p).screen.textAttr, 0x1A);
   SetTextBackground(p, 4);
-  EXPECT_EQ(p.screen.textAttr, 0x4A);
+  EXPECT_EQ(State(p).screen.textAttr, 0x4A);
   NormalAttribute(p);
-  EXPECT_EQ(p.screen.textAttr, 0x07);
+  EXPECT_EQ(State(p).screen.textAttr, 0x07);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
+#include "platform/platform_state.h"
 #include "support/full_disk.h"
 #include "support/rig.h"
 
@@ -71,7 +72,7 @@ TEST(TextInput, ThePrintersCaptureFileIsNotOpened) {
       EXPECT_FALSE(in.IsOpen());
     }
     EXPECT_EQ(PrinterWrite(p, "printed\r\n"), IoCodes::Ok);
-    p.printer.Flush();
+    FlushPrinter(p);
   }
   EXPECT_EQ(Lines(p, "C:\\OTHER.TXT"), std::vector<std::string>{"text"});
 }
@@ -358,9 +359,9 @@ TEST(TextInput, LooksLikeUtf8FollowsTheAutoRule) {
     TextInput in;
     in.Assign("A.TXT");
     ASSERT_EQ(in.Reset(*rig.platform), IoCodes::Ok);
-    rig.platform->ioCode = IoCodes::ReadFault;
+    State(*rig.platform).ioCode = IoCodes::ReadFault;
     EXPECT_EQ(in.LooksLikeUtf8(), c.utf8) << c.name;
-    EXPECT_EQ(rig.platform->ioCode, IoCodes::ReadFault) << c.name;
+    EXPECT_EQ(State(*rig.platform).ioCode, IoCodes::ReadFault) << c.name;
     if (!c.bytes.empty()) {
       EXPECT_EQ(in.ReadChar(), static_cast<uint8_t>(c.bytes[0])) << "the position stays";
     }

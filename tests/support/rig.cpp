@@ -128,7 +128,7 @@ Rig::~Rig() {
 }
 
 const std::string& Rig::Printed() {
-  platform->printer.Flush();
+  FlushPrinter(*platform);
   return printer->bytes;
 }
 

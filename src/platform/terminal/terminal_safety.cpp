@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/platform_state.h"
 #include "platform/terminal/terminal_impl.h"
 
 // Last: its capability macros (lines, columns) would break the headers above.
@@ -42,7 +43,7 @@ constexpr int kFaultSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTR
 
 void CleanUp(TerminalBackend::Impl& m) {
   if (m.taken) RestoreTerminalNow(m);
-  if (m.platform) m.platform->disk.temporaryFiles.EraseAll();
+  if (m.platform) State(*m.platform).disk.temporaryFiles.EraseAll();
 }
 
 void OnEndSignal(int sig) {
@@ -128,7 +129,7 @@ bool TerminalUsable(std::string& error) {
 }
 
 void InstallTerminalSafetyNet(Platform& p) {
-  auto* backend = dynamic_cast<TerminalBackend*>(&p.backend);
+  auto* backend = dynamic_cast<TerminalBackend*>(&State(p).backend);
   if (backend == nullptr) return;
   TerminalBackend::Impl* m = backend->impl();
   m->platform = &p;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/platform_state.h"
 #include "platform/terminal/pty_child.h"
 #include "platform/terminal/terminal_backend.h"
 #include "support/rig.h"
@@ -29,7 +30,7 @@ void TakeTerminal(const fs::path& work, const std::function<void(TerminalBackend
   DriveMap drives;
   drives.roots[3] = work.parent_path().string();
   Platform platform(backend, drives, nullptr, {});
-  platform.disk.temporaryFiles.Add(work.string());
+  State(platform).disk.temporaryFiles.Add(work.string());
   InstallTerminalSafetyNet(platform);
   then(backend);
   RemoveTerminalSafetyNet();

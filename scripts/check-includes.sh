@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Fails when a file includes what its folder may not see:
+#   curses                     only in src/platform/terminal/
+#   platform/terminal/         only there, in src/main.cpp, its tests and fuzz/
+#   platform/headless/         only there, in tests/, bench/ and fuzz/
+#   platform/host_paths.h      only in src/platform/
+#   platform/platform_state.h  only in src/platform/ and tests/platform/
+# and when a folder of src/ includes one above it. The folders stand in
+# this order, each including only those below it (or its own level):
+#   the programs in src/ (main.cpp, ...), dialogue, intake printing screens
+#   preview, browser, core, platform
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+failed=0
+fail() {
+  echo "check-includes: $1" >&2
+  failed=1
+}
+
+# The includes of every C++ file, as "file:line:text" (found without git,
+# which may refuse a clone owned by another user).
+includes=$(find . \( -path './build*' -o -path ./.git \) -prune -o \( -name '*.cpp' -o -name '*.h' \) \
+  -print0 | xargs -0 grep -nE '^[[:space:]]*#[[:space:]]*include' /dev/null | sed 's|^\./||')
+
+# Lines of $includes that match the pattern outside the allowed prefixes.
+check() {
+  local what=$1 pattern=$2
+  shift 2
+  local line file allowed prefix
+  while IFS= read -r line; do
+    [[ -z $line ]] && continue
+    file=${line%%:*}
+    allowed=0
+    for prefix in "$@"; do
+      [[ $file == "$prefix"* ]] && allowed=1
+    done
+    ((allowed)) || fail "$what is not for this file: $line"
+  done < <(grep -E "$pattern" <<<"$includes")
+}
+
+check curses '#[[:space:]]*include[[:space:]]*<(n?curses(w)?\.h|ncursesw?/|term\.h)' src/platform/terminal/
+check 'the terminal back end' '"platform/terminal/' src/platform/terminal/ src/main.cpp \
+  tests/platform/terminal/ fuzz/
+check 'the headless back end' '"platform/headless/' src/platform/headless/ tests/ bench/ fuzz/
+check 'host_paths.h' '"platform/host_paths\.h"' src/platform/
+check "the platform's state" '"platform/platform_state\.h"' src/platform/ tests/platform/
+
+# The level of a folder of src/ (higher stands above).
+level() {
+  case $1 in
+    platform) echo 0 ;;
+    core) echo 1 ;;
+    browser) echo 2 ;;
+    intake | printing | screens | preview) echo 3 ;;
+    dialogue) echo 4 ;;
+    *.cpp) echo 5 ;;  # a program's main file, directly in src/
+    *) echo -1 ;;
+  esac
+}
+
+while IFS= read -r line; do
+  [[ -z $line ]] && continue
+  file=${line%%:*}
+  rest=${file#src/}
+  from=${rest%%/*}
+  target=$(sed -nE 's/.*#[[:space:]]*include[[:space:]]*"([a-z_]+)\/.*/\1/p' <<<"$line")
+  [[ -z $target ]] && continue
+  from_level=$(level "$from")
+  to_level=$(level "$target")
+  if ((from_level < 0 || to_level < 0)); then
+    fail "an include between folders the check does not know: $line"
+  elif ((to_level > from_level)); then
+    fail "$from includes $target, which stands above it: $line"
+  fi
+done < <(grep -E '^src/' <<<"$includes")
+
+if ((failed)); then
+  echo "check-includes: see the rules at the top of scripts/check-includes.sh" >&2
+  exit 1
+fi
