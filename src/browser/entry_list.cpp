@@ -80,6 +80,7 @@ void ReadPass(Platform& p, BrowseState& s, std::string_view pattern, uint8_t att
   }
   WriteAt(p, statusRow, statusColumn, Attr(b.ListForeground + 128, b.ListBackground),
           "Reading files");
+  PresentScreen(p);  // seen while a large directory is read
   bool directoryPass = attrs == kAttrDirectory;
   SearchRec rec;
   IoCodes result = FindFirst(p, s.ListDirectory + std::string(pattern), attrs, rec);

@@ -252,6 +252,7 @@ void SurveyFile(Context& ctx) {
   ctx.SurveyLines = 0;
   ClearMessageArea(ctx);
   WriteMessageLine(ctx, kMessageRow2, Role::Value, "Reading file");
+  PresentScreen(p);  // seen while a long file is read
 
   job.EmbeddedFormFeeds = 0;
   TextInput& text = job.CurrentText;

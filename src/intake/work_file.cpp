@@ -313,6 +313,7 @@ Pass CopyPass(Context& ctx, std::string& name) {
   ctx.WorkFileInUse = true;
   ClearMessageArea(ctx);
   WriteMessageLine(ctx, kMessageRow2, Role::Value, "Creating temporary work file");
+  PresentScreen(p);  // seen while a long file is copied
   if (ctx.CurrentJob.CurrentText.Reset(p) != IoCodes::Ok) {
     FileGone(ctx);
     return Pass::GaveUp;

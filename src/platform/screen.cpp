@@ -189,6 +189,11 @@ CursorState GetCursorState(const Platform& p) {
   return State(p).screen.cursor;
 }
 
+void PresentScreen(Platform& p) {
+  PlatformState& s = State(p);
+  s.backend.Present(s.screen.grid, s.screen.cursor);
+}
+
 void SetCursorState(Platform& p, const CursorState& c) {
   State(p).screen.cursor = c;
 }

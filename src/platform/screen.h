@@ -77,9 +77,16 @@ void GrowBox(Platform& p, int col1, int row1, int col2, int row2, int fg, int bg
 bool SaveScreen(Platform& p, int n);
 bool RestoreScreen(Platform& p, int n);
 
+// Shows the grid and the cursor on the output device now. Called before
+// work that can take long, so that a message written just before it
+// ("Reading file") is seen while the work runs; key waits and pauses
+// present by themselves.
+void PresentScreen(Platform& p);
+
 // SetCursor's two shapes.
 inline constexpr uint16_t kCursorHidden = 0x2000;
 inline constexpr uint16_t kCursorNormal = 0;
+
 void SetCursor(Platform& p, uint16_t flags);
 CursorState GetCursorState(const Platform& p);
 void SetCursorState(Platform& p, const CursorState& c);

@@ -124,6 +124,20 @@ TEST_F(Listing, RootListsDirectoriesFirstThenFilesWithoutDots) {
   EXPECT_EQ(EntryAt(s, 5).Attributes & kAttrArchive, kAttrArchive);
 }
 
+// The terminal shows the message while the directory is read, not only
+// once the list is drawn over it.
+TEST_F(Listing, ReadingFilesIsSeenWhileTheDirectoryIsRead) {
+  BrowseState s = ReadListingOf(r, "*.*");
+  ASSERT_EQ(EntryCount(s), 5);
+  const Cell* cell = &r.backend.PresentedGrid().at(s.WindowTop + 1, s.WindowLeft + 2);
+  std::string seen;
+  for (int i = 0; i < 13; ++i) {
+    seen.push_back(static_cast<char>(cell[i].ch));
+    EXPECT_EQ(cell[i].attr, 0xF0) << "cell " << i;  // the list's colours, blinking
+  }
+  EXPECT_EQ(seen, "Reading files");
+}
+
 TEST_F(Listing, SubdirectoryListsParentFirstAndNeverItself) {
   BrowseState s = ReadListingOf(r, "C:\\DOCS\\");
   EXPECT_EQ(Names(s), (Strings{"..", "SUB", "A.TXT", "MEMO", "Z.TXT"}));

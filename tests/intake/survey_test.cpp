@@ -545,5 +545,21 @@ TEST(CharsetSurvey, WidthsCountCodePage437Bytes) {
   }
 }
 
+// What the terminal shows while the file is read: the message, presented
+// before the reading (the results in the grid were never presented).
+TEST(SurveyResults, ReadingFileIsSeenWhileTheFileIsRead) {
+  Rig rig;
+  OpenFile(rig, "x\r\n");
+  SurveyFile(*rig.ctx);
+  const ScreenGrid& seen = rig.backend.PresentedGrid();
+  std::string row10;
+  for (int col = 1; col <= kScreenColumns; ++col)
+    row10.push_back(static_cast<char>(seen.at(10, col).ch));
+  EXPECT_EQ(row10.substr(34, 12), "Reading file");
+  EXPECT_EQ(seen.at(10, 35).attr, 0x1E);
+  EXPECT_EQ(row10.find("Longest"), std::string::npos);
+  EXPECT_NE(rig.Row(10).find("Longest"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quillet

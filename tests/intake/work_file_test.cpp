@@ -178,6 +178,20 @@ TEST_F(WorkFile, MadeLeavesCurrentTextClosedNamingIt) {
   ExpectUserFileUntouched();
 }
 
+// What the terminal shows while the file is copied: the message, though the
+// step wipes it from the grid when the copy is made.
+TEST_F(WorkFile, CreatingTheWorkFileIsSeenWhileItIsCopied) {
+  SetUpFile("one\r\ntwo\fthree\r\n");
+  ASSERT_EQ(Prepare(), -1);
+  const ScreenGrid& seen = rig_.backend.PresentedGrid();
+  std::string row10;
+  for (int col = 1; col <= kScreenColumns; ++col)
+    row10.push_back(static_cast<char>(seen.at(10, col).ch));
+  EXPECT_EQ(Trimmed(row10), "Creating temporary work file");
+  EXPECT_EQ(seen.at(10, 27).attr, 0x1E);
+  EXPECT_EQ(Trimmed(rig_.Row(10)), "");
+}
+
 // A -1 left by an earlier stacked file whose work file was declined.
 TEST_F(WorkFile, EarlierBackUpCodeDoesNotStopTheCopy) {
   SetUpFile("a\fb\r\n");
