@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace quillet::preview {
 namespace {
+
+using test::PrintTo;
 
 struct Recorder : PageSink {
   struct Sheet {
@@ -112,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                   PrinterFamily::Toshiba, 6, 0, 18},
         PlaceCase{"ToshibaReset", ESC + "E10" + ESC + "[" + ESC + "\x1AI", PrinterFamily::Toshiba,
                   12, 0, 36}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(Interpreter, QualityAndEmphasisReachTheMarks) {
   Rendered r = Render("a" + ESC + "x1b" + ESC + "Ec" + ESC + "Gd" + ESC + "4e" + ESC + "-1f" + ESC +
@@ -167,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, Spacing,
                                          SpacingCase{"Esc3_18", ESC + "3\x12", 18},
                                          SpacingCase{"Esc3_0", ESC + "3" + std::string(1, '\0'), 0},
                                          SpacingCase{"Esc3_200", ESC + "3\xC8", 200}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 TEST(Interpreter, TabsGoToTheNextStopOfTheCurrentPitch) {
   struct Case {
