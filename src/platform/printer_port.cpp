@@ -384,7 +384,9 @@ class FileTarget : public PrinterTarget {
   // Appends the bytes to the file; on a failure keeps what was not written.
   IoCodes Hand(std::string_view bytes) {
     if (fd_ < 0) {
-      fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+      // O_NONBLOCK: a FIFO put at the name (LPT1.PRN) must not hold the
+      // program at the open; with nobody reading it fails at once.
+      fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
       if (fd_ < 0) return Fail(IoCodeFromErrno(errno, HostOp::Write), bytes);
     }
     size_t done = 0;

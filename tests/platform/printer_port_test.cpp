@@ -332,6 +332,24 @@ TEST(PrinterDevice, FifoWithoutAReaderIsOffLine) {
   EXPECT_EQ(channel.State(), PrinterStates::Off) << "still nobody reads";
 }
 
+// The default LPT1.PRN that turns out to be a FIFO nobody reads: the first
+// write fails at once instead of holding the program at the open.
+TEST(PrinterFile, AFifoAtTheCaptureNameNeverHoldsTheProgram) {
+  if (fs::exists("/dev/usb/lp0") || fs::exists("/dev/lp0"))
+    GTEST_SKIP() << "a device is the default";
+  TempDir dir;
+  fs::path old = fs::current_path();
+  fs::current_path(dir.path());
+  std::unique_ptr<PrinterTarget> target;
+  std::string error;
+  const bool opened = OpenPrinterTarget(nullptr, target, error);
+  fs::current_path(old);
+  ASSERT_TRUE(opened) << error;
+  ASSERT_EQ(mkfifo((dir.path() / "LPT1.PRN").c_str(), 0600), 0);
+  EXPECT_NE(target->Write("x"), IoCodes::Ok);
+  EXPECT_EQ(target->State(), PrinterStates::Off);
+}
+
 TEST(PrinterDevice, MissingDeviceIsOffAndEveryWriteFails) {
   PrinterChannel channel(Open("/dev/quillet-no-such-printer"));
   EXPECT_TRUE(channel.Target()->Interactive());
