@@ -14,6 +14,7 @@
 #include "core/context.h"
 #include "core/screen_areas.h"
 #include "intake/file_name_step.h"
+#include "platform/byte_scan.h"
 #include "platform/utf8.h"
 
 namespace quillet {
@@ -122,42 +123,6 @@ inline void Measure(SurveyTally& t, int64_t width) {
   }
 }
 
-// A high bit in every byte of v that is zero, and in no other.
-inline uint64_t ZeroBytes(uint64_t v) {
-  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  return ~(((v & kLow7) + kLow7) | v | kLow7);
-}
-
-struct LineScan {
-  int64_t tabs = 0;
-  bool formFeed = false;
-};
-
-// Counts the tabs and looks for a form feed in one pass, eight bytes at a
-// time: most lines hold no form feed and are measured from this alone.
-inline LineScan ScanLine(const char* s, size_t n) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  uint64_t formFeeds = 0;
-  int64_t tabs = 0;
-  size_t i = 0;
-  auto take = [&](uint64_t word) {
-    // The multiply adds the bytes of the tab bits; a word holds at most 8.
-    tabs += static_cast<int64_t>((((ZeroBytes(word ^ (kOnes * kTab)) >> 7) * kOnes) >> 56));
-    formFeeds |= ZeroBytes(word ^ (kOnes * kFormFeed));
-  };
-  for (; i + 8 <= n; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, s + i, 8);
-    take(word);
-  }
-  if (i < n) {
-    uint64_t word = 0;  // the bytes past the end are zero: neither tab nor form feed
-    std::memcpy(&word, s + i, n - i);
-    take(word);
-  }
-  return LineScan{tabs, formFeeds != 0};
-}
-
 // A line is measured as stretches between form feeds, each tab counting the
 // tab size besides itself; the text after the last form feed is a stretch of
 // its own, as the work file prints it on a line of its own.
@@ -166,7 +131,8 @@ void SurveyLine(SurveyTally& t, std::string_view line, int64_t tabSize) {
   const size_t n = line.size();
   if (n == 0) return;
   t.lastNonEmptyEndsInFormFeed = s[n - 1] == kFormFeed;
-  const LineScan scan = ScanLine(s, n);
+  // Most lines hold no form feed and are measured from this one pass alone.
+  const TabScan scan = ScanTabsAndFormFeeds(s, n);
   if (!scan.formFeed) {
     Measure(t, scan.tabs * tabSize + static_cast<int64_t>(n));
     return;

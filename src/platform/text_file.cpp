@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/byte_scan.h"
 #include "platform/host_paths.h"
 #include "platform/platform.h"
 #include "platform/platform_state.h"
@@ -26,6 +27,8 @@ namespace quillet {
 namespace {
 
 constexpr size_t kBlock = 64 * 1024;
+// The bytes after a block's end that the line-feed search may look at.
+constexpr size_t kPad = 16;
 constexpr uint8_t kCR = 13, kLF = 10, kCtrlZ = 26;
 
 }  // namespace
@@ -41,10 +44,9 @@ struct TextInput::Impl {
   size_t pos = 0, len = 0;
   bool physicalEnd = false;  // read() found the end (or failed)
   bool ctrlZ = false;        // a Ctrl-Z ended the text
-  // Where the next CR, LF and Ctrl-Z of the block are (len when there is
-  // none), so that a line end is found with memchr rather than byte by byte.
-  size_t nextStop[3] = {0, 0, 0};
-  bool stopsValid = false;
+  // Where the next Ctrl-Z of the block is (len when there is none).
+  size_t nextCtrlZ = 0;
+  bool ctrlZValid = false;
 
   void CloseFd() {
     if (fd >= 0) ::close(fd);
@@ -64,13 +66,18 @@ struct TextInput::Impl {
   bool Fill() {
     if (ctrlZ) return false;
     if (pos < len) return true;
+    return Refill();
+  }
+
+  // Fill when the block is used up: reads the next one.
+  bool Refill() {
     if (physicalEnd || fd < 0) return false;
     if (reading == TextEncoding::Utf8) return FillConverted();
-    if (buf.size() < kBlock) buf.resize(kBlock);
+    if (buf.size() < kBlock + kPad) buf.resize(kBlock + kPad);
     const ssize_t n = ReadBlock(buf.data());
     pos = 0;
     len = n > 0 ? static_cast<size_t>(n) : 0;
-    stopsValid = false;
+    ctrlZValid = false;
     if (n <= 0) {
       // A read failure ends the text: the readers of this file expect a
       // readable file and have no use for a code mid-way.
@@ -86,9 +93,10 @@ struct TextInput::Impl {
   // as "?".
   bool FillConverted() {
     if (raw.size() < kBlock) raw.resize(kBlock);
-    if (buf.size() < Utf8ToCp437::MaxOutput(kBlock)) buf.resize(Utf8ToCp437::MaxOutput(kBlock));
+    if (buf.size() < Utf8ToCp437::MaxOutput(kBlock) + kPad)
+      buf.resize(Utf8ToCp437::MaxOutput(kBlock) + kPad);
     pos = 0;
-    stopsValid = false;
+    ctrlZValid = false;
     for (;;) {
       const ssize_t n = ReadBlock(raw.data());
       if (n <= 0) {
@@ -101,20 +109,17 @@ struct TextInput::Impl {
     }
   }
 
-  // The position of the next CR, LF or Ctrl-Z at or after pos in the block.
+  // The position of the next CR, LF or Ctrl-Z at or after pos in the block:
+  // the Ctrl-Z (seldom there at all) is looked up once a block, or again
+  // when pos has passed it, and the line end is searched up to it.
   size_t NextStop() {
-    static constexpr uint8_t kStops[3] = {kCR, kLF, kCtrlZ};
-    size_t best = len;
-    for (int i = 0; i < 3; ++i) {
-      if (!stopsValid || nextStop[i] < pos) {
-        const void* hit = std::memchr(buf.data() + pos, kStops[i], len - pos);
-        nextStop[i] =
-            hit ? static_cast<size_t>(static_cast<const uint8_t*>(hit) - buf.data()) : len;
-      }
-      best = std::min(best, nextStop[i]);
+    if (!ctrlZValid || nextCtrlZ < pos) {
+      const void* hit = std::memchr(buf.data() + pos, kCtrlZ, len - pos);
+      nextCtrlZ = hit ? static_cast<size_t>(static_cast<const uint8_t*>(hit) - buf.data()) : len;
+      ctrlZValid = true;
     }
-    stopsValid = true;
-    return best;
+    const uint8_t* base = buf.data();
+    return static_cast<size_t>(FindLineEndInPadded(base + pos, base + nextCtrlZ) - base);
   }
 
   // True when the text has ended here; a Ctrl-Z ends it for good.
@@ -221,7 +226,7 @@ IoCodes TextInput::Reset(Platform& p) {
   f.CloseFd();
   f.pos = f.len = 0;
   f.physicalEnd = f.ctrlZ = false;
-  f.stopsValid = false;
+  f.ctrlZValid = false;
   f.reading = f.encoding;
   f.converter = Utf8ToCp437{};
   HostPath path = MapDosPath(p, f.name);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/context.h"
 #include "printing/printer_prompts.h"
@@ -47,7 +48,7 @@ void AppendSpaces(std::string& out, int count) {
 }
 
 // The next tab or form feed from position i, or n.
-size_t NextSpecial(const std::string& line, size_t i) {
+size_t NextSpecial(std::string_view line, size_t i) {
   const size_t n = line.size();
   const char* base = line.data();
   const void* tab = std::memchr(base + i, kTab, n - i);
@@ -56,16 +57,20 @@ size_t NextSpecial(const std::string& line, size_t i) {
   return ff ? static_cast<size_t>(static_cast<const char*>(ff) - base) : end;
 }
 
-// The characters of LineBuffer with the tab and form-feed rules of the path.
+// The characters of the line with the tab and form-feed rules of the path.
 // Runs of ordinary characters are copied whole.
-void AppendLineText(Context& ctx, Path path, std::string& out) {
+void AppendLineText(Context& ctx, Path path, std::string_view line, std::string& out) {
   auto& job = ctx.CurrentJob;
-  const std::string& line = job.LineBuffer;
   const size_t n = line.size();
-  size_t i = 0;
+  // Tabs left to the printer's stops and form feeds kept as they are: the
+  // line goes as it is.
+  const bool verbatim =
+      job.TabSize == kPrinterTabStop && path != Path::AsIs && !ctx.TrailingFormFeed;
+  size_t i = verbatim ? n : 0;
+  if (verbatim) out += line;
   while (i < n) {
     const size_t j = NextSpecial(line, i);
-    out.append(line, i, j - i);
+    out.append(line.substr(i, j - i));
     if (j == n) break;
     if (line[j] == kTab) {
       // Tab size 8 leaves the stops to the printer; any other size is that
@@ -120,12 +125,12 @@ bool ReadyForLine(Context& ctx, PrinterWait& wait) {
 
 // The line just read, with its pad and its line end, into out; on a paged
 // path it is counted on the page, and a full page is closed.
-void AppendLine(Context& ctx, Path path, PageState& page, std::string& out) {
+void AppendLine(Context& ctx, Path path, PageState& page, std::string_view line, std::string& out) {
   auto& job = ctx.CurrentJob;
   AppendSpaces(out, job.PadSize);
-  AppendLineText(ctx, path, out);
+  AppendLineText(ctx, path, line, out);
   if (path == Path::AsIs) {
-    page.lastLineEndsWithFormFeed = !job.LineBuffer.empty() && job.LineBuffer.back() == kFormFeed;
+    page.lastLineEndsWithFormFeed = !line.empty() && line.back() == kFormFeed;
     if (!page.lastLineEndsWithFormFeed) out += kLineEnd;
     return;
   }
@@ -183,15 +188,17 @@ void PrintFile(Context& ctx, Path path) {
       return;
     }
 
-    text.ReadLine(job.LineBuffer, kMaxLineLength);
+    // A view of the line in the block read (LineBuffer holds only a line
+    // that runs over a block's end); used before the next read.
+    const std::string_view line = text.ReadLineView(job.LineBuffer, kMaxLineLength);
     if (paged) {
       // The printer wraps a too-wide line onto a second printed line.
-      CheckLineWidth(ctx);
+      CheckLineWidth(ctx, line);
       if (job.LineTooWide && page.line <= tooWideLimit) ++page.line;
     }
     ProgressTick(ctx);
     out.clear();
-    AppendLine(ctx, path, page, out);
+    AppendLine(ctx, path, page, line, out);
     (void)PrinterWrite(p, out);
   }
 

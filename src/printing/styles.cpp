@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/context.h"
+#include "platform/byte_scan.h"
 
 namespace quillet {
 
@@ -40,8 +41,6 @@ constexpr std::array<StyleInfo, 6> kStyles{{
     {'4', "10 NLQ", 80, 39},
     {'5', "10 draft", 80, 39},
 }};
-
-constexpr uint8_t kTab = 0x09;
 
 }  // namespace
 
@@ -114,17 +113,20 @@ void SendJobEnd(Context& ctx) {
 }
 
 void CheckLineWidth(Context& ctx) {
+  CheckLineWidth(ctx, ctx.CurrentJob.LineBuffer);
+}
+
+void CheckLineWidth(Context& ctx, std::string_view line) {
   // With the S switch nothing else sets the flag, so it stays as it is.
   if (!ctx.PrinterModesEnabled) return;
   auto& job = ctx.CurrentJob;
   // 16-bit signed arithmetic as the printer's model has it (a line of at
   // most 250 characters cannot overflow it). A tab counts TabSize, every
   // other character 1; the sum is taken modulo 2^16 like the running one.
-  const std::string& line = job.LineBuffer;
-  const auto tabs = std::count(line.begin(), line.end(), static_cast<char>(kTab));
+  const int64_t tabs = ScanTabsAndFormFeeds(line.data(), line.size()).tabs;
   const int16_t width =
       static_cast<int16_t>(static_cast<int64_t>(job.PadSize) + static_cast<int64_t>(line.size()) +
-                           static_cast<int64_t>(tabs) * (static_cast<int64_t>(job.TabSize) - 1));
+                           tabs * (static_cast<int64_t>(job.TabSize) - 1));
   const StyleInfo* info = FindStyle(job.Style);
   job.LineTooWide = info != nullptr && width > static_cast<int16_t>(info->maxWidth);
 }

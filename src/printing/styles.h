@@ -33,5 +33,7 @@ void SendStyle(Context& ctx, char style);
 void SendJobEnd(Context& ctx);
 // Sets CurrentJob.LineTooWide from LineBuffer, PadSize, TabSize and Style.
 void CheckLineWidth(Context& ctx);
+// The same for a line read as a view rather than into LineBuffer.
+void CheckLineWidth(Context& ctx, std::string_view line);
 
 }  // namespace quillet
