@@ -3,6 +3,7 @@
 
 #include <uninorm.h>
 
+#include <array>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -144,7 +145,10 @@ bool ParseCharsetSetting(std::string_view value, CharsetSetting& out, std::strin
   return true;
 }
 
-Cp437Text CodePointToCp437(char32_t cp) {
+namespace {
+
+// The conversion of one code point by the rules, without the table below.
+Cp437Text ConvertByRules(char32_t cp) {
   if (cp < 0x80) return Byte(static_cast<uint8_t>(cp));
   if (cp == kBadByte || cp > 0x10FFFF) return Bytes("?");
   const int upper = Cp437UpperCode(cp);
@@ -156,10 +160,47 @@ Cp437Text CodePointToCp437(char32_t cp) {
   return Bytes("?");
 }
 
+// The code points most text is made of, converted once when first needed so
+// that each costs a look-up: every one of two bytes in UTF-8 (U+0000..U+07FF:
+// the Latin, Greek and Cyrillic letters, the combining marks), and the
+// punctuation, signs, arrows, box lines and blocks of U+2000..U+25FF (three
+// bytes, led by E2 80 to E2 97).
+constexpr char32_t kTwoByteEnd = 0x800;
+constexpr char32_t kSignsStart = 0x2000, kSignsEnd = 0x2600;
+
+struct CommonTables {
+  std::array<Cp437Text, kTwoByteEnd> twoByte;
+  std::array<Cp437Text, kSignsEnd - kSignsStart> signs;
+};
+
+const CommonTables& Tables() {
+  static const CommonTables tables = [] {
+    CommonTables t{};
+    for (char32_t cp = 0; cp < kTwoByteEnd; ++cp) t.twoByte[cp] = ConvertByRules(cp);
+    for (char32_t cp = kSignsStart; cp < kSignsEnd; ++cp)
+      t.signs[cp - kSignsStart] = ConvertByRules(cp);
+    return t;
+  }();
+  return tables;
+}
+
+inline bool Continuation(uint8_t b) {
+  return (b & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+Cp437Text CodePointToCp437(char32_t cp) {
+  if (cp < kTwoByteEnd) return Tables().twoByte[cp];
+  if (cp >= kSignsStart && cp < kSignsEnd) return Tables().signs[cp - kSignsStart];
+  return ConvertByRules(cp);
+}
+
 size_t Utf8ToCp437::Convert(const uint8_t* in, size_t n, uint8_t* out) {
   uint8_t* o = out;
   size_t i = 0;
   auto emit = [&o](char32_t cp) { o = Put(cp, o); };
+  const CommonTables& tables = Tables();
   while (i < n) {
     if (decoder_.Idle()) {
       while (i + 8 <= n) {
@@ -172,6 +213,24 @@ size_t Utf8ToCp437::Convert(const uint8_t* in, size_t n, uint8_t* out) {
       }
       while (i < n && in[i] < 0x80) *o++ = in[i++];
       if (i == n) break;
+      // A whole common sequence in this block: straight from the tables. The
+      // three bytes copied fit: MaxOutput leaves room for 3 per 2 and more.
+      const uint8_t lead = in[i];
+      if (lead >= 0xC2 && lead <= 0xDF && i + 1 < n && Continuation(in[i + 1])) {
+        const Cp437Text& t = tables.twoByte[((lead & 0x1Fu) << 6) | (in[i + 1] & 0x3Fu)];
+        std::memcpy(o, t.bytes, 3);
+        o += t.size;
+        i += 2;
+        continue;
+      }
+      if (lead == 0xE2 && i + 2 < n && in[i + 1] >= 0x80 && in[i + 1] <= 0x97 &&
+          Continuation(in[i + 2])) {
+        const Cp437Text& t = tables.signs[((in[i + 1] & 0x3Fu) << 6) | (in[i + 2] & 0x3Fu)];
+        std::memcpy(o, t.bytes, 3);
+        o += t.size;
+        i += 3;
+        continue;
+      }
     }
     decoder_.Step(in[i++], emit);
   }
@@ -211,7 +270,34 @@ void Utf8Validator::Feed(const uint8_t* s, size_t n) {
       while (i < n && s[i] < 0x80) ++i;
       if (i == n) break;
     }
-    if (s[i] >= 0x80) high_ = true;
+    const uint8_t lead = s[i];
+    if (lead >= 0x80) high_ = true;
+    if (decoder_.Idle()) {
+      // A sequence whole in this block is judged on the spot.
+      size_t length = 0;
+      uint8_t lo = 0x80, hi = 0xBF;
+      if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+      } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) lo = 0xA0;
+        if (lead == 0xED) hi = 0x9F;
+      } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) lo = 0x90;
+        if (lead == 0xF4) hi = 0x8F;
+      }
+      if (length > 0 && i + length <= n) {
+        bool ok = s[i + 1] >= lo && s[i + 1] <= hi;
+        for (size_t k = 2; k < length; ++k) ok = ok && Continuation(s[i + k]);
+        if (!ok) {
+          bad_ = true;
+          return;
+        }
+        i += length;
+        continue;
+      }
+    }
     decoder_.Step(s[i++], emit);
   }
 }
