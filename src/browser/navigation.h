@@ -3,33 +3,31 @@
 #pragma once
 
 #include "browser/browse_state.h"
+#include "platform/keys.h"
 
 namespace quillet {
 
 class Platform;
 
-// Key codes from GetKey.
-enum BrowseKeys : int {
-  kKeyEnter = 13,
-  kKeyEsc = 27,
-  kKeySpace = 32,
-  kMouseUp = 128,
-  kMouseDown = 129,
-  kMouseLeft = 130,
-  kMouseRight = 131,
-  kMouseRightButton = 132,
-  kMouseLeftButton = 133,
-  kKeyHome = 199,
-  kKeyUp = 200,
-  kKeyPgUp = 201,
-  kKeyLeft = 203,
-  kKeyRight = 205,
-  kKeyEnd = 207,
-  kKeyDown = 208,
-  kKeyPgDn = 209,
-  kKeyCtrlEnd = 245,
-  kKeyCtrlHome = 247,
-};
+// Key codes from GetKey besides the control keys (kKeyEnter, kKeyEsc,
+// kKeySpace): mouse rows, columns and buttons, and extended keys as 128 +
+// their scan codes.
+inline constexpr int kMouseUp = 128;
+inline constexpr int kMouseDown = 129;
+inline constexpr int kMouseLeft = 130;
+inline constexpr int kMouseRight = 131;
+inline constexpr int kMouseRightButton = 132;
+inline constexpr int kMouseLeftButton = 133;
+inline constexpr int kKeyHome = 128 + kScanHome;
+inline constexpr int kKeyUp = 128 + kScanUp;
+inline constexpr int kKeyPgUp = 128 + kScanPgUp;
+inline constexpr int kKeyLeft = 128 + kScanLeft;
+inline constexpr int kKeyRight = 128 + kScanRight;
+inline constexpr int kKeyEnd = 128 + kScanEnd;
+inline constexpr int kKeyDown = 128 + kScanDown;
+inline constexpr int kKeyPgDn = 128 + kScanPgDn;
+inline constexpr int kKeyCtrlEnd = 128 + kScanCtrlEnd;
+inline constexpr int kKeyCtrlHome = 128 + kScanCtrlHome;
 
 // Page operations.
 void SetPageEnd(BrowseState& s);

@@ -17,8 +17,6 @@ namespace quillet {
 
 namespace {
 
-constexpr uint8_t kEsc = 27, kSpace = 32, kF1 = ';', kF4 = '>';
-
 // The mash step takes no input for wide files or with printer modes off.
 bool MashStepSkipped(const Context& ctx) {
   return !ctx.PrinterModesEnabled || TooWideToMash(ctx);
@@ -48,7 +46,7 @@ LoopState FileStart(Context& ctx) {
 LoopState AfterPrintOrStack(Context& ctx) {
   if (ctx.StepCode == StepCodes::PrintNow) {
     if (ctx.StackIndex == 1) {
-      ctx.PendingKey = kF1;
+      ctx.PendingKey = kScanF1;
       return LoopState::PrintDecision;
     }
     return LoopState::PrintStack;
@@ -103,14 +101,11 @@ LoopState FinalChoice(Context& ctx) {
   WriteAt(ctx.dos, kPromptRow2, 52, Colour(ctx, Role::Value), "space bar ");
   WriteNext(ctx.dos, words, "to back up");
   for (;;) {
-    const uint8_t key = ReadKeyChar(ctx.dos);
-    if (key == 0) {
-      const uint8_t scan = ReadKeyChar(ctx.dos);
-      if (scan == kF1 || scan == kF4) {
-        ctx.PendingKey = scan;
-        return LoopState::PrintDecision;
-      }
-    } else if (key == kSpace) {
+    const Key key = ReadKey(ctx.dos);
+    if (key.IsScan(kScanF1) || key.IsScan(kScanF4)) {
+      ctx.PendingKey = key.scan;
+      return LoopState::PrintDecision;
+    } else if (key.Is(kKeySpace)) {
       // Back to the last step that takes input.
       if (ctx.CurrentJob.EmbeddedFormFeeds)
         return MashStepSkipped(ctx) ? LoopState::PadStep : LoopState::MashStep;
@@ -119,7 +114,7 @@ LoopState FinalChoice(Context& ctx) {
         return LoopState::MashStep;
       }
       return LoopState::PageStep;
-    } else if (key == kEsc) {
+    } else if (key.Is(kKeyEsc)) {
       ExitProgram(ctx);
     }
   }
@@ -128,7 +123,7 @@ LoopState FinalChoice(Context& ctx) {
 LoopState PrintDecision(Context& ctx) {
   // The final choice's F4 and F1 stack and commit as the prompts' do; the
   // StepCode they leave is set afresh by the next file or the job runner.
-  if (ctx.PendingKey == kF4) {
+  if (ctx.PendingKey == kScanF4) {
     StackWorking(ctx);
     return ctx.StackIndex == 3 ? LoopState::PrintStack : LoopState::FileStart;
   }

@@ -49,13 +49,10 @@ void WriteJobRow(Context& ctx, int slot, int row) {
 // scan code reads as "n") cannot answer the question.
 char ReadYesOrNo(Context& ctx) {
   for (;;) {
-    const uint8_t key = ReadKeyChar(ctx.dos);
-    if (key == 0) {
-      ReadKeyChar(ctx.dos);
-      continue;
-    }
-    const int upper = std::toupper(key);
-    if (key == 13 || upper == 'Y') return 'Y';
+    const Key key = ReadKey(ctx.dos);
+    if (key.Extended()) continue;
+    const int upper = std::toupper(key.ch);
+    if (key.ch == kKeyEnter || upper == 'Y') return 'Y';
     if (upper == 'N') return 'N';
   }
 }

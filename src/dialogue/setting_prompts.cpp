@@ -15,8 +15,6 @@ namespace quillet {
 
 namespace {
 
-constexpr uint8_t kEnter = 13, kEsc = 27, kSpace = 32, kF1 = 59, kF4 = 62;
-
 enum class Outcome { KeepWaiting, Return, Own };
 
 // Reads keys until one of the accepted set arrives (upper-cased first when
@@ -24,11 +22,11 @@ enum class Outcome { KeepWaiting, Return, Own };
 uint8_t ReadAccepted(Context& ctx, std::initializer_list<uint8_t> accepted, bool upper,
                      uint8_t& scan) {
   for (;;) {
-    uint8_t key = ReadKeyChar(ctx.dos);
-    if (upper) key = static_cast<uint8_t>(std::toupper(key));
+    const Key read = ReadKey(ctx.dos);
+    const uint8_t key = upper ? static_cast<uint8_t>(std::toupper(read.ch)) : read.ch;
     for (uint8_t a : accepted) {
       if (key != a) continue;
-      scan = key == 0 ? ReadKeyChar(ctx.dos) : 0;
+      scan = read.scan;
       return key;
     }
   }
@@ -38,21 +36,21 @@ uint8_t ReadAccepted(Context& ctx, std::initializer_list<uint8_t> accepted, bool
 Outcome CommonKey(Context& ctx, uint8_t key, uint8_t scan, bool closeOnSpace) {
   switch (key) {
     case 0:
-      if (scan == kF4) {
+      if (scan == kScanF4) {
         StackWorking(ctx);
         return ctx.StepCode == StepCodes::Stack ? Outcome::Return : Outcome::KeepWaiting;
       }
-      if (scan == kF1) {
+      if (scan == kScanF1) {
         CommitWorking(ctx);
         SetCursor(ctx.dos, kCursorHidden);
         return Outcome::Return;
       }
       return Outcome::KeepWaiting;
-    case kSpace:
+    case kKeySpace:
       ctx.StepCode = StepCodes::BackUp;
       if (closeOnSpace && ctx.CurrentJob.CurrentText.IsOpen()) ctx.CurrentJob.CurrentText.Close();
       return Outcome::Return;
-    case kEsc:
+    case kKeyEsc:
       ExitProgram(ctx);
     case 'S':
     case 's':
@@ -83,7 +81,7 @@ int OwnKey(Context& ctx, std::initializer_list<uint8_t> accepted, bool upper, bo
 }
 
 const std::initializer_list<uint8_t> kDigitPromptKeys = {
-    0, kEnter, kEsc, kSpace, '1', '2', '3', '4', '5', '6', '7', '8', '9', 'S', 's'};
+    0, kKeyEnter, kKeyEsc, kKeySpace, '1', '2', '3', '4', '5', '6', '7', '8', '9', 'S', 's'};
 
 }  // namespace
 
@@ -94,7 +92,7 @@ void AskTabSize(Context& ctx) {
   SetCursor(ctx.dos, kCursorNormal);
   MoveCursorToField(ctx, Field::Tab);
   const int key = OwnKey(ctx, kDigitPromptKeys, false, true);
-  if (key == kPromptEnded || key == kEnter) return;  // Enter keeps the tab size
+  if (key == kPromptEnded || key == kKeyEnter) return;  // Enter keeps the tab size
   SetCursor(ctx.dos, kCursorHidden);
   const int size = key - '0';
   ctx.WorkingSettings().TabSize = size;
@@ -119,7 +117,7 @@ void AskPadSize(Context& ctx) {
   MoveCursorToField(ctx, Field::Pad);
   // The space bar does not close the file here.
   const int key = OwnKey(ctx, kDigitPromptKeys, false, false);
-  if (key == kPromptEnded || key == kEnter) return;
+  if (key == kPromptEnded || key == kKeyEnter) return;
   const int pad = key - '0';
   ctx.WorkingSettings().PadSize = pad;
   ctx.CurrentJob.PadSize = pad;
@@ -147,8 +145,8 @@ void AskMash(Context& ctx) {
   SetCursor(ctx.dos, kCursorNormal);
   MoveCursorToField(ctx, Field::Mash);
   SetValueTextColours(ctx);
-  const int key = OwnKey(ctx, {0, kEnter, kEsc, kSpace, 'S', 'Y'}, true, false);
-  if (key == kPromptEnded || key == kEnter) return;  // Enter: mash stays off
+  const int key = OwnKey(ctx, {0, kKeyEnter, kKeyEsc, kKeySpace, 'S', 'Y'}, true, false);
+  if (key == kPromptEnded || key == kKeyEnter) return;  // Enter: mash stays off
   WriteConsole(ctx.dos, "Yes");
   WriteField(ctx, Field::Page, "N/A");
   WriteField(ctx, Field::Pad, "0");
@@ -179,7 +177,7 @@ void AskPageNumbers(Context& ctx) {
   SetValueTextColours(ctx);
   WriteConsole(ctx.dos, "Yes");
   MoveCursorToField(ctx, Field::Page);
-  if (OwnKey(ctx, {0, kEsc, kSpace, 'N', 'S'}, true, false) == kPromptEnded) return;
+  if (OwnKey(ctx, {0, kKeyEsc, kKeySpace, 'N', 'S'}, true, false) == kPromptEnded) return;
   WriteConsole(ctx.dos, "No ");
   ctx.WorkingSettings().PageNumbers = 'N';
   ctx.CurrentJob.PageNumbers = 'N';

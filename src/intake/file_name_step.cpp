@@ -99,15 +99,13 @@ void NewMaskPrompt(Context& ctx) {
   WriteNext(p, Colour(ctx, Role::Key), "Esc ");
   WriteNext(p, words, "to quit.");
   for (;;) {
-    const uint8_t key = ReadKeyChar(p);
-    if (key == 0) {
-      // An extended key as a whole is ignored: Right arrow's scan code is
-      // the letter M and must not open the mask pop-up.
-      ReadKeyChar(p);
-      continue;
-    }
+    // An extended key as a whole is ignored: Right arrow's scan code is
+    // the letter M and must not open the mask pop-up.
+    const Key read = ReadKey(p);
+    if (read.Extended()) continue;
+    const uint8_t key = read.ch;
     if (key == 'M' || key == 'm') break;
-    if (key == 27) {
+    if (key == kKeyEsc) {
       SetCursor(p, kCursorNormal);
       ExitProgram(ctx);
     }

@@ -12,17 +12,13 @@ namespace quillet {
 
 namespace {
 
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEsc = 27;
-constexpr uint8_t kBackspace = 8;
-
 // Control codes other than Backspace, Enter and Esc (code 0 starts an
 // extended key), the characters DOS reserves in names, and every code from
 // 128 up.
 constexpr std::array<bool, 256> MakeRefusedExtensionChars() {
   std::array<bool, 256> refused{};
   for (int c = 1; c <= 31; ++c) refused[c] = true;
-  refused[kBackspace] = refused[kEnter] = refused[kEsc] = false;
+  refused[kKeyBackspace] = refused[kKeyEnter] = refused[kKeyEsc] = false;
   for (char c : std::string_view(" \"+,./:;<=>?\\|")) refused[static_cast<uint8_t>(c)] = true;
   for (int c = 128; c <= 255; ++c) refused[c] = true;
   return refused;
@@ -52,19 +48,16 @@ void EraseLast(Context& ctx, MaskEntryState& state) {
 // and Esc count. True when the entry has ended.
 bool WaitWhileClosed(Context& ctx, MaskEntryState& state) {
   for (;;) {
-    const uint8_t key = ReadKeyChar(ctx.dos);
+    const uint8_t key = ReadKey(ctx.dos).ch;  // an extended key is ignored whole
     switch (key) {
-      case kEnter:
+      case kKeyEnter:
         return true;
-      case kEsc:
+      case kKeyEsc:
         state.MaskCancelled = true;
         return true;
-      case kBackspace:
+      case kKeyBackspace:
         EraseLast(ctx, state);
         return false;
-      case 0:
-        ReadKeyChar(ctx.dos);  // an extended key is ignored whole
-        break;
       default:
         break;
     }
@@ -84,18 +77,17 @@ void ExtensionEditor(Context& ctx, MaskEntryState& state) {
   MoveCursor(p, 40, 10);
   state.MaskTyped = 0;
   for (;;) {
-    const uint8_t key = ReadKeyChar(p);
-    if (key == kEnter) return;
-    if (key == kEsc) {
+    const uint8_t key = ReadKey(p).ch;
+    if (key == kKeyEnter) return;
+    if (key == kKeyEsc) {
       state.MaskCancelled = true;
       return;
     }
-    if (key == kBackspace) {
+    if (key == kKeyBackspace) {
       EraseLast(ctx, state);
       continue;
     }
-    if (key == 0) {
-      ReadKeyChar(p);
+    if (key == 0) {  // an extended key, read whole
       Beep(ctx);
       continue;
     }

@@ -28,20 +28,14 @@ constexpr std::string_view kSeparatorLine =
     "------------------------------------------------------------------------------";
 static_assert(kSeparatorLine.size() == MashColumns::kWidth);
 
-constexpr uint8_t kEsc = 27;
-constexpr uint8_t kEnter = 13;
 constexpr uint8_t kFormFeed = 12;
 constexpr uint8_t kTab = 9;
 
 // The next key, upper-cased. An extended key is read whole and gives 0, so
 // that its scan code (F9 is 67, "C") never counts as a letter.
 uint8_t UpperKey(Platform& p) {
-  const uint8_t key = ReadKeyChar(p);
-  if (key == 0) {
-    ReadKeyChar(p);
-    return 0;
-  }
-  return static_cast<uint8_t>(std::toupper(key));
+  const Key key = ReadKey(p);
+  return key.Extended() ? 0 : static_cast<uint8_t>(std::toupper(key.ch));
 }
 
 // The name the work file has in this pass: the current directory until a
@@ -122,8 +116,8 @@ bool SelectWorkDrive(Context& ctx) {
 
     uint8_t key;
     do key = UpperKey(p);
-    while (key != kEsc && (key < 'A' || key > 'F'));
-    if (key == kEsc) {
+    while (key != kKeyEsc && (key < 'A' || key > 'F'));
+    if (key == kKeyEsc) {
       ctx.StepCode = StepCodes::BackUp;
       ClearMessageArea(ctx);
       ctx.DriveChosen = false;
@@ -295,7 +289,7 @@ bool RoomTest(Context& ctx) {
   ErrorBuzz(ctx);
   uint8_t key;
   do key = UpperKey(p);
-  while (key != kEnter && key != 'Y' && key != 'N');
+  while (key != kKeyEnter && key != 'Y' && key != 'N');
   ClearMessageArea(ctx);
   if (key == 'N') {
     job.CurrentText.Close();

@@ -70,6 +70,13 @@ uint8_t ReadKeyChar(Platform& p) {
   }
 }
 
+Key ReadKey(Platform& p) {
+  Key key;
+  key.ch = ReadKeyChar(p);
+  if (key.ch == 0) key.scan = ReadKeyChar(p);
+  return key;
+}
+
 // The terminal back end keeps this cheap: it looks at the terminal at most
 // every 10 ms and draws only what changed.
 bool KeyWaiting(Platform& p) {

@@ -10,7 +10,56 @@ namespace quillet {
 
 class Platform;
 
+// Control keys as ReadKeyChar gives them.
+inline constexpr int kKeyBackspace = 8;
+inline constexpr int kKeyTab = 9;
+inline constexpr int kKeyEnter = 13;
+inline constexpr int kKeyEsc = 27;
+inline constexpr int kKeySpace = 32;
+
+// DOS scan codes of the extended keys.
+inline constexpr uint8_t kScanShiftTab = 15;
+inline constexpr uint8_t kScanF1 = 59;  // F2..F10 follow: 60..68
+inline constexpr uint8_t kScanF4 = 62;
+inline constexpr uint8_t kScanF10 = 68;
+inline constexpr uint8_t kScanHome = 71;
+inline constexpr uint8_t kScanUp = 72;
+inline constexpr uint8_t kScanPgUp = 73;
+inline constexpr uint8_t kScanLeft = 75;
+inline constexpr uint8_t kScanCentre = 76;  // keypad 5
+inline constexpr uint8_t kScanRight = 77;
+inline constexpr uint8_t kScanEnd = 79;
+inline constexpr uint8_t kScanDown = 80;
+inline constexpr uint8_t kScanPgDn = 81;
+inline constexpr uint8_t kScanIns = 82;
+inline constexpr uint8_t kScanDel = 83;
+inline constexpr uint8_t kScanShiftF1 = 84;  // to Shift+F10, 93
+inline constexpr uint8_t kScanCtrlF1 = 94;   // to Ctrl+F10, 103
+inline constexpr uint8_t kScanAltF1 = 104;   // to Alt+F10, 113
+inline constexpr uint8_t kScanCtrlLeft = 115;
+inline constexpr uint8_t kScanCtrlRight = 116;
+inline constexpr uint8_t kScanCtrlEnd = 117;
+inline constexpr uint8_t kScanCtrlPgDn = 118;
+inline constexpr uint8_t kScanCtrlHome = 119;
+inline constexpr uint8_t kScanCtrlPgUp = 132;
+inline constexpr uint8_t kScanF11 = 133;
+inline constexpr uint8_t kScanF12 = 134;
+
+// A key whole: a character, or an extended key (character 0) with its scan
+// code.
+struct Key {
+  uint8_t ch = 0;
+  uint8_t scan = 0;  // extended keys only
+  bool Extended() const { return ch == 0; }
+  bool Is(uint8_t c) const { return ch == c && ch != 0; }
+  bool IsScan(uint8_t s) const { return ch == 0 && scan == s; }
+  bool operator==(const Key&) const = default;
+};
+
 uint8_t ReadKeyChar(Platform& p);
+// The next key whole: its character, and for an extended key the scan code
+// too, so that no scan code is ever read as a character of its own.
+Key ReadKey(Platform& p);
 bool KeyWaiting(Platform& p);
 void FlushKeyboard(Platform& p);
 

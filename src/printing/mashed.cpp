@@ -21,7 +21,6 @@
 namespace quillet {
 namespace {
 
-constexpr uint8_t kEsc = 27;
 constexpr size_t kWidth = MashColumns::kWidth;
 constexpr std::string_view kDivider = " | ";
 constexpr std::string_view kLineEnd = "\r\n";
@@ -143,8 +142,8 @@ bool WriteMashedPage(Context& ctx) {
       wait.End(ctx);
     }
     if (esc || KeyWaiting(p)) {
-      job.PrintKey = esc ? kEsc : ReadKeyChar(p);
-      if (job.PrintKey == kEsc) QuitOrExitPrompt(ctx);
+      job.PrintKey = esc ? kKeyEsc : ReadKeyChar(p);
+      if (job.PrintKey == kKeyEsc) QuitOrExitPrompt(ctx);
     }
     if (job.QuitFile) {
       job.QuitFile = false;

@@ -44,9 +44,7 @@ void WriteAnswer(Context& ctx, char ch) {
 // One key; an extended key is read whole and given as 0, so that its scan
 // code never counts as a digit of its own.
 uint8_t ReadWholeKey(Context& ctx) {
-  const uint8_t key = ReadKeyChar(ctx.dos);
-  if (key == 0) ReadKeyChar(ctx.dos);
-  return key;
+  return ReadKey(ctx.dos).ch;
 }
 
 char ReadChoice(Context& ctx) {

@@ -17,20 +17,12 @@ namespace quillet {
 
 namespace {
 
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEsc = 27;
-constexpr uint8_t kSpace = 32;
 constexpr uint8_t kFormFeed = 0x0C;
 
 // One key as a prompt sees it: an extended key is taken whole (its scan
 // code read as well) and comes back as 0, which no prompt accepts.
 uint8_t ReadPromptKey(Context& ctx) {
-  uint8_t key = ReadKeyChar(ctx.dos);
-  if (key == 0) {
-    (void)ReadKeyChar(ctx.dos);
-    return 0;
-  }
-  return key;
+  return ReadKey(ctx.dos).ch;
 }
 
 uint8_t ReadUpperKey(Context& ctx) {
@@ -63,8 +55,8 @@ void CheckPrinterOn(Context& ctx) {
     WritePromptLine(ctx, kPromptRow2, Role::Words, Text(ctx, ModeText::PrinterNotOnWhen));
     uint8_t key;
     do key = ReadPromptKey(ctx);
-    while (key != kEnter && key != kEsc);
-    if (key == kEsc) {
+    while (key != kKeyEnter && key != kKeyEsc);
+    if (key == kKeyEsc) {
       ExitProgram(ctx);
     }
   }
@@ -90,11 +82,11 @@ void JobReadyPrompt(Context& ctx) {
     Tone(ctx, 500, 50);
     uint8_t key;
     do key = ReadPromptKey(ctx);
-    while (key != kEnter && key != kEsc && key != kSpace);
-    if (key == kEsc) {
+    while (key != kKeyEnter && key != kKeyEsc && key != kKeySpace);
+    if (key == kKeyEsc) {
       ExitProgram(ctx);
     }
-    if (key == kSpace) break;
+    if (key == kKeySpace) break;
   }
   ClearMessageArea(ctx);
 }
@@ -126,10 +118,10 @@ void PrinterProbe(Context& ctx) {
     StopTone(p);
     // Enter and every key but Esc and Space try the test byte again.
     key = ReadPromptKey(ctx);
-    if (key == kEsc || key == kSpace) break;
+    if (key == kKeyEsc || key == kKeySpace) break;
   }
   ClearMessageArea(ctx);
-  if (key == kSpace) return;
+  if (key == kKeySpace) return;
   CloseText(ctx);
   EraseWorkFile(ctx);
   ExitProgram(ctx);
@@ -156,7 +148,7 @@ void PrinterOffExit(Context& ctx, PrintKind kind) {
 bool PrinterWait::Pause(Context& ctx, PrinterStates state) {
   Platform& p = ctx.dos;
   while (KeyWaiting(p))
-    if (ReadPromptKey(ctx) == kEsc) return true;
+    if (ReadPromptKey(ctx) == kKeyEsc) return true;
   if (waitedMs_ >= kMessageAfterMs) {
     // Written again at every pause: an Esc question answered N clears the line.
     const char* what = state == PrinterStates::OutOfPaper ? "Printer out of paper"
@@ -184,7 +176,7 @@ void QuitOrExitPrompt(Context& ctx) {
   if (job.FileIndex < ctx.StackIndex && ctx.StackIndex != 1) {
     WriteMessageLine(ctx, kQuestionRow, Role::Question, "Quit printing current file? ([Y],N)");
     do key = ReadUpperKey(ctx);
-    while (key != kEnter && key != 'N' && key != 'Y');
+    while (key != kKeyEnter && key != 'N' && key != 'Y');
     ClearMessageLine(ctx, kQuestionRow);
     job.PrintKey = 'A';
     if (key == 'N') return;

@@ -23,7 +23,6 @@ enum class Path { PagedNumbered, Paged, AsIs };
 
 constexpr char kFormFeed = '\x0C';
 constexpr char kTab = '\t';
-constexpr uint8_t kEsc = 27;
 constexpr char kLineEnd[] = "\r\n";
 
 // Numbered pages: 61 text lines, an empty line and the footer (63 printed
@@ -113,12 +112,12 @@ bool ReadyForLine(Context& ctx, PrinterWait& wait) {
   if (state == PrinterStates::Off) PrinterOffExit(ctx, PrintKind::SingleColumn);
   if (state != PrinterStates::Ready) {
     if (!wait.Pause(ctx, state)) return false;
-    job.PrintKey = kEsc;
+    job.PrintKey = kKeyEsc;
   } else {
     wait.End(ctx);
     if (KeyWaiting(p)) job.PrintKey = ReadKeyChar(p);
   }
-  if (job.PrintKey == kEsc) QuitOrExitPrompt(ctx);
+  if (job.PrintKey == kKeyEsc) QuitOrExitPrompt(ctx);
   if (job.QuitFile) wait.End(ctx);
   return state == PrinterStates::Ready || job.QuitFile;
 }

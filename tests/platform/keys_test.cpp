@@ -40,6 +40,28 @@ TEST(ReadKeyChar, ExtendedKeysComeAsZeroThenTheScanCode) {
   EXPECT_THROW(ReadKeyChar(p), ScriptExhausted);
 }
 
+// A scan code is never read as a character of its own: Right arrow's 77 is
+// "M", F9's 67 is "C".
+TEST(ReadKey, GivesAnExtendedKeyWhole) {
+  Rig rig;
+  Platform& p = *rig.platform;
+  rig.backend.PushExtended(kScanRight);
+  rig.backend.PushMouseMove(0, 3);  // no key
+  rig.backend.PushKeys("M");
+  rig.backend.PushExtended(67);
+  rig.backend.PushKey(kKeyEsc);
+  const Key right = ReadKey(p);
+  EXPECT_TRUE(right.Extended());
+  EXPECT_TRUE(right.IsScan(kScanRight));
+  EXPECT_FALSE(right.Is('M'));
+  EXPECT_EQ(ReadKey(p), (Key{'M', 0}));
+  EXPECT_EQ(ReadKey(p), (Key{0, 67}));
+  const Key esc = ReadKey(p);
+  EXPECT_TRUE(esc.Is(kKeyEsc));
+  EXPECT_FALSE(esc.Extended());
+  EXPECT_FALSE(KeyWaiting(p));
+}
+
 TEST(ReadKeyChar, HandsThePrinterItsBytesAndDrawsBeforeWaiting) {
   Rig rig;
   Platform& p = *rig.platform;
