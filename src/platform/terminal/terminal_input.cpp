@@ -114,8 +114,10 @@ bool TerminalBackend::Impl::ReadInput(bool wait) {
     const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0 || (pfd.revents & (POLLHUP | POLLERR)) != 0) {
-      // The terminal has gone: the program ends as on a hang-up.
+      // The terminal has gone: the program ends as on a hang-up, or as on
+      // SIGTERM when it was started with hang-ups ignored.
       kill(getpid(), SIGHUP);
+      kill(getpid(), SIGTERM);
       return false;
     }
     for (ssize_t i = 0; i < n; ++i) decoder->Feed(buf[i], queue);
