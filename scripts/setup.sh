@@ -9,6 +9,9 @@ need+=(clang-format)  # the layout check of .ci/run
 # The virtual printer: cairo draws the pages, fontconfig finds the font,
 # libpaper gives the default paper; poppler-utils reads the PDFs in tests.
 need+=(libcairo2-dev libfontconfig-dev libpaper-dev fonts-dejavu-core poppler-utils)
+# Network printers: the print system's client library, and for the tests a
+# real IPP printer with the DNS-SD daemon and system bus it needs.
+need+=(libcups2-dev cups-ipp-utils avahi-daemon dbus)
 [ "${1:-}" = bench ] && need+=(hyperfine time)
 [ "${1:-}" = deb ] && need+=(dpkg-dev file lintian)
 [ "${1:-}" = fuzz ] && need+=(clang libclang-rt-14-dev)

@@ -165,6 +165,11 @@ LoopState PrintStack(Context& ctx) {
 }
 
 [[noreturn]] void Finish(Context& ctx) {
+  // The print run ends here: a network printer's job is closed, after a
+  // lost one was taken up again.
+  while (PrinterEndJob(ctx.dos) != IoCodes::Ok && PrinterState(ctx.dos) == PrinterStates::Off &&
+         AwaitNetworkPrinter(ctx)) {
+  }
   ClosingBeep(ctx);
   ClearMessageLine(ctx, kMessageRow);  // the print title
   WritePromptLine(ctx, kPromptRow, Role::Words, "File(s) sent");

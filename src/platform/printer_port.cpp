@@ -18,6 +18,7 @@
 #include <ctime>
 
 #include "platform/host_paths.h"
+#include "platform/ipp_printer.h"
 #include "platform/platform.h"
 #include "platform/platform_state.h"
 #include "platform/setting_text.h"
@@ -439,6 +440,26 @@ class FileTarget : public PrinterTarget {
   bool lost_ = false;      // more failed than could be kept
 };
 
+// A printer on the network: its address checked, a queue looked up, and
+// the printer asked once, so that one that takes no raw document is refused
+// here.
+bool OpenNetworkPrinter(const std::string& value, std::unique_ptr<PrinterTarget>& out,
+                        std::string& error) {
+  NetworkPrinter printer;
+  if (!ParseNetworkPrinter(value, printer, error)) return false;
+  std::unique_ptr<IppLink> link;
+  if (!MakeCupsLink(printer, link, error)) return false;
+  IppAnswer first = link->Ask();
+  if (first.reached && !first.wantsPassword && !first.takesRaw) {
+    error = "QUILLET_PRINTER: the printer at " + QuotedSetting(value) +
+            " takes no raw document (neither application/vnd.epson.escp nor "
+            "application/octet-stream)";
+    return false;
+  }
+  out = std::make_unique<IppPrinterTarget>(std::move(link), LoginName(), std::move(first));
+  return true;
+}
+
 bool Exists(const char* path) {
   struct stat st;
   return stat(path, &st) == 0;
@@ -495,6 +516,12 @@ bool ParsePrinterSetting(const char* setting, PrinterSetting& out, std::string& 
     return true;
   }
   std::string value = setting;
+  if (IsNetworkPrinterSetting(value)) {
+    NetworkPrinter network;
+    if (!ParseNetworkPrinter(value, network, error)) return false;
+    out = {PrinterSetting::Kind::Network, value};
+    return true;
+  }
   if (value.empty()) {
     error = "QUILLET_PRINTER: empty value (want a device, |command or a file name)";
     return false;
@@ -534,6 +561,8 @@ bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out,
     out = std::make_unique<CommandTarget>(parsed.value);
     return true;
   }
+  if (parsed.kind == PrinterSetting::Kind::Network)
+    return OpenNetworkPrinter(parsed.value, out, error);
   const std::string& value = parsed.value;
   struct stat st;
   bool device = stat(value.c_str(), &st) == 0 ? S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)
@@ -633,6 +662,21 @@ void FinishPrinter(Platform& p, std::string_view notice) {
   State(p).printer.Finish(notice);
 }
 
+IoCodes PrinterChannel::WriteSetUp(std::string_view bytes, bool fresh) {
+  if (!target_) return IoCodes::FileNotOpen;
+  target_->NoteSetUp(bytes, fresh);
+  return Write(bytes);
+}
+
+IoCodes PrinterChannel::EndJob() {
+  if (!target_) return IoCodes::Ok;
+  Flush();
+  const IoCodes code = pendingError_;
+  pendingError_ = IoCodes::Ok;
+  const IoCodes end = target_->EndJob();
+  return end != IoCodes::Ok ? end : code;
+}
+
 IoCodes PrinterWrite(Platform& p, std::string_view bytes) {
   return State(p).ioCode = State(p).printer.Write(bytes);
 }
@@ -645,7 +689,9 @@ IoCodes PrinterWriteByte(Platform& p, uint8_t byte) {
 // A state query leaves IoCode alone: the code of the last write is still
 // to be read after it.
 PrinterStates PrinterState(Platform& p) {
-  return State(p).printer.State();
+  PlatformState& state = State(p);
+  if (state.printer.Target()) state.printer.Target()->SetClock(state.backend.NowMs());
+  return state.printer.State();
 }
 
 bool PrinterBacklogged(Platform& p) {
@@ -658,6 +704,22 @@ IoCodes PrinterHandOn(Platform& p) {
 
 bool PrinterReady(Platform& p) {
   return PrinterState(p) == PrinterStates::Ready;
+}
+
+IoCodes PrinterWriteSetUp(Platform& p, std::string_view bytes, bool fresh) {
+  return State(p).ioCode = State(p).printer.WriteSetUp(bytes, fresh);
+}
+
+void PrinterNameJob(Platform& p, std::string_view name) {
+  if (State(p).printer.Target()) State(p).printer.Target()->NameJob(name);
+}
+
+IoCodes PrinterEndJob(Platform& p) {
+  return State(p).ioCode = State(p).printer.EndJob();
+}
+
+bool PrinterResumable(Platform& p) {
+  return State(p).printer.Target() != nullptr && State(p).printer.Target()->Resumable();
 }
 
 }  // namespace quillet

@@ -54,14 +54,25 @@ class PrinterTarget {
   // Bytes handed on that the printer has not taken yet (a device or a
   // command that is slow or takes nothing); they are offered again first.
   virtual size_t Waiting() { return 0; }
+
+  // For a printer on the network (the rest take none of these): the
+  // program's clock before each state query; the name of the print run's
+  // job; bytes that set the printer up (fresh: a reset, which starts the
+  // set-up anew); the end of the print run; and whether a print whose
+  // printer went off can go on where it failed once the printer is back.
+  virtual void SetClock(int64_t /*nowMs*/) {}
+  virtual void NameJob(std::string_view /*name*/) {}
+  virtual void NoteSetUp(std::string_view /*bytes*/, bool /*fresh*/) {}
+  virtual IoCodes EndJob() { return IoCodes::Ok; }
+  virtual bool Resumable() const { return false; }
 };
 
 // What QUILLET_PRINTER says, before anything is opened or started: unset,
 // a command after "|", or a path (a device or a capture file).
 struct PrinterSetting {
-  enum class Kind { Default, Command, Path };
+  enum class Kind { Default, Command, Path, Network };
   Kind kind = Kind::Default;
-  std::string value;  // the command, or the path
+  std::string value;  // the command, the path, or the network printer's address
 };
 // False with a message naming the bad value.
 bool ParsePrinterSetting(const char* setting, PrinterSetting& out, std::string& error);
@@ -88,6 +99,8 @@ class PrinterChannel {
   bool Backlogged();
   // Hands every byte on, then lets the target finish (see PrinterTarget).
   void Finish(std::string_view notice);
+  [[nodiscard]] IoCodes WriteSetUp(std::string_view bytes, bool fresh);
+  [[nodiscard]] IoCodes EndJob();  // flushes first
   PrinterTarget* Target() { return target_.get(); }
 
  private:
@@ -115,5 +128,13 @@ void FinishPrinter(Platform& p, std::string_view notice);
 // The printer has fallen more than a block behind: a print path that asks no
 // state between lines waits for it here (writes never wait themselves).
 [[nodiscard]] bool PrinterBacklogged(Platform& p);
+// A printer set-up sequence (fresh: a reset); sets IoCode.
+[[nodiscard]] IoCodes PrinterWriteSetUp(Platform& p, std::string_view bytes, bool fresh);
+// The print run's job is named after its first file; a run ends at "File(s)
+// sent" (or the program's end). IoCode of the end: not Ok when the printer
+// did not take the whole job.
+void PrinterNameJob(Platform& p, std::string_view name);
+[[nodiscard]] IoCodes PrinterEndJob(Platform& p);
+[[nodiscard]] bool PrinterResumable(Platform& p);
 
 }  // namespace quillet

@@ -115,13 +115,13 @@ void WriteHeading(Context& ctx) {
 }
 
 // One row: the left entry, the divider, the right entry and a line end.
-void WriteRow(Context& ctx, const std::string& left, const std::string& right) {
+IoCodes WriteRow(Context& ctx, const std::string& left, const std::string& right) {
   std::array<char, kWidth + kDivider.size() + kWidth + kLineEnd.size()> row;
   size_t n = Put(row, 0, left);
   n = Put(row, n, kDivider);
   n = Put(row, n, right);
   n = Put(row, n, kLineEnd);
-  (void)PrinterWrite(ctx.dos, std::string_view(row.data(), n));
+  return PrinterWrite(ctx.dos, std::string_view(row.data(), n));
 }
 
 }  // namespace
@@ -151,7 +151,9 @@ bool WriteMashedPage(Context& ctx) {
     }
     // Rows without a left entry are skipped, so a short last sheet ends early.
     if (!IsEmptyEntry(mash.Left[row])) {
-      WriteRow(ctx, mash.Left[row], mash.Right[row]);
+      // A network printer's lost job goes on from this row once it is back.
+      if (WriteRow(ctx, mash.Left[row], mash.Right[row]) != IoCodes::Ok)
+        (void)AwaitNetworkPrinter(ctx);
       ProgressTick(ctx);
     }
   }
@@ -171,6 +173,7 @@ void PrintMashedText(Context& ctx) {
   Platform& p = ctx.dos;
   CurrentJobState& job = ctx.CurrentJob;
   MashColumns& mash = ctx.Mash;
+  NamePrintJob(ctx);
   // The unit of the progress bar becomes a printed row, which carries two lines.
   job.ProgressStep = job.ProgressStep / 2 + 1;
   PrinterProbe(ctx);
@@ -217,7 +220,8 @@ void PrintMashedText(Context& ctx) {
   // A capture file's last block goes first, so that a failed write shows as
   // a printer that is off-line.
   (void)PrinterHandOn(p);
-  if (PrinterState(p) == PrinterStates::Off) PrinterOffExit(ctx, PrintKind::Mashed);
+  if (PrinterState(p) == PrinterStates::Off && !AwaitNetworkPrinter(ctx))
+    PrinterOffExit(ctx, PrintKind::Mashed);
   SendSequence(ctx, FamilyReset(ctx));
   job.CurrentText.Close();
   EraseWorkFile(ctx);

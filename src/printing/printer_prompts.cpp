@@ -62,6 +62,12 @@ void CheckPrinterOn(Context& ctx) {
   }
 }
 
+bool AwaitNetworkPrinter(Context& ctx) {
+  if (!PrinterResumable(ctx.dos)) return false;
+  CheckPrinterOn(ctx);
+  return true;
+}
+
 void JobReadyPrompt(Context& ctx) {
   Platform& p = ctx.dos;
   SetCursor(p, kCursorHidden);

@@ -15,6 +15,11 @@ void JobReadyPrompt(Context& ctx);
 void PrinterProbe(Context& ctx);
 [[noreturn]] void PrinterOffExit(Context& ctx, PrintKind kind);
 void QuitOrExitPrompt(Context& ctx);
+// A printer on the network that went off in mid-print (its job lost):
+// "Printer not on!" until it is back or the operator leaves; the next write
+// opens a new job that goes on from the bytes the lost one did not take.
+// False (nothing shown) for any other printer.
+bool AwaitNetworkPrinter(Context& ctx);
 
 // A print path waiting for a printer that is out of paper, busy or failing.
 // The wait never holds the operator: Esc still acts, other keys typed

@@ -109,7 +109,11 @@ bool ReadyForLine(Context& ctx, PrinterWait& wait) {
   Platform& p = ctx.dos;
   auto& job = ctx.CurrentJob;
   const PrinterStates state = PrinterState(p);
-  if (state == PrinterStates::Off) PrinterOffExit(ctx, PrintKind::SingleColumn);
+  if (state == PrinterStates::Off) {
+    // A network printer's lost job is taken up again once it is back.
+    if (!AwaitNetworkPrinter(ctx)) PrinterOffExit(ctx, PrintKind::SingleColumn);
+    return false;
+  }
   if (state != PrinterStates::Ready) {
     if (!wait.Pause(ctx, state)) return false;
     job.PrintKey = kKeyEsc;
@@ -169,6 +173,7 @@ void PrintFile(Context& ctx, Path path) {
   const bool paged = path != Path::AsIs;
   const int64_t tooWideLimit = path == Path::PagedNumbered ? 60 : 61;
 
+  NamePrintJob(ctx);
   // A file that cannot be opened again is printed as an empty one.
   const bool open = text.Reset(p) == IoCodes::Ok;
   StartProgress(ctx);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/context.h"
+#include "core/program.h"
 #include "platform/byte_scan.h"
 
 namespace quillet {
@@ -95,8 +96,9 @@ std::string_view FamilyMash(const Context& ctx) {
 }
 
 void SendSequence(Context& ctx, std::string_view sequence) {
-  // Sent blind: a printer that is off must not stop a sequence.
-  (void)PrinterWrite(ctx.dos, sequence);
+  // Sent blind: a printer that is off must not stop a sequence. A reset
+  // starts the printer's set-up anew.
+  (void)PrinterWriteSetUp(ctx.dos, sequence, sequence == FamilyReset(ctx));
 }
 
 void SendStyle(Context& ctx, char style) {
@@ -110,6 +112,13 @@ void SendStyle(Context& ctx, char style) {
 void SendJobEnd(Context& ctx) {
   if (!ctx.ToshibaMode && !ctx.PrinterModesEnabled) return;
   SendSequence(ctx, FamilyReset(ctx));
+}
+
+void NamePrintJob(Context& ctx) {
+  const std::string& path = ctx.CurrentJob.CurrentFileName;
+  const size_t cut = path.find_last_of("\\:");
+  PrinterNameJob(ctx.dos, std::string(kProgramName) + " " +
+                              (cut == std::string::npos ? path : path.substr(cut + 1)));
 }
 
 void CheckLineWidth(Context& ctx) {

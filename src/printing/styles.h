@@ -31,6 +31,9 @@ std::string_view FamilyMash(const Context& ctx);
 void SendSequence(Context& ctx, std::string_view sequence);
 void SendStyle(Context& ctx, char style);
 void SendJobEnd(Context& ctx);
+// Names the print run's job after the current file ("Quillet! REPORT.TXT");
+// the printer keeps the first name of a run.
+void NamePrintJob(Context& ctx);
 // Sets CurrentJob.LineTooWide from LineBuffer, PadSize, TabSize and Style.
 void CheckLineWidth(Context& ctx);
 // The same for a line read as a view rather than into LineBuffer.

@@ -1,0 +1,74 @@
+// A stand-in for the print system behind a network printer: answers the
+// test sets, and the bytes of every job kept whole; it can go away in the
+// middle of a job.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/ipp_printer.h"
+
+namespace quillet::test {
+
+// The print system as a test scripts it: answers, and jobs kept whole.
+struct FakeSystem {
+  std::mutex m;
+  IppAnswer answer;
+  int asks = 0;
+  std::vector<IppJobTicket> tickets;
+  std::vector<std::string> jobs;  // the bytes of each finished job
+  std::string open;               // the job being streamed
+  bool up = true;                 // false: every call fails
+  int failSendAfter = -1;         // bytes taken before Send fails (once)
+
+  IppAnswer Ready() {
+    IppAnswer a;
+    a.reached = true;
+    a.format = "application/vnd.epson.escp";
+    return a;
+  }
+};
+
+class FakeLink : public IppLink {
+ public:
+  explicit FakeLink(FakeSystem& s) : s_(s) {}
+  IppAnswer Ask() override {
+    std::lock_guard lock(s_.m);
+    ++s_.asks;
+    return s_.up ? s_.answer : IppAnswer{};
+  }
+  bool StartJob(const IppJobTicket& ticket) override {
+    std::lock_guard lock(s_.m);
+    if (!s_.up) return false;
+    s_.tickets.push_back(ticket);
+    s_.open.clear();
+    return true;
+  }
+  bool Send(std::string_view bytes) override {
+    std::lock_guard lock(s_.m);
+    if (!s_.up) return false;
+    if (s_.failSendAfter >= 0 && s_.open.size() + bytes.size() > size_t(s_.failSendAfter)) {
+      // The printer went away: it kept only what came before.
+      s_.failSendAfter = -1;
+      s_.up = false;
+      s_.jobs.push_back(s_.open + "<lost>");
+      return false;
+    }
+    s_.open.append(bytes);
+    return true;
+  }
+  bool FinishJob() override {
+    std::lock_guard lock(s_.m);
+    if (!s_.up) return false;
+    s_.jobs.push_back(s_.open);
+    return true;
+  }
+  void DropJob() override {}
+  void Cancel() override {}
+
+ private:
+  FakeSystem& s_;
+};
+
+}  // namespace quillet::test
