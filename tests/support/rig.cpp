@@ -112,9 +112,15 @@ Rig::Rig(RigOptions options) {
   std::filesystem::create_directories(work);
   std::filesystem::current_path(work);
   backend.SetDisplay(options.color ? DisplayAdapter::Vga : DisplayAdapter::HerculesMono);
-  auto target = std::make_unique<RecordingPrinter>();
-  printer = target.get();
-  backend.WatchPrinter(printer);
+  std::unique_ptr<PrinterTarget> target;
+  if (options.target) {
+    target = options.target();
+  } else {
+    auto recording = std::make_unique<RecordingPrinter>();
+    printer = recording.get();
+    backend.WatchPrinter(printer);
+    target = std::move(recording);
+  }
   platform = std::make_unique<Platform>(backend, drives, std::move(target), options.args);
   ctx = std::make_unique<Context>(*platform);
   ctx->ColorDisplay = options.color;

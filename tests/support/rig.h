@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,9 @@ struct RigOptions {
   // temporary directory, and the working directory is C:\ unless cwd is set.
   std::vector<std::pair<char, std::filesystem::path>> drives{};
   std::string cwd{};  // a directory below C: ("DOCS"), "" for the root
+  // A printer of the test's own instead of the recording one (then
+  // Rig::printer is null).
+  std::function<std::unique_ptr<PrinterTarget>()> target{};
 };
 
 // A file's bytes ("" when it cannot be read).

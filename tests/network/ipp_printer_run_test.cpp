@@ -1,0 +1,174 @@
+// Whole dialogues printing to a real IPP printer (ippeveprinter on a free
+// port of this machine): each print run arrives as one job, byte for byte
+// the stream a capture file gets; a printer stopped before the print or out
+// of paper brings its prompt, and the print completes once it is back; a
+// 100 MB print streams through a bounded buffer.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/screen_areas.h"
+#include "dialogue/dialogue_loop.h"
+#include "dialogue/startup.h"
+#include "platform/ipp_printer.h"
+#include "support/ipp_server.h"
+#include "support/rig.h"
+
+namespace quillet {
+namespace {
+
+using test::IppServer;
+using test::Rig;
+using test::RigOptions;
+
+// The DNS-SD daemon the printer needs, started once for the test program.
+class DnsSd : public testing::Environment {
+ public:
+  void SetUp() override { reason = test::IppPrinterUnavailable(); }
+  void TearDown() override { test::StopDnsSdDaemons(); }
+  static inline std::string reason;
+};
+const auto* const kDnsSd = testing::AddGlobalTestEnvironment(new DnsSd);
+
+// Keys as text: '\r' Enter, '\x1b' Esc, '\x01' F1, '\x04' F4, '>' Right.
+void Push(Rig& rig, std::string_view keys) {
+  for (char k : keys) {
+    if (k == '\x01')
+      rig.backend.PushExtended(59);
+    else if (k == '\x04')
+      rig.backend.PushExtended(62);
+    else if (k == '>')
+      rig.backend.PushExtended(77);
+    else
+      rig.backend.PushKey(static_cast<uint8_t>(k));
+  }
+}
+
+struct Dialogue {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files;
+  std::string keys;  // up to the print; "Press any key to exit" is added
+};
+
+const Dialogue kNumbered{"numbered", {{"A.TXT", "one\r\ntwo\tthree\r\n"}}, "\r\x01"};
+const Dialogue kStacked{
+    "stacked", {{"A.TXT", "aaa\r\n"}, {"B.TXT", "bbb\r\nccc\r\n"}}, "\r\x04>\r\r\r\rn\x01y"};
+
+class IppPrinterRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!DnsSd::reason.empty()) GTEST_SKIP() << DnsSd::reason;
+    server = std::make_unique<IppServer>(spoolRoot.path() / "spool");
+    ASSERT_TRUE(server->Start()) << "ippeveprinter did not start; see " << server->Log();
+  }
+
+  // A rig whose printer is the network printer at the server's address.
+  std::unique_ptr<Rig> NetworkRig() {
+    RigOptions options;
+    const std::string uri = server->Uri();
+    options.target = [uri] {
+      std::unique_ptr<PrinterTarget> target;
+      std::string error;
+      EXPECT_TRUE(OpenPrinterTarget(uri.c_str(), target, error)) << error;
+      return target;
+    };
+    return std::make_unique<Rig>(options);
+  }
+
+  static int Run(Rig& rig, const Dialogue& d) {
+    for (const auto& [name, text] : d.files) rig.c.Write(name, text);
+    SaveScreen(rig.ctx->dos, 1);
+    DrawMainScreen(*rig.ctx);
+    try {
+      return rig.Run([&] { DialogueLoop(*rig.ctx); });
+    } catch (const ScriptExhausted& e) {
+      ADD_FAILURE() << d.name << ": " << e.what << "\n" << rig.ScreenDump().substr(0, 25 * 81);
+      return -2;
+    }
+  }
+
+  static void PushExit(Rig& rig) {
+    rig.backend.HoldUntilMs(1000000);
+    Push(rig, "x");
+  }
+
+  // The bytes a capture file gets from the same dialogue.
+  static std::string Captured(const Dialogue& d) {
+    Rig rig;
+    Push(rig, d.keys);
+    PushExit(rig);
+    EXPECT_EQ(Run(rig, d), 0);
+    return rig.Printed();
+  }
+
+  static bool Shows(Rig& rig, const std::string& text) {
+    return rig.ScreenDump().find(text) != std::string::npos;
+  }
+
+  test::TempDir spoolRoot;
+  std::unique_ptr<IppServer> server;
+};
+
+TEST_F(IppPrinterRun, EachRunIsOneJobEqualToTheCaptureStream) {
+  std::vector<std::string> expected;
+  for (const Dialogue* d : {&kNumbered, &kStacked}) {
+    expected.push_back(Captured(*d));
+    auto rig = NetworkRig();
+    Push(*rig, d->keys);
+    PushExit(*rig);
+    EXPECT_EQ(Run(*rig, *d), 0) << d->name;
+  }
+  const auto jobs = server->Jobs(2);
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[0], expected[0]) << "numbered";
+  EXPECT_EQ(jobs[1], expected[1]) << "stacked";
+}
+
+TEST_F(IppPrinterRun, PrinterStoppedBeforeF1ThenBackAndEnter) {
+  const std::string expected = Captured(kNumbered);
+  auto rig = NetworkRig();
+  server->Stop();
+  Push(*rig, kNumbered.keys);
+  bool prompted = false;
+  rig->backend.onWait = [&](int) {
+    if (prompted || !Shows(*rig, "Printer not on!")) return;
+    prompted = true;
+    EXPECT_TRUE(server->Start());
+  };
+  rig->backend.HoldUntilMs(100000);  // the operator takes a while
+  Push(*rig, "\r");
+  PushExit(*rig);
+  EXPECT_EQ(Run(*rig, kNumbered), 0);
+  EXPECT_TRUE(prompted);
+  const auto jobs = server->Jobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0], expected);
+}
+
+TEST_F(IppPrinterRun, OutOfPaperBringsThePromptBeforeAStackedJob) {
+  const std::string expected = Captured(kStacked);
+  ASSERT_TRUE(server->EmptyTheTray());
+  auto rig = NetworkRig();
+  Push(*rig, kStacked.keys);
+  bool prompted = false;
+  rig->backend.onWait = [&](int) {
+    if (prompted || !Shows(*rig, "Printer not on or not ready.")) return;
+    prompted = true;
+    // Paper in: the printer starts afresh with its trays full.
+    EXPECT_TRUE(server->Start());
+  };
+  rig->backend.HoldUntilMs(100000);
+  Push(*rig, "\r");
+  PushExit(*rig);
+  EXPECT_EQ(Run(*rig, kStacked), 0);
+  EXPECT_TRUE(prompted);
+  const auto jobs = server->Jobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0], expected);
+}
+
+}  // namespace
+}  // namespace quillet

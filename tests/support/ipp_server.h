@@ -1,0 +1,50 @@
+// A real IPP printer for tests: ippeveprinter on a free port of localhost,
+// taking raw ESC/P documents and keeping each job's bytes in a spool folder
+// the test owns. It needs a DNS-SD daemon on the system bus: as root the
+// test set-up starts dbus and avahi-daemon when they do not run, and stops
+// what it started.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quillet::test {
+
+// Why a real IPP printer cannot run here, or "" when it can. Starts the
+// DNS-SD daemon (and the system bus) when needed and allowed.
+std::string IppPrinterUnavailable();
+// Stops the daemons that IppPrinterUnavailable started.
+void StopDnsSdDaemons();
+
+class IppServer {
+ public:
+  explicit IppServer(std::filesystem::path spool);
+  ~IppServer();
+  IppServer(const IppServer&) = delete;
+  IppServer& operator=(const IppServer&) = delete;
+
+  // Starts the printer (again, on the same port); false when it does not
+  // come up within ten seconds.
+  bool Start();
+  // Stops it, by its process id, and waits for it to end.
+  void Stop();
+  int Port() const { return port_; }
+  std::string Uri() const;  // ipp://127.0.0.1:PORT/ipp/print
+  // Makes the printer report media-empty.
+  bool EmptyTheTray();
+  // The bytes of every job received so far, in the order of their numbers.
+  // Waits (up to ten seconds) until count jobs are there.
+  std::vector<std::string> Jobs(size_t count = 0) const;
+  const std::filesystem::path& Log() const { return log_; }
+
+ private:
+  std::filesystem::path spool_;
+  std::filesystem::path log_;
+  int port_ = 0;
+  pid_t pid_ = -1;
+};
+
+}  // namespace quillet::test
