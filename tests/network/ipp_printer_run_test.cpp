@@ -5,6 +5,8 @@
 // 100 MB print streams through a bounded buffer.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -168,6 +170,49 @@ TEST_F(IppPrinterRun, OutOfPaperBringsThePromptBeforeAStackedJob) {
   const auto jobs = server->Jobs(1);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0], expected);
+}
+
+// The process's peak resident memory, in bytes.
+int64_t PeakMemory() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+  return -1;
+}
+
+TEST_F(IppPrinterRun, AHundredMegabytePrintStreams) {
+  constexpr int64_t kLines = 1250000;  // 80 bytes each: 100 MB
+  {
+    std::ofstream out(spoolRoot.path() / "BIG.TXT", std::ios::binary);
+    std::string line(78, 'x');
+    line += "\r\n";
+    for (int64_t i = 0; i < kLines; ++i) out << line;
+  }
+  auto rig = NetworkRig();
+  std::filesystem::rename(spoolRoot.path() / "BIG.TXT", rig->c.path() / "BIG.TXT");
+  auto* target = dynamic_cast<IppPrinterTarget*>(rig->platform->printer.Target());
+  ASSERT_NE(target, nullptr);
+  const int64_t before = PeakMemory();
+  Push(*rig, "\r\x01");
+  PushExit(*rig);
+  const Dialogue big{"big", {}, ""};
+  EXPECT_EQ(Run(*rig, big), 0);
+  const int64_t grown = PeakMemory() - before;
+  const size_t waited = target->PeakWaiting();
+  rig.reset();
+  // The job is streamed: at most a few blocks wait for the printer, and the
+  // program's memory stays small.
+  EXPECT_LE(waited, 2u * IppPrinterTarget::kHighWater);
+  EXPECT_LT(grown, 20 * 1024 * 1024);
+  std::error_code ec;
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(spoolRoot.path() / "spool", ec))
+    if (e.path().extension() != ".prn") files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_GE(std::filesystem::file_size(files[0]), uint64_t(kLines) * 80);
+  std::printf("peak memory grew by %lld kB while 100 MB printed; at most %zu bytes waited\n",
+              static_cast<long long>(grown / 1024), waited);
 }
 
 }  // namespace

@@ -49,8 +49,13 @@ pid_t PidFrom(const char* file) {
   return static_cast<pid_t>(pid);
 }
 
+// Running: a daemon that ended stays a zombie where nothing reaps it.
 bool Alive(pid_t pid) {
-  return pid > 0 && kill(pid, 0) == 0;
+  if (pid <= 0 || kill(pid, 0) != 0) return false;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size() || text[close + 2] != 'Z';
 }
 
 void Sleep(int ms) {
