@@ -585,6 +585,11 @@ PrinterChannel::~PrinterChannel() {
 }
 
 IoCodes PrinterChannel::Write(std::string_view bytes) {
+  textSinceSetUp_ = true;
+  return Put(bytes);
+}
+
+IoCodes PrinterChannel::Put(std::string_view bytes) {
   if (!target_) return IoCodes::FileNotOpen;
   buffer_.append(bytes);
   bool interactive = target_->Interactive();
@@ -664,8 +669,11 @@ void FinishPrinter(Platform& p, std::string_view notice) {
 
 IoCodes PrinterChannel::WriteSetUp(std::string_view bytes, bool fresh) {
   if (!target_) return IoCodes::FileNotOpen;
-  target_->NoteSetUp(bytes, fresh);
-  return Write(bytes);
+  // A reset starts the set-up anew only after text: the style that follows
+  // a reset may be a reset itself.
+  target_->NoteSetUp(bytes, fresh && textSinceSetUp_);
+  textSinceSetUp_ = false;
+  return Put(bytes);
 }
 
 IoCodes PrinterChannel::EndJob() {

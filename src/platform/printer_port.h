@@ -108,7 +108,9 @@ class PrinterChannel {
   std::string buffer_;
   IoCodes pendingError_ = IoCodes::Ok;  // a failed flush, reported by the next write
   IoCodes failing_ = IoCodes::Ok;       // the code of the last hand-on
-  bool lineOpen_ = false;  // an interactive line has begun since the last line end or flush
+  bool lineOpen_ = false;       // an interactive line has begun since the last line end or flush
+  bool textSinceSetUp_ = true;  // bytes other than set-up went out since the last set-up
+  IoCodes Put(std::string_view bytes);
 };
 
 // The services the rest of the program calls.

@@ -35,20 +35,6 @@ class DnsSd : public testing::Environment {
 };
 const auto* const kDnsSd = testing::AddGlobalTestEnvironment(new DnsSd);
 
-// Keys as text: '\r' Enter, '\x1b' Esc, '\x01' F1, '\x04' F4, '>' Right.
-void Push(Rig& rig, std::string_view keys) {
-  for (char k : keys) {
-    if (k == '\x01')
-      rig.backend.PushExtended(59);
-    else if (k == '\x04')
-      rig.backend.PushExtended(62);
-    else if (k == '>')
-      rig.backend.PushExtended(77);
-    else
-      rig.backend.PushKey(static_cast<uint8_t>(k));
-  }
-}
-
 struct Dialogue {
   const char* name;
   std::vector<std::pair<std::string, std::string>> files;
@@ -94,13 +80,13 @@ class IppPrinterRun : public testing::Test {
 
   static void PushExit(Rig& rig) {
     rig.backend.HoldUntilMs(1000000);
-    Push(rig, "x");
+    rig.Keys("x");
   }
 
   // The bytes a capture file gets from the same dialogue.
   static std::string Captured(const Dialogue& d) {
     Rig rig;
-    Push(rig, d.keys);
+    rig.Keys(d.keys);
     PushExit(rig);
     EXPECT_EQ(Run(rig, d), 0);
     return rig.Printed();
@@ -119,7 +105,7 @@ TEST_F(IppPrinterRun, EachRunIsOneJobEqualToTheCaptureStream) {
   for (const Dialogue* d : {&kNumbered, &kStacked}) {
     expected.push_back(Captured(*d));
     auto rig = NetworkRig();
-    Push(*rig, d->keys);
+    rig->Keys(d->keys);
     PushExit(*rig);
     EXPECT_EQ(Run(*rig, *d), 0) << d->name;
   }
@@ -133,7 +119,7 @@ TEST_F(IppPrinterRun, PrinterStoppedBeforeF1ThenBackAndEnter) {
   const std::string expected = Captured(kNumbered);
   auto rig = NetworkRig();
   server->Stop();
-  Push(*rig, kNumbered.keys);
+  rig->Keys(kNumbered.keys);
   bool prompted = false;
   rig->backend.onWait = [&](int) {
     if (prompted || !Shows(*rig, "Printer not on!")) return;
@@ -141,7 +127,7 @@ TEST_F(IppPrinterRun, PrinterStoppedBeforeF1ThenBackAndEnter) {
     EXPECT_TRUE(server->Start());
   };
   rig->backend.HoldUntilMs(100000);  // the operator takes a while
-  Push(*rig, "\r");
+  rig->Keys("\r");
   PushExit(*rig);
   EXPECT_EQ(Run(*rig, kNumbered), 0);
   EXPECT_TRUE(prompted);
@@ -154,7 +140,7 @@ TEST_F(IppPrinterRun, OutOfPaperBringsThePromptBeforeAStackedJob) {
   const std::string expected = Captured(kStacked);
   ASSERT_TRUE(server->EmptyTheTray());
   auto rig = NetworkRig();
-  Push(*rig, kStacked.keys);
+  rig->Keys(kStacked.keys);
   bool prompted = false;
   rig->backend.onWait = [&](int) {
     if (prompted || !Shows(*rig, "Printer not on or not ready.")) return;
@@ -163,7 +149,7 @@ TEST_F(IppPrinterRun, OutOfPaperBringsThePromptBeforeAStackedJob) {
     EXPECT_TRUE(server->Start());
   };
   rig->backend.HoldUntilMs(100000);
-  Push(*rig, "\r");
+  rig->Keys("\r");
   PushExit(*rig);
   EXPECT_EQ(Run(*rig, kStacked), 0);
   EXPECT_TRUE(prompted);
@@ -194,7 +180,7 @@ TEST_F(IppPrinterRun, AHundredMegabytePrintStreams) {
   auto* target = dynamic_cast<IppPrinterTarget*>(rig->platform->printer.Target());
   ASSERT_NE(target, nullptr);
   const int64_t before = PeakMemory();
-  Push(*rig, "\r\x01");
+  rig->Keys("\r{F1}");
   PushExit(*rig);
   const Dialogue big{"big", {}, ""};
   EXPECT_EQ(Run(*rig, big), 0);
