@@ -210,6 +210,10 @@ void IppPrinterTarget::SendLoop() {
     if (job_ == Job::Open && !queue_.empty()) {
       inFlight_.swap(queue_);
       queue_.clear();
+      const size_t prefix = prefixInQueue_;
+      prefixInQueue_ = 0;
+      // The stream offset of the first byte after the prefix.
+      const uint64_t start = streamed_ - (inFlight_.size() - prefix);
       sending_ = true;
       size_t done = 0;
       bool ok = true;
@@ -222,12 +226,15 @@ void IppPrinterTarget::SendLoop() {
         if (!ok) break;
         lastSent_.assign(block);
         done += n;
+        const uint64_t taken = start + (done > prefix ? done - prefix : 0);
+        while (setUps_.size() >= 2 && setUps_[1].first < taken) setUps_.pop_front();
       }
       sending_ = false;
       if (!ok) {
         // What the printer did not take goes into the next job, after the
-        // set-up the lost one had.
-        kept_ = inFlight_.substr(done) + queue_;
+        // set-up in effect where it stopped.
+        resumeSetUp_ = SetUpBefore(start + (done > prefix ? done - prefix : 0));
+        kept_ = inFlight_.substr(std::max(done, prefix)) + queue_;
         queue_.clear();
         job_ = Job::Lost;
         lostMidJob_ = true;
@@ -316,7 +323,8 @@ IoCodes IppPrinterTarget::OpenJob(std::unique_lock<std::mutex>& lock, std::strin
   lastSent_.clear();
   // A job that takes up a lost one starts with the printer set-up the lost
   // job had sent, then the bytes it did not take.
-  queue_ = resuming ? setUp_ : std::string();
+  queue_ = resuming ? resumeSetUp_ : std::string();
+  prefixInQueue_ = queue_.size();
   queue_ += kept_;
   queue_.append(bytes);
   kept_.clear();
@@ -327,6 +335,7 @@ IoCodes IppPrinterTarget::OpenJob(std::unique_lock<std::mutex>& lock, std::strin
 
 IoCodes IppPrinterTarget::Write(std::string_view bytes) {
   std::unique_lock lock(m_);
+  streamed_ += bytes.size();
   if (job_ == Job::None && name_.empty()) {
     // Before a file prints (the printer mode menu's set-up) no job is
     // opened: the bytes wait for the job that the first file names.
@@ -352,10 +361,18 @@ void IppPrinterTarget::NameJob(std::string_view name) {
   if (name_.empty()) name_.assign(name);
 }
 
-void IppPrinterTarget::NoteSetUp(std::string_view bytes, bool fresh) {
+void IppPrinterTarget::NoteSetUp(std::string_view bytes, bool fresh, size_t pending) {
   std::lock_guard lock(m_);
   if (fresh) setUp_.clear();
   setUp_.append(bytes);
+  setUps_.emplace_back(streamed_ + pending, setUp_);
+}
+
+std::string IppPrinterTarget::SetUpBefore(uint64_t offset) const {
+  std::string found;
+  for (const auto& [at, setUp] : setUps_)
+    if (at < offset) found = setUp;
+  return found;
 }
 
 IoCodes IppPrinterTarget::FinishLocked(std::unique_lock<std::mutex>& lock) {
@@ -372,6 +389,7 @@ IoCodes IppPrinterTarget::FinishLocked(std::unique_lock<std::mutex>& lock) {
     return IoCodes::Ok;
   }
   // The end of the document did not arrive: its last block goes again.
+  resumeSetUp_ = setUp_;
   kept_ = lastSent_ + kept_;
   lastSent_.clear();
   job_ = Job::Lost;
@@ -396,6 +414,7 @@ IoCodes IppPrinterTarget::EndJob() {
     // The next print run names a job of its own.
     name_.clear();
     setUp_.clear();
+    setUps_.clear();
     if (job_ == Job::Lost) job_ = Job::None;
   }
   return code;

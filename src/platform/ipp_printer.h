@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -105,7 +106,7 @@ class IppPrinterTarget : public PrinterTarget {
   bool Interactive() const override { return true; }
   void SetClock(int64_t nowMs) override;
   void NameJob(std::string_view name) override;
-  void NoteSetUp(std::string_view bytes, bool fresh) override;
+  void NoteSetUp(std::string_view bytes, bool fresh, size_t pending) override;
   IoCodes EndJob() override;
   bool Resumable() const override { return true; }
   // The program's end: the job is closed (what no job took yet gets one
@@ -125,6 +126,7 @@ class IppPrinterTarget : public PrinterTarget {
   IoCodes OpenJob(std::unique_lock<std::mutex>& lock, std::string_view bytes);
   bool ReachableSinceLoss() const;
   void Keep(std::string_view bytes);
+  std::string SetUpBefore(uint64_t offset) const;
   IoCodes FinishLocked(std::unique_lock<std::mutex>& lock);
 
   std::unique_ptr<IppLink> link_;
@@ -148,14 +150,20 @@ class IppPrinterTarget : public PrinterTarget {
 
   // The job.
   Job job_ = Job::None;
-  std::string name_;         // of this print run's job; empty until a file prints
-  std::string setUp_;        // the printer set-up the open job has sent
-  std::string kept_;         // bytes no job has accepted yet
-  std::string queue_;        // bytes waiting for the sender
-  std::string inFlight_;     // bytes the sender is handing on
-  std::string lastSent_;     // the last block handed on, until the job is finished
-  uint64_t lostAt_ = 0;      // asksStarted_ when the job was lost: later asks tell
-  bool lostMidJob_ = false;  // a job was lost after bytes went out
+  std::string name_;   // of this print run's job; empty until a file prints
+  std::string setUp_;  // the printer set-up sent so far in this run
+  // Each change of the set-up with the stream offset where its bytes begin,
+  // back to the one in effect where the printer's taking stopped.
+  std::deque<std::pair<uint64_t, std::string>> setUps_;
+  std::string resumeSetUp_;   // what a job that takes up a lost one starts with
+  uint64_t streamed_ = 0;     // bytes written so far
+  size_t prefixInQueue_ = 0;  // set-up bytes at the head of queue_, not of the stream
+  std::string kept_;          // bytes no job has accepted yet
+  std::string queue_;         // bytes waiting for the sender
+  std::string inFlight_;      // bytes the sender is handing on
+  std::string lastSent_;      // the last block handed on, until the job is finished
+  uint64_t lostAt_ = 0;       // asksStarted_ when the job was lost: later asks tell
+  bool lostMidJob_ = false;   // a job was lost after bytes went out
   bool startWanted_ = false;
   bool startDone_ = false;
   bool startOk_ = false;

@@ -671,7 +671,7 @@ IoCodes PrinterChannel::WriteSetUp(std::string_view bytes, bool fresh) {
   if (!target_) return IoCodes::FileNotOpen;
   // A reset starts the set-up anew only after text: the style that follows
   // a reset may be a reset itself.
-  target_->NoteSetUp(bytes, fresh && textSinceSetUp_);
+  target_->NoteSetUp(bytes, fresh && textSinceSetUp_, buffer_.size());
   textSinceSetUp_ = false;
   return Put(bytes);
 }

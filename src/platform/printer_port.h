@@ -58,11 +58,12 @@ class PrinterTarget {
   // For a printer on the network (the rest take none of these): the
   // program's clock before each state query; the name of the print run's
   // job; bytes that set the printer up (fresh: a reset, which starts the
-  // set-up anew); the end of the print run; and whether a print whose
+  // set-up anew; pending: bytes before them still in the channel's buffer);
+  // the end of the print run; and whether a print whose
   // printer went off can go on where it failed once the printer is back.
   virtual void SetClock(int64_t /*nowMs*/) {}
   virtual void NameJob(std::string_view /*name*/) {}
-  virtual void NoteSetUp(std::string_view /*bytes*/, bool /*fresh*/) {}
+  virtual void NoteSetUp(std::string_view /*bytes*/, bool /*fresh*/, size_t /*pending*/) {}
   virtual IoCodes EndJob() { return IoCodes::Ok; }
   virtual bool Resumable() const { return false; }
 };

@@ -212,9 +212,10 @@ void PrintFile(Context& ctx, Path path) {
   const IoCodes written = PrinterWrite(p, out);
   // A capture file's last block goes now: a write that failed (a full disk,
   // the file removed) leaves the printer off-line, and the file does not
-  // count as sent.
+  // count as sent. A network printer keeps what it did not take for the
+  // job that takes the lost one up.
   if ((written != IoCodes::Ok || PrinterHandOn(p) != IoCodes::Ok) &&
-      PrinterState(p) == PrinterStates::Off)
+      PrinterState(p) == PrinterStates::Off && !AwaitNetworkPrinter(ctx))
     PrinterOffExit(ctx, PrintKind::SingleColumn);
   ProgressFinish(ctx);
 }

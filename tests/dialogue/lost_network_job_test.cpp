@@ -84,8 +84,14 @@ TEST_P(LostNetworkJob, GoesOnFromWhereThePrinterStopped) {
   ASSERT_EQ(system.jobs.size(), 2u);
   const std::string lost = system.jobs[0].substr(0, system.jobs[0].size() - 6);  // "<lost>"
   const std::string& next = system.jobs[1];
-  ASSERT_EQ(next.substr(0, c.setUp.size()), c.setUp);
-  EXPECT_EQ(lost + next.substr(c.setUp.size()), captured);
+  // The new job goes on from where the printer stopped taking bytes, after
+  // the set-up in effect there (none when the set-up itself was not taken).
+  const std::string rest = captured.substr(lost.size());
+  ASSERT_GE(next.size(), rest.size());
+  EXPECT_EQ(next.substr(next.size() - rest.size()), rest);
+  const size_t setUpEnd = captured.find(c.setUp) + c.setUp.size();
+  EXPECT_EQ(next.substr(0, next.size() - rest.size()),
+            lost.size() >= setUpEnd ? c.setUp : std::string());
   EXPECT_EQ(system.tickets[1].name, "Quillet! A.TXT");
 }
 

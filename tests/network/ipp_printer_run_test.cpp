@@ -41,9 +41,9 @@ struct Dialogue {
   std::string keys;  // up to the print; "Press any key to exit" is added
 };
 
-const Dialogue kNumbered{"numbered", {{"A.TXT", "one\r\ntwo\tthree\r\n"}}, "\r\x01"};
+const Dialogue kNumbered{"numbered", {{"A.TXT", "one\r\ntwo\tthree\r\n"}}, "\r{F1}"};
 const Dialogue kStacked{
-    "stacked", {{"A.TXT", "aaa\r\n"}, {"B.TXT", "bbb\r\nccc\r\n"}}, "\r\x04>\r\r\r\rn\x01y"};
+    "stacked", {{"A.TXT", "aaa\r\n"}, {"B.TXT", "bbb\r\nccc\r\n"}}, "\r{F4}{Right}\r\r\r\rn{F1}y"};
 
 class IppPrinterRun : public testing::Test {
  protected:

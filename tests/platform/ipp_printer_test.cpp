@@ -191,7 +191,7 @@ TEST_F(NetworkPrinterTarget, AJobThatCannotOpenKeepsItsBytesUntilThePrinterIsBac
   SetUp(false);
   EXPECT_EQ(StateAt(0), PrinterStates::Off);
   target->NameJob("Quillet! A.TXT");
-  target->NoteSetUp("\x1b@", true);
+  target->NoteSetUp("\x1b@", true, 0);
   EXPECT_NE(target->Write("\x1b@line 1\r\n"), IoCodes::Ok);
   EXPECT_NE(target->Write("line 2\r\n"), IoCodes::Ok);
   EXPECT_EQ(StateAt(100), PrinterStates::Off);
@@ -206,9 +206,9 @@ TEST_F(NetworkPrinterTarget, AJobThatCannotOpenKeepsItsBytesUntilThePrinterIsBac
 
 TEST_F(NetworkPrinterTarget, ALostJobIsTakenUpWithItsSetUpFromWhatWasNotTaken) {
   target->NameJob("Quillet! A.TXT");
-  target->NoteSetUp("\x1b@", true);
+  target->NoteSetUp("\x1b@", true, 0);
   ASSERT_EQ(target->Write("\x1b@"), IoCodes::Ok);
-  target->NoteSetUp("\x1bM", false);
+  target->NoteSetUp("\x1bM", false, 0);
   ASSERT_EQ(target->Write("\x1bM"), IoCodes::Ok);
   // The set-up reaches the printer before the lines start.
   for (int i = 0; i < 1000 && Taken() < 4; ++i)
