@@ -420,6 +420,11 @@ IoCodes IppPrinterTarget::EndJob() {
   return code;
 }
 
+size_t IppPrinterTarget::Waiting() {
+  std::lock_guard lock(m_);
+  return queue_.size() + inFlight_.size();
+}
+
 size_t IppPrinterTarget::PeakWaiting() const {
   std::lock_guard lock(m_);
   return peakWaiting_;

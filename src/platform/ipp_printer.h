@@ -109,6 +109,8 @@ class IppPrinterTarget : public PrinterTarget {
   void NoteSetUp(std::string_view bytes, bool fresh, size_t pending) override;
   IoCodes EndJob() override;
   bool Resumable() const override { return true; }
+  // Bytes waiting for the printer: past a block the print paths wait.
+  size_t Waiting() override;
   // The program's end: the job is closed (what no job took yet gets one
   // more try), waiting at most kEndWaitMs for the printer.
   void Finish(std::string_view notice) override;

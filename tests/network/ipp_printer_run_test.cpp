@@ -57,10 +57,11 @@ class IppPrinterRun : public testing::Test {
   std::unique_ptr<Rig> NetworkRig() {
     RigOptions options;
     const std::string uri = server->Uri();
-    options.target = [uri] {
+    options.target = [this, uri] {
       std::unique_ptr<PrinterTarget> target;
       std::string error;
       EXPECT_TRUE(OpenPrinterTarget(uri.c_str(), target, error)) << error;
+      network = dynamic_cast<IppPrinterTarget*>(target.get());
       return target;
     };
     return std::make_unique<Rig>(options);
@@ -98,6 +99,7 @@ class IppPrinterRun : public testing::Test {
 
   test::TempDir spoolRoot;
   std::unique_ptr<IppServer> server;
+  IppPrinterTarget* network = nullptr;  // the last rig's printer
 };
 
 TEST_F(IppPrinterRun, EachRunIsOneJobEqualToTheCaptureStream) {
@@ -177,7 +179,7 @@ TEST_F(IppPrinterRun, AHundredMegabytePrintStreams) {
   }
   auto rig = NetworkRig();
   std::filesystem::rename(spoolRoot.path() / "BIG.TXT", rig->c.path() / "BIG.TXT");
-  auto* target = dynamic_cast<IppPrinterTarget*>(rig->platform->printer.Target());
+  IppPrinterTarget* target = network;
   ASSERT_NE(target, nullptr);
   const int64_t before = PeakMemory();
   rig->Keys("\r{F1}");
