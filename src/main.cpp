@@ -14,6 +14,8 @@
 #include "dialogue/startup.h"
 #include "platform/platform.h"
 #include "platform/terminal/terminal_backend.h"
+#include "preview/glyph_font.h"
+#include "preview/virtual_printer.h"
 
 int main(int argc, char** argv) {
   using namespace quillet;
@@ -53,7 +55,8 @@ int main(int argc, char** argv) {
   }
 
   std::unique_ptr<PrinterTarget> printer;
-  if (!OpenPrinterTarget(std::getenv("QUILLET_PRINTER"), printer, error)) {
+  if (!OpenPrinterTarget(std::getenv("QUILLET_PRINTER"), printer, error,
+                         preview::OpenVirtualPrinter)) {
     std::fprintf(stderr, "quillet: %s\n", error.c_str());
     return 1;
   }
@@ -84,5 +87,6 @@ int main(int argc, char** argv) {
   FinishPrinter(platform,
                 "quillet: waiting for the printer command to finish (Ctrl-C leaves it running)\n");
   RemoveTerminalSafetyNet();
+  preview::ReleaseFontCaches();  // the virtual printer has finished with them
   return code;
 }

@@ -96,6 +96,7 @@ void ReadSwitches(Context& ctx) {
     if (Is(a, 'M') || Is(b, 'M')) ctx.ColorDisplay = false;
   }
   if (ctx.ColorDisplay) ctx.ColorDisplay = IsColourAdapter(DetectDisplay(ctx.dos));
+  SetPrinterFamily(ctx.dos, ctx.ToshibaMode ? PrinterFamily::Toshiba : PrinterFamily::Epson);
 }
 
 void DrawMainScreen(Context& ctx) {

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <ctime>
 
@@ -460,6 +461,14 @@ bool OpenNetworkPrinter(const std::string& value, std::unique_ptr<PrinterTarget>
   return true;
 }
 
+// A name ending in ".pdf", in any case.
+bool NamesPdf(const std::string& value) {
+  if (value.size() < 4) return false;
+  std::string end = value.substr(value.size() - 4);
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == ".pdf";
+}
+
 bool Exists(const char* path) {
   struct stat st;
   return stat(path, &st) == 0;
@@ -540,8 +549,8 @@ bool ParsePrinterSetting(const char* setting, PrinterSetting& out, std::string& 
   return true;
 }
 
-bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out,
-                       std::string& error) {
+bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out, std::string& error,
+                       VirtualPrinterOpener openVirtual) {
   PrinterSetting parsed;
   if (!ParsePrinterSetting(setting, parsed, error)) return false;
   if (parsed.kind == PrinterSetting::Kind::Default) {
@@ -567,6 +576,14 @@ bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out,
   struct stat st;
   bool device = stat(value.c_str(), &st) == 0 ? S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)
                                               : value.rfind("/dev/", 0) == 0;
+  if (!device && NamesPdf(value)) {
+    if (openVirtual == nullptr) {
+      error = "QUILLET_PRINTER: " + QuotedSetting(value) +
+              " names a PDF, and this program has no virtual printer";
+      return false;
+    }
+    return openVirtual(value, out, error);
+  }
   // A device that is not there yet (a printer not plugged in) is still a
   // device, off-line, and never a file made in /dev. A FIFO is written as a
   // device is: its reader is the printer.
@@ -708,6 +725,10 @@ bool PrinterBacklogged(Platform& p) {
 
 IoCodes PrinterHandOn(Platform& p) {
   return State(p).printer.HandOn();
+}
+
+void SetPrinterFamily(Platform& p, PrinterFamily family) {
+  if (PrinterTarget* target = State(p).printer.Target()) target->SetFamily(family);
 }
 
 bool PrinterReady(Platform& p) {

@@ -32,6 +32,9 @@ PrinterStates DecodePrinterStatus(uint8_t status);
 // LPGETSTATUS ioctl reports it (the polarities of its lines undone).
 uint8_t BiosStatusFromPort(int lpStatus);
 
+// The printer the program speaks to (the T switch picks Toshiba).
+enum class PrinterFamily { Epson, Toshiba };
+
 // Where printer bytes go.
 class PrinterTarget {
  public:
@@ -66,6 +69,9 @@ class PrinterTarget {
   virtual void NoteSetUp(std::string_view /*bytes*/, bool /*fresh*/, size_t /*pending*/) {}
   virtual IoCodes EndJob() { return IoCodes::Ok; }
   virtual bool Resumable() const { return false; }
+  // Told at start-up, before any byte: a virtual printer reads the stream
+  // as a printer of that family does.
+  virtual void SetFamily(PrinterFamily /*family*/) {}
 };
 
 // What QUILLET_PRINTER says, before anything is opened or started: unset,
@@ -78,10 +84,16 @@ struct PrinterSetting {
 // False with a message naming the bad value.
 bool ParsePrinterSetting(const char* setting, PrinterSetting& out, std::string& error);
 
+// Opens the virtual printer that a QUILLET_PRINTER value ending in ".pdf"
+// names. The platform only knows the name; the pages are drawn above it,
+// and main gives the opener. False with a message naming the bad value.
+using VirtualPrinterOpener = bool (*)(const std::string& path, std::unique_ptr<PrinterTarget>& out,
+                                      std::string& error);
+
 // Builds the target that QUILLET_PRINTER names (unset: nullptr setting).
 // False with a message naming the bad value.
-bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out,
-                       std::string& error);
+bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out, std::string& error,
+                       VirtualPrinterOpener openVirtual = nullptr);
 
 // The channel's buffer, in the platform.
 class PrinterChannel {
@@ -139,5 +151,6 @@ void FinishPrinter(Platform& p, std::string_view notice);
 void PrinterNameJob(Platform& p, std::string_view name);
 [[nodiscard]] IoCodes PrinterEndJob(Platform& p);
 [[nodiscard]] bool PrinterResumable(Platform& p);
+void SetPrinterFamily(Platform& p, PrinterFamily family);
 
 }  // namespace quillet

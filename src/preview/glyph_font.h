@@ -42,7 +42,8 @@ class GlyphFont {
 
 // Lets go of what cairo and fontconfig keep for every font once used, so
 // that a leak check at the program's end finds nothing. Only when no page
-// writer is left: the program's last step.
+// writer is left and none will be made: a program's last step, never a
+// library's.
 void ReleaseFontCaches();
 
 }  // namespace quillet::preview

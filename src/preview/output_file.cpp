@@ -1,16 +1,52 @@
-// The temporary file and its renaming.
+// The file out of sight and its putting in place.
 #include "preview/output_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace quillet::preview {
+
+namespace {
+
+std::string Folder(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// "DIR/.NAME.XXXXXX" for mkstemp.
+std::string TemporaryPattern(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  return dir + "." + base + ".XXXXXX";
+}
+
+// The signals that could end the program between giving the file a name
+// and putting it in place are held back for those two steps.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &old_);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+ private:
+  sigset_t old_;
+};
+
+}  // namespace
 
 bool OutputFile::Open(const std::string& path, std::string& error) {
   Abandon();
@@ -19,14 +55,19 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
     error = "cannot write " + path + ": it is a directory";
     return false;
   }
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string pattern = dir + "." + base + ".XXXXXX";
+  path_ = path;
+  fd_ = ::open(Folder(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd_ >= 0) return true;
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  // A file system without unnamed files: a hidden name beside the final one.
+  const std::string pattern = TemporaryPattern(path);
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  const int fd = mkstemp(name.data());
-  if (fd < 0) {
+  fd_ = mkstemp(name.data());
+  if (fd_ < 0) {
     error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
   }
@@ -34,26 +75,48 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
   // mode every other file of the program gets (0666 less the umask).
   const mode_t mask = umask(0);
   umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  fd_ = fd;
-  path_ = path;
+  fchmod(fd_, 0666 & ~mask);
   temporary_ = name.data();
   return true;
 }
 
 bool OutputFile::Commit(std::string& error) {
   if (fd_ < 0) {
-    error = "nothing to put in place";
+    error = "cannot write " + path_ + ": it was not opened";
     return false;
+  }
+  auto fail = [&](int code) {
+    error = "cannot write " + path_ + ": " + std::strerror(code);
+    Abandon();
+    return false;
+  };
+  if (fsync(fd_) != 0 && errno != EINVAL) return fail(errno);
+  SignalsHeld held;
+  if (temporary_.empty()) {
+    // Link the unnamed file under a hidden name, then rename that over the
+    // final one, which replaces an earlier file in one step.
+    char proc[64];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd_);
+    const std::string pattern = TemporaryPattern(path_);
+    for (int attempt = 0; attempt < 100 && temporary_.empty(); ++attempt) {
+      std::string name = pattern.substr(0, pattern.size() - 6);
+      unsigned seed = static_cast<unsigned>(std::time(nullptr)) ^
+                      static_cast<unsigned>(getpid() << 8) ^ static_cast<unsigned>(attempt * 7919);
+      for (int i = 0; i < 6; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        name.push_back("abcdefghijklmnopqrstuvwxyz0123456789"[(seed >> 16) % 36]);
+      }
+      if (linkat(AT_FDCWD, proc, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        temporary_ = name;
+      else if (errno != EEXIST)
+        return fail(errno);
+    }
+    if (temporary_.empty()) return fail(EEXIST);
   }
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0 || std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-    error = "cannot write " + path_ + ": " + std::strerror(errno);
-    ::unlink(temporary_.c_str());
-    temporary_.clear();
-    return false;
-  }
+  if (::close(fd) != 0) return fail(errno);
+  if (std::rename(temporary_.c_str(), path_.c_str()) != 0) return fail(errno);
   temporary_.clear();
   return true;
 }

@@ -1,6 +1,8 @@
-// A file written under a temporary name beside its final one and put in
-// place only when it is whole, so that a run that fails or is stopped
-// leaves an earlier file of that name as it was.
+// A file written out of sight and put in place only when it is whole, so
+// that a run that fails or is stopped leaves an earlier file of that name
+// as it was. Where the file system allows it the file has no name at all
+// until it is put in place (O_TMPFILE), so even a run killed outright leaves
+// nothing behind; elsewhere it is written as "DIR/.NAME.XXXXXX".
 #pragma once
 
 #include <string>
@@ -14,16 +16,16 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates the temporary file ("DIR/.NAME.XXXXXX"). False, with the
-  // reason, when the final name cannot be written (a directory, a missing
-  // or read-only folder).
+  // False, with the reason, when the final name cannot be written (a
+  // directory, a missing or read-only folder).
   bool Open(const std::string& path, std::string& error);
   int fd() const { return fd_; }
   const std::string& path() const { return path_; }
+  // The temporary name, "" while the file has none.
   const std::string& temporaryPath() const { return temporary_; }
   // Closes the file and puts it in place of the final name.
   bool Commit(std::string& error);
-  // Closes and erases the temporary file.
+  // Closes the file and erases it.
   void Abandon();
 
  private:

@@ -43,6 +43,7 @@ class PageWriter : public PageSink {
   bool Close(std::string& error);
 
   int64_t sheets() const { return sheets_; }
+  bool failing() const { return writeErrno_ != 0; }
   int64_t offSheet() const { return offSheet_; }
 
  private:

@@ -38,6 +38,8 @@ class RenderJob {
   void Abandon();
 
   bool started() const { return interpreter_.has_value(); }
+  // A write of the PDF has failed: it can no longer be completed.
+  bool failing() const { return writer_ && writer_->failing(); }
   const Summary& summary() const;
   int64_t offSheet() const { return writer_ ? writer_->offSheet() : 0; }
   const std::string& temporaryPath() const { return output_.temporaryPath(); }

@@ -34,6 +34,8 @@ TEST_P(SwitchesTest, ReadsFirstCharactersOfTwoParameters) {
   EXPECT_EQ(rig.ctx->PrinterModesEnabled, c.printerModes);
   EXPECT_EQ(rig.ctx->ColorDisplay, c.colour);
   EXPECT_EQ(rig.ctx->FileMask, "*.*");
+  // The printer is told its family (a virtual printer reads the stream so).
+  EXPECT_EQ(rig.printer->family, c.toshiba ? PrinterFamily::Toshiba : PrinterFamily::Epson);
   EXPECT_EQ(rig.Row(1, 1, static_cast<int>(c.message.size()) + 1), c.message + " ");
   // A message is followed by a one-second pause; no message, no pause.
   EXPECT_EQ(rig.backend.Clock(), c.message.empty() ? 0 : 1000);

@@ -111,12 +111,14 @@ class RecordingPrinter : public PrinterTarget {
   PrinterStates State() override;
   bool Interactive() const override { return interactive_; }
   size_t Waiting() override { return waitingFn ? waitingFn() : 0; }
+  void SetFamily(PrinterFamily f) override { family = f; }
 
-  std::string bytes;                       // everything the printer took
-  std::deque<PrinterStates> states;        // scripted PrinterState answers
-  std::deque<IoCodes> writeResults;        // scripted IoCodes, one per Write call
-  std::function<PrinterStates()> stateFn;  // when set, answers State instead
-  std::function<size_t()> waitingFn;       // bytes not taken yet (none when unset)
+  std::string bytes;                            // everything the printer took
+  PrinterFamily family = PrinterFamily::Epson;  // as the program told it
+  std::deque<PrinterStates> states;             // scripted PrinterState answers
+  std::deque<IoCodes> writeResults;             // scripted IoCodes, one per Write call
+  std::function<PrinterStates()> stateFn;       // when set, answers State instead
+  std::function<size_t()> waitingFn;            // bytes not taken yet (none when unset)
   int stateQueries = 0;
   int writeCalls = 0;
   bool interactive_ = true;

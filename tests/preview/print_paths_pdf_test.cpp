@@ -1,0 +1,237 @@
+// What each print path looks like on paper: the printer stream of the
+// program's own paths rendered to a Letter PDF and read back with poppler
+// (pdfinfo for the sheets, pdftotext -bbox for where the words stand).
+// On Letter the 8-inch print line starts a quarter inch (18 points) from
+// the sheet's left edge; a line of 1/6 inch is 12 points.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "pdf_reader.h"
+#include "preview/glyph_font.h"
+#include "preview/render_job.h"
+#include "printing/mashed.h"
+#include "printing/single_column.h"
+#include "printing/styles.h"
+#include "support/rig.h"
+
+namespace quillet::preview {
+namespace {
+
+namespace fs = std::filesystem;
+using quillet::test::Rig;
+using test::PdfPages;
+using test::PdfWord;
+using test::ReadPdf;
+
+constexpr double kLeft = 18;    // points from the sheet's edge to the margin
+constexpr double kLine = 12;    // 1/6 inch
+constexpr double kRight = 594;  // the end of the 8-inch line
+constexpr double kNear = 0.6;   // points
+
+// Lets go of the font caches when every test has run, for the leak check.
+class FontCaches : public testing::Environment {
+ public:
+  void TearDown() override { ReleaseFontCaches(); }
+};
+const auto* const kFontCaches = testing::AddGlobalTestEnvironment(new FontCaches);
+
+PdfPages Render(const std::string& bytes, const fs::path& dir,
+                PrinterFamily family = PrinterFamily::Epson) {
+  RenderOptions options;
+  options.paper = *FindPaper("letter");
+  options.family = family;
+  options.pdfPath = (dir / "out.pdf").string();
+  RenderJob job;
+  std::string error;
+  EXPECT_TRUE(job.Open(options, error)) << error;
+  job.Feed(bytes);
+  EXPECT_TRUE(job.Finish(error)) << error;
+  return ReadPdf(options.pdfPath);
+}
+
+// "W1\r\nW2\r\n..." up to n: a word a line.
+std::string Words(int from, int to) {
+  std::string out;
+  for (int i = from; i <= to; ++i) out += "W" + std::to_string(i) + "\r\n";
+  return out;
+}
+
+enum class Path { Numbered, Paged, AsIs };
+
+// The bytes a single-column path sends for a file, after the style's
+// set-up as the job runner sends it.
+std::string PrintSingle(Rig& rig, const std::string& text, Path path, char style = '0') {
+  rig.c.Write("A.TXT", text);
+  auto& job = rig.ctx->CurrentJob;
+  job.CurrentText.Assign("A.TXT");
+  job.TabSize = 8;
+  job.PadSize = 0;
+  job.Style = style;
+  job.ProgressStep = 1;
+  SendStyle(*rig.ctx, style);
+  rig.Run([&] {
+    if (path == Path::Numbered) PrintPagedNumbered(*rig.ctx);
+    if (path == Path::Paged) PrintPaged(*rig.ctx);
+    if (path == Path::AsIs) PrintAsIs(*rig.ctx);
+  });
+  return rig.Printed();
+}
+
+TEST(PrintPathsOnPaper, ANumberedPageHas61LinesAndItsFooterUnderTheFooterColumn) {
+  Rig rig;
+  const PdfPages pdf = Render(PrintSingle(rig, Words(1, 70), Path::Numbered), rig.c.path());
+  ASSERT_EQ(pdf.pages, 2);
+  EXPECT_NEAR(pdf.width, 612, 0.01);
+  EXPECT_NEAR(pdf.height, 792, 0.01);
+  const auto page1 = pdf.OnPage(1);
+  ASSERT_EQ(page1.size(), 61u + 2u);  // 61 words, "Page" and "1"
+  for (int i = 0; i < 61; ++i) {
+    EXPECT_EQ(page1[i].text, "W" + std::to_string(i + 1));
+    EXPECT_NEAR(page1[i].xMin, kLeft, kNear);
+    EXPECT_NEAR(page1[i].yMin, i * kLine, kNear) << page1[i].text;
+  }
+  // One empty line, then "Page " ending in column 39 and the number after it.
+  const PdfWord* page = pdf.Find("Page", 1);
+  const PdfWord* number = pdf.Find("1", 1);
+  ASSERT_TRUE(page && number);
+  EXPECT_NEAR(page->yMin, 62 * kLine, kNear);
+  EXPECT_NEAR(page->xMin, kLeft + 34 * 7.2, kNear);
+  EXPECT_NEAR(number->xMin, kLeft + 39 * 7.2, kNear);
+  // The last page's footer stands on the same line as a full page's.
+  const PdfWord* two = pdf.Find("2", 2);
+  ASSERT_TRUE(two);
+  EXPECT_NEAR(two->yMin, 62 * kLine, kNear);
+  EXPECT_EQ(pdf.OnPage(2).size(), 9u + 2u);
+}
+
+TEST(PrintPathsOnPaper, APlainPageHas62Lines) {
+  Rig rig;
+  const PdfPages pdf = Render(PrintSingle(rig, Words(1, 63), Path::Paged), rig.c.path());
+  ASSERT_EQ(pdf.pages, 2);
+  const auto page1 = pdf.OnPage(1);
+  ASSERT_EQ(page1.size(), 62u);
+  EXPECT_NEAR(page1.back().yMin, 61 * kLine, kNear);
+  ASSERT_EQ(pdf.OnPage(2).size(), 1u);
+  EXPECT_EQ(pdf.OnPage(2)[0].text, "W63");
+  EXPECT_NEAR(pdf.OnPage(2)[0].yMin, 0, kNear);
+}
+
+TEST(PrintPathsOnPaper, AFilesOwnFormFeedsMakeItsSheets) {
+  Rig rig;
+  const PdfPages pdf = Render(PrintSingle(rig,
+                                          "one\r\n\x0Ctwo\r\nthree\r\n\x0C\x0C"
+                                          "four\r\n",
+                                          Path::AsIs),
+                              rig.c.path());
+  ASSERT_EQ(pdf.pages, 4);
+  EXPECT_EQ(pdf.OnPage(1).size(), 1u);
+  EXPECT_EQ(pdf.OnPage(2).size(), 2u);
+  EXPECT_TRUE(pdf.OnPage(3).empty());  // two form feeds in a row: a blank sheet
+  ASSERT_EQ(pdf.OnPage(4).size(), 1u);
+  EXPECT_EQ(pdf.OnPage(4)[0].text, "four");
+  EXPECT_NEAR(pdf.Find("two")->yMin, 0, kNear);
+  EXPECT_NEAR(pdf.Find("three")->yMin, kLine, kNear);
+}
+
+// Each style of the mode menu: the widest line that fits stays on one
+// line inside the print line, one character more wraps, and the footer
+// ends at the style's footer column.
+struct StyleCase {
+  char style;
+  int width;  // the table's maximum width
+  int footerColumn;
+  double pitch;  // points a character
+};
+
+class StylesOnPaper : public testing::TestWithParam<StyleCase> {};
+
+TEST_P(StylesOnPaper, TheWidthsOfTheTable) {
+  const StyleCase& c = GetParam();
+  Rig rig;
+  const std::string text = std::string(static_cast<size_t>(c.width), 'x') + "\r\n" +
+                           std::string(static_cast<size_t>(c.width), 'y') + "z\r\n";
+  const PdfPages pdf = Render(PrintSingle(rig, text, Path::Numbered, c.style), rig.c.path());
+  ASSERT_EQ(pdf.pages, 1);
+  const PdfWord* xs = pdf.Find(std::string(static_cast<size_t>(c.width), 'x'));
+  const PdfWord* ys = pdf.Find(std::string(static_cast<size_t>(c.width), 'y'));
+  const PdfWord* z = pdf.Find("z");
+  ASSERT_TRUE(xs && ys && z);
+  EXPECT_NEAR(xs->xMin, kLeft, kNear);
+  EXPECT_NEAR(xs->xMax, kLeft + c.width * c.pitch, kNear);
+  EXPECT_LE(xs->xMax, kRight + kNear);
+  EXPECT_NEAR(ys->yMin, kLine, kNear);
+  EXPECT_NEAR(z->xMin, kLeft, kNear);  // wrapped to the next line
+  EXPECT_NEAR(z->yMin, 2 * kLine, kNear);
+  const PdfWord* page = pdf.Find("Page");
+  ASSERT_TRUE(page);
+  EXPECT_NEAR(page->xMax, kLeft + (c.footerColumn - 1) * c.pitch, kNear);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, StylesOnPaper,
+                         testing::Values(StyleCase{'0', 80, 39, 7.2}, StyleCase{'1', 96, 46, 6},
+                                         StyleCase{'2', 96, 46, 6},
+                                         StyleCase{'3', 137, 65, 72 * 7 / 120.0},
+                                         StyleCase{'4', 80, 39, 7.2}, StyleCase{'5', 80, 39, 7.2}),
+                         [](const auto& info) { return std::string("Style") + info.param.style; });
+
+TEST(PrintPathsOnPaper, DraftAndNearLetterQualityAreBothText) {
+  Rig rig;
+  const PdfPages pdf = Render(PrintSingle(rig, "quality\r\n", Path::Paged, '4'), rig.c.path());
+  EXPECT_TRUE(pdf.Find("quality"));
+}
+
+// The mashed sheet: two columns of 100 lines side by side inside the
+// sheet, 20 characters an inch (3.6 points) and 12 lines an inch (6 points).
+void ExpectMashedSheet(bool toshiba) {
+  quillet::test::RigOptions options;
+  if (toshiba) options.args = {"T"};
+  Rig rig(options);
+  rig.ctx->ToshibaMode = toshiba;
+  std::string text;
+  for (int i = 1; i <= 200; ++i) text += (i <= 100 ? "L" : "R") + std::to_string(i) + "\r\n";
+  rig.c.Write("DOC.TXT", text);
+  auto& job = rig.ctx->CurrentJob;
+  job.CurrentFileName = "C:\\DOC.TXT";
+  job.CurrentText.Assign(job.CurrentFileName);
+  job.TabSize = 8;
+  job.MashText = 'Y';
+  job.ProgressStep = 11;
+  rig.Run([&] { PrintMashed(*rig.ctx); });
+  const PdfPages pdf =
+      Render(rig.Printed(), rig.c.path(), toshiba ? PrinterFamily::Toshiba : PrinterFamily::Epson);
+  ASSERT_EQ(pdf.pages, 1);
+  constexpr double kPitch = 3.6, kRow = 6;
+  double leftEnd = 0, rightStart = 1e9;
+  for (int i = 1; i <= 100; ++i) {
+    const PdfWord* left = pdf.Find("L" + std::to_string(i));
+    const PdfWord* right = pdf.Find("R" + std::to_string(i + 100));
+    ASSERT_TRUE(left && right) << i;
+    // Rows start on the fourth printed line, under the headings.
+    EXPECT_NEAR(left->yMin, (i + 2) * kRow, kNear) << i;
+    EXPECT_NEAR(right->yMin, left->yMin, kNear) << i;
+    EXPECT_NEAR(left->xMin, kLeft, kNear);
+    EXPECT_NEAR(right->xMin, kLeft + 81 * kPitch, kNear);  // 78 columns and " | "
+    EXPECT_LE(left->yMax, left->yMin + kRow + kNear);      // small print: half a line
+    leftEnd = std::max(leftEnd, left->xMax);
+    rightStart = std::min(rightStart, right->xMin);
+    EXPECT_LE(right->xMax, kRight);
+    EXPECT_LE(right->yMax, 792);
+  }
+  EXPECT_LT(leftEnd, rightStart);
+  const PdfWord* heading = pdf.Find("Column");
+  ASSERT_TRUE(heading);
+  EXPECT_NEAR(heading->yMin, 0, kNear);
+}
+
+TEST(PrintPathsOnPaper, AMashedSheetHoldsTwoColumnsOf100LinesSideBySide) {
+  ExpectMashedSheet(false);
+}
+
+TEST(PrintPathsOnPaper, AMashedSheetForAToshibaPrinter) {
+  ExpectMashedSheet(true);
+}
+
+}  // namespace
+}  // namespace quillet::preview
