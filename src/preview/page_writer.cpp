@@ -21,21 +21,6 @@ constexpr double kDraftGrey = 0.45;
 constexpr double kDraftStrongGrey = 0.25;  // draft with bold or double strike
 constexpr double kItalicLean = 0.2;
 
-cairo_status_t WriteToFd(void* closure, const unsigned char* data, unsigned int length) {
-  auto* writer = static_cast<std::pair<int, int*>*>(closure);
-  while (length > 0) {
-    ssize_t n = ::write(writer->first, data, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (*writer->second == 0) *writer->second = n < 0 ? errno : ENOSPC;
-      return CAIRO_STATUS_WRITE_ERROR;
-    }
-    data += n;
-    length -= static_cast<unsigned int>(n);
-  }
-  return CAIRO_STATUS_SUCCESS;
-}
-
 void PrepareContext(cairo_t* cr, double scale) {
   cairo_scale(cr, scale, scale);  // user space in inches
   cairo_font_options_t* options = cairo_font_options_create();
@@ -45,7 +30,30 @@ void PrepareContext(cairo_t* cr, double scale) {
   cairo_font_options_destroy(options);
 }
 
+constexpr size_t kOutputBlock = 1 << 18;
+
 }  // namespace
+
+bool PageWriter::PdfOutput::Drain() {
+  size_t done = 0;
+  while (error == 0 && done < buffer.size()) {
+    const ssize_t n = ::write(fd, buffer.data() + done, buffer.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      error = n < 0 ? errno : ENOSPC;
+    else
+      done += static_cast<size_t>(n);
+  }
+  buffer.clear();
+  return error == 0;
+}
+
+cairo_status_t PageWriter::WritePdf(void* closure, const unsigned char* data, unsigned int length) {
+  auto* out = static_cast<PdfOutput*>(closure);
+  out->buffer.append(reinterpret_cast<const char*>(data), length);
+  if (out->buffer.size() >= kOutputBlock && !out->Drain()) return CAIRO_STATUS_WRITE_ERROR;
+  return out->error == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
 
 std::unique_ptr<PageWriter> PageWriter::Open(const WriterOptions& options, std::string& error) {
   std::unique_ptr<PageWriter> w(new PageWriter(options));
@@ -55,8 +63,9 @@ std::unique_ptr<PageWriter> PageWriter::Open(const WriterOptions& options, std::
   if (!w->bold_) return nullptr;
   w->left_ = (options.paper.width - kPrintableWidth / double{kUnitsPerInchAcross}) / 2;
   if (options.pdfFd >= 0) {
-    w->fdClosure_ = {options.pdfFd, &w->writeErrno_};
-    w->pdf_ = cairo_pdf_surface_create_for_stream(WriteToFd, &w->fdClosure_,
+    w->out_.fd = options.pdfFd;
+    w->out_.buffer.reserve(kOutputBlock + (1 << 16));
+    w->pdf_ = cairo_pdf_surface_create_for_stream(WritePdf, &w->out_,
                                                   options.paper.width * kPointsPerInch,
                                                   options.paper.height * kPointsPerInch);
     cairo_pdf_surface_set_metadata(w->pdf_, CAIRO_PDF_METADATA_CREATOR, "quillet-preview");
@@ -183,8 +192,8 @@ void PageWriter::EndSheet() {
 }
 
 bool PageWriter::Failed(std::string& error) const {
-  if (writeErrno_ != 0) {
-    error = std::string("cannot write the PDF: ") + std::strerror(writeErrno_);
+  if (out_.error != 0) {
+    error = std::string("cannot write the PDF: ") + std::strerror(out_.error);
     return true;
   }
   if (pdfCr_ && cairo_status(pdfCr_) != CAIRO_STATUS_SUCCESS) {
@@ -206,7 +215,8 @@ bool PageWriter::Close(std::string& error) {
     const cairo_status_t status = cairo_surface_status(pdf_);
     cairo_surface_destroy(pdf_);
     pdf_ = nullptr;
-    if (status != CAIRO_STATUS_SUCCESS && writeErrno_ == 0) {
+    out_.Drain();
+    if (status != CAIRO_STATUS_SUCCESS && out_.error == 0) {
       error = std::string("cannot complete the PDF: ") + cairo_status_to_string(status);
       return false;
     }

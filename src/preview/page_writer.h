@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "preview/glyph_font.h"
@@ -43,7 +42,7 @@ class PageWriter : public PageSink {
   bool Close(std::string& error);
 
   int64_t sheets() const { return sheets_; }
-  bool failing() const { return writeErrno_ != 0; }
+  bool failing() const { return out_.error != 0; }
   int64_t offSheet() const { return offSheet_; }
 
  private:
@@ -78,8 +77,16 @@ class PageWriter : public PageSink {
   size_t last_ = 0;          // the look of the last character
   int64_t sheets_ = 0;
   int64_t offSheet_ = 0;
-  int writeErrno_ = 0;                           // the first failed write of the PDF
-  std::pair<int, int*> fdClosure_{-1, nullptr};  // what the PDF's writes go through
+  // What cairo writes of the PDF, handed to the file in large blocks (cairo
+  // writes a few bytes at a time).
+  struct PdfOutput {
+    int fd = -1;
+    int error = 0;  // the first failed write's errno
+    std::string buffer;
+    bool Drain();
+  };
+  static cairo_status_t WritePdf(void* closure, const unsigned char* data, unsigned int length);
+  PdfOutput out_;
   std::string pngError_;
   double left_ = 0;  // inches from the sheet's left edge to the left margin
 };

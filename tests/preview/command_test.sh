@@ -52,5 +52,15 @@ expect 1 "unknown option" "$BIN" -o out.pdf --bad LPT1.PRN
 cmp -s out.pdf keep.pdf || fail "out.pdf was touched by a failed run"
 ls -a | grep -q '^\.out\.pdf\.' && fail "a temporary file was left behind"
 
+# Runaway streams: a 10 MB line without a line end wraps sheet after sheet;
+# a stream of form feeds stops at the cap on blank sheets and says so.
+head -c 10000000 /dev/zero | tr '\0' 'x' >long.prn
+expect 0 "long.pdf: 1894 sheets" "$BIN" --paper letter long.prn
+head -c 10005 /dev/zero | tr '\0' '\f' >feeds.prn
+expect 0 "10000 sheets (10000 blank); 5 more blank sheets left out past the cap" "$BIN" feeds.prn
+pdfinfo feeds.pdf | grep -q '^Pages: *10000$' || fail "10000 blank pages wanted"
+printf 'x\x1bK\xff\xff' >cut.prn
+expect 0 "the stream ended inside a command" "$BIN" cut.prn
+
 [ "$fails" = 0 ] && echo ok
 exit $((fails > 0))
