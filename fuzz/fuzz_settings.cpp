@@ -12,22 +12,27 @@
 
 using namespace quillet;
 
+// One short line whatever the value: the words around a quoted value, and
+// at most 60 characters of it, each up to four bytes of UTF-8.
+constexpr size_t kLongestError = 4 * kQuotedSettingLength + 3 + 120;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string value(reinterpret_cast<const char*>(data), size);
   std::string error;
   DriveMap map;
   if (ParseDriveMap(value, map, error)) {
     if (!map.roots[3]) __builtin_trap();  // C: is always there
-  } else if (error.size() > 200) {
-    __builtin_trap();  // one short line, whatever the value
+  } else if (error.size() > kLongestError) {
+    __builtin_trap();
   }
   error.clear();
   CharsetSetting charset;
-  if (!ParseCharsetSetting(value, charset, error) && error.size() > 200) __builtin_trap();
+  if (!ParseCharsetSetting(value, charset, error) && error.size() > kLongestError) __builtin_trap();
   error.clear();
   const std::string cut = value.substr(0, value.find('\0'));
   PrinterSetting printer;
-  if (!ParsePrinterSetting(cut.c_str(), printer, error) && error.size() > 200) __builtin_trap();
+  if (!ParsePrinterSetting(cut.c_str(), printer, error) && error.size() > kLongestError)
+    __builtin_trap();
   const std::string quoted = QuotedSetting(value);
   if (quoted.size() > 2 + 4 * kQuotedSettingLength + 3) __builtin_trap();
   for (char c : quoted)
