@@ -115,6 +115,7 @@ struct SearchRec::Listing {
   std::vector<Entry> entries;
   int dirFd = -1;
   bool readOnlyDisk = false;  // the directory is on a file system mounted read-only
+  uid_t user = 0;             // the real user, as access() checks it
 
   Listing() = default;
   Listing(const Listing&) = delete;
@@ -295,9 +296,8 @@ namespace {
 // that is not read-only; an owner's own write bit cannot be taken away by an
 // access list. Everything else (groups, other users, access lists) asks the
 // system. An immutable file shows as writable to its owner and root.
-bool Writable(const struct stat& st, int dirFd, const char* name, bool readOnlyDisk) {
+bool Writable(const struct stat& st, int dirFd, const char* name, bool readOnlyDisk, uid_t user) {
   if ((st.st_mode & 0222) == 0 || readOnlyDisk) return false;
-  const uid_t user = getuid();
   if (user == 0) return true;
   if (st.st_uid == user) return (st.st_mode & S_IWUSR) != 0;
   return faccessat(dirFd, name, W_OK, 0) == 0;
@@ -328,6 +328,7 @@ IoCodes FindFirst(Platform& p, std::string_view pathMask, uint8_t attrs, SearchR
   if (listing->dirFd < 0) return State(p).ioCode = IoCodeFromErrno(errno, HostOp::Read);
   struct statvfs vfs;
   listing->readOnlyDisk = fstatvfs(listing->dirFd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
+  listing->user = getuid();
   listing->entries.reserve(names.size() + 2);
   if (!dir.dosNames.empty()) {
     listing->entries.push_back({".", ".", false});
@@ -360,7 +361,8 @@ IoCodes FindNext(Platform& p, SearchRec& rec) {
         attr = kAttrDirectory;
       } else if (S_ISREG(st.st_mode)) {
         attr = kAttrArchive;
-        if (!Writable(st, dirFd, name, rec.listing->readOnlyDisk)) attr |= kAttrReadOnly;
+        if (!Writable(st, dirFd, name, rec.listing->readOnlyDisk, rec.listing->user))
+          attr |= kAttrReadOnly;
         size = st.st_size;
       } else {
         attr = kAttrSystem;
