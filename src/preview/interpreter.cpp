@@ -346,7 +346,9 @@ void StreamInterpreter::EpsonCommand() {
           settings_.pageLength = inches * kUnitsPerInchDown;
           return;
         }
-      } else if (n >= 1 && n <= 127 && settings_.lineSpacing > 0) {
+      } else if (n >= 1 && n <= 127 && settings_.lineSpacing > 0 &&
+                 n * settings_.lineSpacing <= 22 * kUnitsPerInchDown) {
+        // As in inches, a page longer than 22 inches is not taken.
         settings_.pageLength = n * settings_.lineSpacing;
         return;
       }

@@ -280,6 +280,13 @@ TEST(Interpreter, PageLengthMovesTheNextSheetOn) {
   Rendered inch = Render(ESC + "C" + std::string(1, '\0') + "\x01" + lines);
   EXPECT_EQ(inch.sink.sheets.size(), 12u);  // 67 lines, six a sheet
   EXPECT_TRUE(inch.summary.notRendered.empty());
+
+  // A length in lines of more than 22 inches is not taken (the fuzz target
+  // found marks far below any sheet): 127 lines of 255/216 inch would be 150
+  // inches, so the sheet stays 11 inches long.
+  Rendered tall = Render(ESC + "3\xFF" + ESC + "C\x7F" + ESC + "2" + lines);
+  ASSERT_EQ(tall.sink.sheets.size(), 2u);
+  EXPECT_EQ(tall.sink.sheets[0].marks.size(), 66u);
 }
 
 TEST(Interpreter, BlankSheetsStopAtTheCapAndTheSummarySaysSo) {
