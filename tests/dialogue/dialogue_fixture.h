@@ -12,7 +12,8 @@
 
 namespace quillet::test {
 
-inline void PrepareChosenFile(Rig& rig, const std::string& text) {
+// The file name step's work: DOC.TXT written, chosen and opened on the main screen.
+inline void ChooseAndOpen(Rig& rig, const std::string& text) {
   rig.c.Write("DOC.TXT", text);
   Context& ctx = *rig.ctx;
   SaveScreen(ctx.dos, 1);
@@ -20,6 +21,11 @@ inline void PrepareChosenFile(Rig& rig, const std::string& text) {
   SetChosenName(ctx, "C:\\DOC.TXT");
   ctx.CurrentJob.CurrentText.Assign("C:\\DOC.TXT");
   ASSERT_EQ(ctx.CurrentJob.CurrentText.Reset(ctx.dos), IoCodes::Ok);
+}
+
+inline void PrepareChosenFile(Rig& rig, const std::string& text) {
+  ChooseAndOpen(rig, text);
+  Context& ctx = *rig.ctx;
   SurveyFile(ctx);
   ctx.SurveyedTabSize = ctx.CurrentJob.TabSize;
 }

@@ -29,13 +29,8 @@ std::string Trimmed(const std::string& s) {
 
 // The file name step's work: DOC.TXT chosen, opened and passed by the text check.
 void ChosenAndChecked(Rig& rig) {
-  rig.c.Write("DOC.TXT", "one\r\ntwo\r\n");
+  test::ChooseAndOpen(rig, "one\r\ntwo\r\n");
   Context& ctx = *rig.ctx;
-  SaveScreen(ctx.dos, 1);
-  DrawMainScreen(ctx);
-  SetChosenName(ctx, "C:\\DOC.TXT");
-  ctx.CurrentJob.CurrentText.Assign("C:\\DOC.TXT");
-  ASSERT_EQ(ctx.CurrentJob.CurrentText.Reset(ctx.dos), IoCodes::Ok);
   TextCheck(ctx);
   ASSERT_EQ(ctx.StepCode, StepCodes::GoOn);
 }
