@@ -105,6 +105,7 @@ class IppPrinterTarget : public PrinterTarget {
   PrinterStates State() override;
   bool Interactive() const override { return true; }
   void SetClock(int64_t nowMs) override;
+  bool WantsClock() const override { return true; }
   void NameJob(std::string_view name) override;
   void NoteSetUp(std::string_view bytes, bool fresh, size_t pending) override;
   IoCodes EndJob() override;

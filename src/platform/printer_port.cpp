@@ -715,7 +715,8 @@ IoCodes PrinterWriteByte(Platform& p, uint8_t byte) {
 // to be read after it.
 PrinterStates PrinterState(Platform& p) {
   PlatformState& state = State(p);
-  if (state.printer.Target()) state.printer.Target()->SetClock(state.backend.NowMs());
+  PrinterTarget* target = state.printer.Target();
+  if (target != nullptr && target->WantsClock()) target->SetClock(state.backend.NowMs());
   return state.printer.State();
 }
 
