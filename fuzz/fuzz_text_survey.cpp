@@ -2,7 +2,7 @@
 // how the lines are read (whole lines of a length, pieces, characters; its
 // top bit: decoded as UTF-8), the rest is the file. Then the text check and
 // the survey read it as the dialogue does, with QUILLET_CHARSET auto or, for
-// the top bit, utf-8.
+// the top bit, utf-8, and must find as many lines as the line reader.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (utf8) in.SetEncoding(TextEncoding::Utf8);
   if (in.Reset(p) != IoCodes::Ok) __builtin_trap();
   size_t seen = 0;
+  int64_t lines = 0;
   std::string line;
   for (int guard = 0; !in.Eof() && guard < 1000000; ++guard) {
     switch (mode % 3) {
@@ -37,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         in.ReadLine(line, mode / 3 + 1);
         if (line.size() > static_cast<size_t>(mode / 3 + 1)) __builtin_trap();
         seen += line.size() + 1;
+        ++lines;
         break;
       case 1:
         while (!in.Eoln()) {
@@ -46,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         in.ReadLn();
         ++seen;
+        ++lines;
         break;
       default:
         if (in.Eoln()) {
@@ -71,6 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ctx.CurrentJob.CurrentText.IsOpen()) {
       if (ctx.CurrentJob.CurrentText.Reset(p) != IoCodes::Ok) return 0;
       SurveyFile(ctx);
+      // The survey finds its lines in whole blocks; the reader, one by one,
+      // finds as many when both read the file alike (a byte-order mark alone
+      // is a line byte for byte and nothing in UTF-8).
+      const TextEncoding read = utf8 ? TextEncoding::Utf8 : TextEncoding::Cp437;
+      if (mode % 3 != 2 && ctx.StepCode != StepCodes::BackUp && ctx.CurrentJob.Encoding == read &&
+          ctx.SurveyLines != lines)
+        __builtin_trap();
     }
   } catch (const ScriptExhausted&) {
   } catch (const Terminated&) {

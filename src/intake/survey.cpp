@@ -9,12 +9,13 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "core/context.h"
 #include "core/screen_areas.h"
 #include "intake/file_name_step.h"
-#include "platform/byte_scan.h"
+#include "platform/line_scan.h"
 #include "platform/utf8.h"
 
 namespace quillet {
@@ -93,8 +94,10 @@ bool Utf8SampleRefused(CurrentJobState& job) {
   return refused;
 }
 
-// How the chosen file is read, decided once before its check.
-TextEncoding ChooseEncoding(Context& ctx) {
+// How the chosen file is read, decided before its check; nullopt when the
+// file's first block is plain ASCII, which both read alike: the survey then
+// makes the choice as it reads the file.
+std::optional<TextEncoding> ChooseEncoding(Context& ctx) {
   switch (ctx.Charset) {
     case CharsetSetting::Cp437:
       return TextEncoding::Cp437;
@@ -103,7 +106,14 @@ TextEncoding ChooseEncoding(Context& ctx) {
     case CharsetSetting::Auto:
       break;
   }
-  return ctx.CurrentJob.CurrentText.LooksLikeUtf8() ? TextEncoding::Utf8 : TextEncoding::Cp437;
+  return ctx.CurrentJob.CurrentText.EncodingFromFirstBlock();
+}
+
+// The choice made for the file, for its slot and the file line.
+void KeepEncoding(Context& ctx, TextEncoding encoding) {
+  ctx.WorkingSettings().Encoding = encoding;
+  ctx.CurrentJob.Encoding = encoding;
+  ShowCharsetTag(ctx, encoding);
 }
 
 // One run's counters.
@@ -126,17 +136,18 @@ inline void Measure(SurveyTally& t, int64_t width) {
 // A line is measured as stretches between form feeds, each tab counting the
 // tab size besides itself; the text after the last form feed is a stretch of
 // its own, as the work file prints it on a line of its own.
-void SurveyLine(SurveyTally& t, std::string_view line, int64_t tabSize) {
-  const char* s = line.data();
-  const size_t n = line.size();
+void SurveyLine(SurveyTally& t, const ScannedLine& line, int64_t tabSize) {
+  ++t.lines;
+  const char* s = line.text.data();
+  const size_t n = line.text.size();
   if (n == 0) return;
-  t.lastNonEmptyEndsInFormFeed = s[n - 1] == kFormFeed;
-  // Most lines hold no form feed and are measured from this one pass alone.
-  const TabScan scan = ScanTabsAndFormFeeds(s, n);
-  if (!scan.formFeed) {
-    Measure(t, scan.tabs * tabSize + static_cast<int64_t>(n));
+  // Most lines hold no form feed and are measured from their tabs alone.
+  if (!line.formFeed) {
+    t.lastNonEmptyEndsInFormFeed = false;
+    Measure(t, line.tabs * tabSize + static_cast<int64_t>(n));
     return;
   }
+  t.lastNonEmptyEndsInFormFeed = s[n - 1] == kFormFeed;
   int64_t stretchLength = 0;
   int64_t stretchTabs = 0;
   for (size_t i = 0; i < n; ++i) {
@@ -198,12 +209,16 @@ void TextCheck(Context& ctx) {
   CurrentJobState& job = ctx.CurrentJob;
   // The survey, the work file and the print read the file as decided here;
   // a stacked file takes the choice along in its slot.
-  const TextEncoding encoding = ChooseEncoding(ctx);
-  ctx.WorkingSettings().Encoding = encoding;
-  job.Encoding = encoding;
+  const std::optional<TextEncoding> chosen = ChooseEncoding(ctx);
+  const TextEncoding encoding = chosen.value_or(TextEncoding::Cp437);
   const bool refused =
       encoding == TextEncoding::Utf8 ? Utf8SampleRefused(job) : Cp437SampleRefused(job);
-  job.CurrentText.SetEncoding(encoding);
+  if (chosen)
+    job.CurrentText.SetEncoding(encoding);
+  else
+    job.CurrentText.ChooseEncodingWhileReading();
+  ctx.WorkingSettings().Encoding = encoding;
+  job.Encoding = encoding;
   if (refused) {
     job.CurrentText.Close();
     ctx.StepCode = StepCodes::BackUp;
@@ -222,6 +237,7 @@ void SurveyFile(Context& ctx) {
 
   job.EmbeddedFormFeeds = 0;
   TextInput& text = job.CurrentText;
+  const bool undecided = text.EncodingUndecided();
   if (text.Reset(p) != IoCodes::Ok) {
     // Gone or unreadable since the text check: refused as the check refuses
     // a file, with the message of a file that cannot be opened.
@@ -233,14 +249,15 @@ void SurveyFile(Context& ctx) {
   }
 
   SurveyTally tally;
-  std::string& line = job.LineBuffer;
-  line.reserve(kMaxLineLength);
   const int64_t tabSize = job.TabSize;
-  while (!text.Eof()) {
-    ++tally.lines;
-    SurveyLine(tally, text.ReadLineView(line, kMaxLineLength), tabSize);
-  }
+  LineScanner scanner(kMaxLineLength);
+  auto survey = [&tally, tabSize](const ScannedLine& line) { SurveyLine(tally, line, tabSize); };
+  for (std::string_view piece = text.ReadPiece(); !piece.empty(); piece = text.ReadPiece())
+    scanner.Feed(piece, survey);
+  scanner.Finish(survey);
   if (tally.formFeeds > 0) job.EmbeddedFormFeeds = 1;
+  // A file of ASCII in its first block has its encoding chosen by now.
+  if (undecided) KeepEncoding(ctx, text.SettleEncoding());
 
   ctx.SurveyLines = tally.lines;
   ctx.LongestLine = tally.longest;

@@ -113,6 +113,21 @@ inline TabScan ScanTabsAndFormFeeds(const char* s, size_t n) {
   return scan;
 }
 
+// True when a byte of s[0, n) is above 127. Words of eight bytes are or-ed
+// together, which the compiler turns into vector code.
+inline bool HasHighByte(const uint8_t* s, size_t n) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  uint64_t any = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, s + i, 8);
+    any |= word;
+  }
+  for (; i < n; ++i) any |= s[i];
+  return (any & kHighBits) != 0;
+}
+
 // The first carriage return or line feed in [from, to), or to. The sixteen
 // bytes from any position before to must be readable: the caller's buffer
 // reaches at least 15 bytes past to.

@@ -38,6 +38,9 @@ struct TextInput::Impl {
   int fd = -1;
   TextEncoding encoding = TextEncoding::Cp437;
   TextEncoding reading = TextEncoding::Cp437;  // the encoding of the open file
+  bool chooseNext = false;                     // the next Reset makes the auto choice while reading
+  bool choosing = false;                       // the open file's choice is still to be made
+  off_t offset = 0;                            // the bytes read from the open file so far
   Utf8ToCp437 converter;
   std::vector<uint8_t> raw;  // a UTF-8 file's block before its conversion
   std::vector<uint8_t> buf;
@@ -59,7 +62,50 @@ struct TextInput::Impl {
     do {
       n = ::read(fd, to, kBlock);
     } while (n < 0 && errno == EINTR);
+    if (n > 0) offset += n;
     return n;
+  }
+
+  // The auto rule on the file from start on, read on its own (the read
+  // position stays): a byte-order mark at the file's start, or every byte
+  // from start on in a valid sequence, none cut at the end, and one above
+  // 127. Bytes before start are taken to be ASCII.
+  bool Utf8From(off_t start) const {
+    // Blocks of the line reader's size, which stay in the cache while they
+    // are looked at: a plain ASCII file is passed over at the speed of the
+    // reads (a block of 1 MiB made the pass three times as slow).
+    std::vector<uint8_t> block(kBlock);
+    Utf8Validator validator;
+    for (off_t at = start;;) {
+      ssize_t n;
+      do {
+        n = ::pread(fd, block.data(), block.size(), at);
+      } while (n < 0 && errno == EINTR);
+      if (n < 0) return false;
+      if (n == 0) break;
+      if (at == 0 && StartsWithByteOrderMark(std::string_view(
+                         reinterpret_cast<const char*>(block.data()), static_cast<size_t>(n))))
+        return true;
+      validator.Feed(block.data(), static_cast<size_t>(n));
+      if (validator.Failed()) return false;
+      at += n;
+    }
+    return validator.Valid() && validator.SawHighByte();
+  }
+
+  // The choice made at the first block (n bytes in buf) that holds a byte
+  // above 127; a UTF-8 file's block is converted in place of its bytes.
+  // False when the converted block gives no byte (more are read then).
+  bool Choose(size_t n) {
+    choosing = chooseNext = false;
+    if (!Utf8From(offset - static_cast<off_t>(n))) return true;
+    encoding = reading = TextEncoding::Utf8;
+    if (raw.size() < kBlock) raw.resize(kBlock);
+    std::memcpy(raw.data(), buf.data(), n);
+    if (buf.size() < Utf8ToCp437::MaxOutput(kBlock) + kPad)
+      buf.resize(Utf8ToCp437::MaxOutput(kBlock) + kPad);
+    len = converter.Convert(raw.data(), n, buf.data());
+    return len > 0;
   }
 
   // Makes at least one byte available; false at the end of the text.
@@ -84,6 +130,7 @@ struct TextInput::Impl {
       physicalEnd = true;
       return false;
     }
+    if (choosing && HasHighByte(buf.data(), len) && !Choose(len)) return FillConverted();
     return true;
   }
 
@@ -113,13 +160,19 @@ struct TextInput::Impl {
   // the Ctrl-Z (seldom there at all) is looked up once a block, or again
   // when pos has passed it, and the line end is searched up to it.
   size_t NextStop() {
+    const uint8_t* base = buf.data();
+    return static_cast<size_t>(FindLineEndInPadded(base + pos, base + NextCtrlZ()) - base);
+  }
+
+  // The position of the next Ctrl-Z at or after pos in the block (len when
+  // there is none).
+  size_t NextCtrlZ() {
     if (!ctrlZValid || nextCtrlZ < pos) {
       const void* hit = std::memchr(buf.data() + pos, kCtrlZ, len - pos);
       nextCtrlZ = hit ? static_cast<size_t>(static_cast<const uint8_t*>(hit) - buf.data()) : len;
       ctrlZValid = true;
     }
-    const uint8_t* base = buf.data();
-    return static_cast<size_t>(FindLineEndInPadded(base + pos, base + nextCtrlZ) - base);
+    return nextCtrlZ;
   }
 
   // True when the text has ended here; a Ctrl-Z ends it for good.
@@ -179,11 +232,13 @@ void TextInput::Assign(std::string_view dosName) {
   impl_->CloseFd();
   impl_->name = std::string(dosName);
   impl_->encoding = TextEncoding::Cp437;
+  impl_->chooseNext = impl_->choosing = false;
 }
 
 void TextInput::SetEncoding(TextEncoding encoding) {
   if (!impl_) impl_ = std::make_unique<Impl>();
   impl_->encoding = encoding;
+  impl_->chooseNext = impl_->choosing = false;
 }
 
 TextEncoding TextInput::Encoding() const {
@@ -191,28 +246,37 @@ TextEncoding TextInput::Encoding() const {
 }
 
 bool TextInput::LooksLikeUtf8() {
-  if (!impl_ || impl_->fd < 0) return false;
-  // Blocks of the line reader's size, which stay in the cache while they are
-  // looked at: a plain ASCII file is passed over at the speed of the reads
-  // (a block of 1 MiB made the pass three times as slow).
+  return impl_ && impl_->fd >= 0 && impl_->Utf8From(0);
+}
+
+std::optional<TextEncoding> TextInput::EncodingFromFirstBlock() {
+  if (!impl_ || impl_->fd < 0) return TextEncoding::Cp437;
   std::vector<uint8_t> block(kBlock);
-  Utf8Validator validator;
-  off_t offset = 0;
-  for (;;) {
-    ssize_t n;
-    do {
-      n = ::pread(impl_->fd, block.data(), block.size(), offset);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) return false;
-    if (n == 0) break;
-    if (offset == 0 && StartsWithByteOrderMark(std::string_view(
-                           reinterpret_cast<const char*>(block.data()), static_cast<size_t>(n))))
-      return true;
-    validator.Feed(block.data(), static_cast<size_t>(n));
-    if (validator.Failed()) return false;
-    offset += n;
-  }
-  return validator.Valid() && validator.SawHighByte();
+  ssize_t n;
+  do {
+    n = ::pread(impl_->fd, block.data(), block.size(), 0);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return TextEncoding::Cp437;
+  if (!HasHighByte(block.data(), static_cast<size_t>(n))) return std::nullopt;
+  return impl_->Utf8From(0) ? TextEncoding::Utf8 : TextEncoding::Cp437;
+}
+
+void TextInput::ChooseEncodingWhileReading() {
+  if (!impl_) impl_ = std::make_unique<Impl>();
+  impl_->encoding = TextEncoding::Cp437;
+  impl_->chooseNext = true;
+}
+
+bool TextInput::EncodingUndecided() const {
+  return impl_ && (impl_->choosing || impl_->chooseNext);
+}
+
+TextEncoding TextInput::SettleEncoding() {
+  if (!impl_) return TextEncoding::Cp437;
+  Impl& f = *impl_;
+  if (f.choosing && f.fd >= 0 && f.Utf8From(f.offset)) f.encoding = TextEncoding::Utf8;
+  f.choosing = f.chooseNext = false;
+  return f.encoding;
 }
 
 const std::string& TextInput::Name() const {
@@ -228,6 +292,8 @@ IoCodes TextInput::Reset(Platform& p) {
   f.physicalEnd = f.ctrlZ = false;
   f.ctrlZValid = false;
   f.reading = f.encoding;
+  f.choosing = f.chooseNext;
+  f.offset = 0;
   f.converter = Utf8ToCp437{};
   HostPath path = MapDosPath(p, f.name);
   if (path.code != IoCodes::Ok) return State(p).ioCode = path.code;
@@ -282,6 +348,15 @@ std::string_view TextInput::ReadLinePiece() {
   if (!impl_ || impl_->AtEnd()) return {};
   Impl& f = *impl_;
   const size_t stop = f.NextStop();
+  std::string_view piece(reinterpret_cast<const char*>(f.buf.data() + f.pos), stop - f.pos);
+  f.pos = stop;
+  return piece;
+}
+
+std::string_view TextInput::ReadPiece() {
+  if (!impl_ || impl_->AtEnd()) return {};
+  Impl& f = *impl_;
+  const size_t stop = f.NextCtrlZ();
   std::string_view piece(reinterpret_cast<const char*>(f.buf.data() + f.pos), stop - f.pos);
   f.pos = stop;
   return piece;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,22 @@ class TextInput {
   // valid UTF-8 and holds at least one byte above 127. Reads the file once
   // on its own; the read position and IoCode stay as they are.
   bool LooksLikeUtf8();
+  // The same choice made from the open file's first block where it can be:
+  // a byte-order mark or a byte above 127 there settles it (the latter by
+  // reading the whole file, as LooksLikeUtf8); a first block of ASCII alone
+  // reads the same either way and leaves the choice open (nullopt).
+  std::optional<TextEncoding> EncodingFromFirstBlock();
+  // From the next Reset on, the auto choice is made while the file is read:
+  // byte for byte as long as the blocks read hold only ASCII; at the first
+  // block with a byte above 127 the rest of the file is looked at once, and
+  // when it passes the file is converted from that block on (the ASCII
+  // before it is the same text in both). Encoding() tells the choice once
+  // made.
+  void ChooseEncodingWhileReading();
+  bool EncodingUndecided() const;
+  // Makes a choice still open: the part of the file not read yet is looked
+  // at. Returns Encoding(), which later Resets keep.
+  TextEncoding SettleEncoding();
   // Opens (or reopens at the start) the assigned file. Returns the IoCode.
   [[nodiscard]] IoCodes Reset(Platform& p);
   bool IsOpen() const;
@@ -58,6 +75,11 @@ class TextInput {
   // end or to the end of the block read), moved past; empty at a line end.
   // Valid until the next call on this file.
   std::string_view ReadLinePiece();
+  // The rest of the block read, up to the end of the text (a Ctrl-Z),
+  // moved past; empty only at the end of the text. Line ends are part of
+  // it: a reader of pieces finds the lines itself (platform/line_scan.h).
+  // Valid until the next call on this file.
+  std::string_view ReadPiece();
   // Moves past the current line's end.
   void ReadLn();
   // The rest of the current line, at most maxLength characters, into line;

@@ -545,6 +545,48 @@ TEST(CharsetSurvey, WidthsCountCodePage437Bytes) {
   }
 }
 
+// A file whose first block is plain ASCII is chosen as the survey reads it:
+// the widths, the slot, the file line and the next reading follow the
+// choice, made on the whole file.
+TEST(CharsetSurvey, AFileOfAsciiInItsFirstBlockIsChosenWhileSurveyed) {
+  std::string ascii;
+  while (ascii.size() < 70000) ascii += "abc\r\n";
+  std::string e10;
+  for (int i = 0; i < 10; ++i) e10 += "\xC3\xA9";
+  const struct {
+    const char* name;
+    std::string tail;
+    bool utf8;
+    int64_t longest;
+    std::string lastLine;  // as the print reads it
+  } cases[] = {
+      {"UTF-8 later", e10 + "\r\n", true, 10, std::string(10, '\x82')},
+      {"not UTF-8 later", e10 + "\x80\r\n", false, 21, e10 + "\x80"},
+      {"ASCII throughout", "0123456789\r\n", false, 10, "0123456789"},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    OpenFile(rig, ascii + c.tail);
+    rig.ctx->CurrentJob.CurrentFileName = "C:\\F.TXT";
+    TextCheck(*rig.ctx);
+    ASSERT_EQ(rig.ctx->StepCode, StepCodes::GoOn) << c.name;
+    EXPECT_EQ(rig.Row(13, 72, 5), "     ") << c.name << ": not known yet";
+    SurveyFile(*rig.ctx);
+    const TextEncoding expected = c.utf8 ? TextEncoding::Utf8 : TextEncoding::Cp437;
+    EXPECT_EQ(rig.ctx->WorkingSettings().Encoding, expected) << c.name;
+    EXPECT_EQ(rig.ctx->CurrentJob.Encoding, expected) << c.name;
+    EXPECT_EQ(rig.Row(13, 72, 5), c.utf8 ? "UTF-8" : "     ") << c.name;
+    EXPECT_EQ(rig.ctx->SurveyLines, 14001) << c.name;
+    EXPECT_EQ(rig.ctx->LongestLine, c.longest) << c.name;
+    EXPECT_EQ(rig.ctx->LongestLineNumber, 14001) << c.name;
+    TextInput& text = rig.ctx->CurrentJob.CurrentText;
+    ASSERT_EQ(text.Reset(*rig.platform), IoCodes::Ok);
+    std::string line;
+    for (int i = 0; i < 14001; ++i) text.ReadLine(line, kMaxLineLength);
+    EXPECT_EQ(line, c.lastLine) << c.name;
+  }
+}
+
 // What the terminal shows while the file is read: the message, presented
 // before the reading (the results in the grid were never presented).
 TEST(SurveyResults, ReadingFileIsSeenWhileTheFileIsRead) {

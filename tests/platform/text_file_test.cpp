@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -369,6 +370,71 @@ TEST(TextInput, LooksLikeUtf8FollowsTheAutoRule) {
   TextInput closed;
   closed.Assign("A.TXT");
   EXPECT_FALSE(closed.LooksLikeUtf8());
+}
+
+// The auto choice made from the first block where it can be, and else while
+// the file is read: the text read and the choice are those of LooksLikeUtf8
+// and the encoding it names, wherever the first byte above 127 lies.
+TEST(TextInput, TheAutoChoiceMadeWhileReadingIsTheWholeFilesChoice) {
+  Rig rig;
+  const std::string ascii = std::string(3 * 65536 + 7, 'a');  // past the first blocks
+  const struct Case {
+    const char* name;
+    std::string bytes;
+    bool decidedByFirstBlock;
+  } cases[] = {
+      {"empty", "", false},
+      {"ascii", "plain\r\ntext\r\n", false},
+      {"accent in the first block", "Caf\xC3\xA9\r\n", true},
+      {"byte-order mark", "\xEF\xBB\xBFplain", true},
+      {"code page 437 in the first block", "Caf\x82\r\n", true},
+      {"accent late", ascii + "Caf\xC3\xA9\r\n" + ascii, false},
+      {"code page 437 late", ascii + "Caf\x82\r\n", false},
+      {"valid late, then a bad byte", ascii + "\xC3\xA9" + ascii + "\x80", false},
+      {"cut at the end, late", ascii + "\xC3", false},
+      {"after a Ctrl-Z, late", ascii + "ok\x1A\xC3\xA9", false},
+      {"bad after a Ctrl-Z, late", ascii + "ok\x1A\xFF", false},
+      {"after a Ctrl-Z, blocks later", ascii + "ok\x1A" + ascii + "\xC3\xA9", false},
+      {"marks only, late", ascii + "\xCC\x81\xCC\x81", false},
+  };
+  for (const Case& c : cases) {
+    rig.c.Write("F.TXT", c.bytes);
+    TextInput whole;
+    whole.Assign("F.TXT");
+    ASSERT_EQ(whole.Reset(*rig.platform), IoCodes::Ok);
+    const TextEncoding expected = whole.LooksLikeUtf8() ? TextEncoding::Utf8 : TextEncoding::Cp437;
+    whole.SetEncoding(expected);
+    ASSERT_EQ(whole.Reset(*rig.platform), IoCodes::Ok);
+    std::string wanted;
+    for (std::string_view piece = whole.ReadPiece(); !piece.empty(); piece = whole.ReadPiece())
+      wanted += piece;
+
+    TextInput in;
+    in.Assign("F.TXT");
+    ASSERT_EQ(in.Reset(*rig.platform), IoCodes::Ok);
+    const std::optional<TextEncoding> early = in.EncodingFromFirstBlock();
+    EXPECT_EQ(early.has_value(), c.decidedByFirstBlock) << c.name;
+    if (early) {
+      EXPECT_EQ(*early, expected) << c.name;
+      continue;
+    }
+    in.ChooseEncodingWhileReading();
+    EXPECT_TRUE(in.EncodingUndecided()) << c.name;
+    ASSERT_EQ(in.Reset(*rig.platform), IoCodes::Ok);
+    std::string read;
+    for (std::string_view piece = in.ReadPiece(); !piece.empty(); piece = in.ReadPiece())
+      read += piece;
+    EXPECT_EQ(in.SettleEncoding(), expected) << c.name;
+    EXPECT_FALSE(in.EncodingUndecided()) << c.name;
+    EXPECT_TRUE(read == wanted) << c.name;
+    // The choice holds for the next reading.
+    ASSERT_EQ(in.Reset(*rig.platform), IoCodes::Ok);
+    EXPECT_EQ(in.Encoding(), expected) << c.name;
+    read.clear();
+    for (std::string_view piece = in.ReadPiece(); !piece.empty(); piece = in.ReadPiece())
+      read += piece;
+    EXPECT_TRUE(read == wanted) << c.name;
+  }
 }
 
 TEST(TextOutput, WritesCrLfLinesAndNeverTouchesAnExistingFile) {
