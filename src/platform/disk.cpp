@@ -105,13 +105,18 @@ uint32_t Stamp(time_t mtime) {
 
 // One listing of a directory, sorted by DOS name, that a search walks.
 // The names are looked up relative to the directory's descriptor, so that
-// each entry costs one short lookup, not a walk of its whole path.
+// each entry costs one short lookup, not a walk of its whole path. All the
+// names sit in one block of text, each ended by a NUL: the host name, then
+// the DOS name when it is not the host name itself.
 struct SearchRec::Listing {
   struct Entry {
-    std::string dosName;
-    std::string hostName;  // in the listed directory
-    bool hidden;           // a host name starting with a point (not "." or "..")
+    size_t host;  // in text: the name in the listed directory
+    size_t dos;   // in text: the 8.3 name
+    uint8_t hostLength;
+    uint8_t dosLength;
+    bool hidden;  // a host name starting with a point (not "." or "..")
   };
+  std::string text;
   std::vector<Entry> entries;
   int dirFd = -1;
   bool readOnlyDisk = false;  // the directory is on a file system mounted read-only
@@ -122,6 +127,16 @@ struct SearchRec::Listing {
   Listing& operator=(const Listing&) = delete;
   ~Listing() {
     if (dirFd >= 0) close(dirFd);
+  }
+  std::string_view HostName(const Entry& e) const { return {text.data() + e.host, e.hostLength}; }
+  std::string_view DosName(const Entry& e) const { return {text.data() + e.dos, e.dosLength}; }
+  const char* HostPath(const Entry& e) const { return text.data() + e.host; }
+  // Adds a name to the text; returns where it starts.
+  size_t Add(std::string_view name) {
+    const size_t at = text.size();
+    text.append(name);
+    text.push_back('\0');
+    return at;
   }
 };
 
@@ -305,6 +320,81 @@ bool Writable(const struct stat& st, int dirFd, const char* name, bool readOnlyD
 
 }  // namespace
 
+// Reads a directory into a listing: its entries (after "." and ".." for
+// any directory but a drive's root) in the order of their DOS names, with
+// the aliases made in the order of the host names. False with errno set
+// when the directory cannot be opened.
+bool ReadListing(const std::string& hostDir, bool withDots, SearchRec::Listing& listing) {
+  listing.dirFd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing.dirFd < 0) return false;
+  // The stream reads through a descriptor of its own: the listing's stays
+  // open for the lookups.
+  const int readFd = dup(listing.dirFd);
+  DIR* d = readFd < 0 ? nullptr : fdopendir(readFd);
+  if (d == nullptr) {
+    const int err = errno;
+    if (readFd >= 0) close(readFd);
+    errno = err;
+    return false;
+  }
+  using Entry = SearchRec::Listing::Entry;
+  std::vector<Entry>& entries = listing.entries;
+  if (withDots) {
+    entries.push_back({listing.Add("."), 0, 1, 1, false});
+    entries.push_back({listing.Add(".."), 0, 2, 2, false});
+  }
+  const size_t first = entries.size();
+  while (struct dirent* e = readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name == "." || name == "..") continue;
+    const auto length = static_cast<uint8_t>(std::min<size_t>(name.size(), UINT8_MAX));
+    entries.push_back({listing.Add(name.substr(0, length)), 0, length, 0, name.front() == '.'});
+  }
+  closedir(d);
+  const auto begin = entries.begin() + static_cast<std::ptrdiff_t>(first);
+  std::sort(begin, entries.end(), [&listing](const Entry& a, const Entry& b) {
+    return listing.HostName(a) < listing.HostName(b);
+  });
+
+  std::vector<DosAlias> aliases;
+  {
+    std::vector<std::string_view> hostNames;
+    hostNames.reserve(entries.size() - first);
+    for (auto it = begin; it != entries.end(); ++it) hostNames.push_back(listing.HostName(*it));
+    aliases = DosAliasesFor(hostNames);
+  }
+  // The text grows from here on: no view into it is kept.
+  size_t nextAlias = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    Entry& e = entries[i];
+    if (i < first) {
+      e.dos = e.host;
+      continue;
+    }
+    if (nextAlias < aliases.size() && aliases[nextAlias].index == i - first) {
+      const std::string& alias = aliases[nextAlias++].name;
+      e.dos = listing.Add(alias);
+      e.dosLength = static_cast<uint8_t>(alias.size());
+      continue;
+    }
+    std::string upper(listing.HostName(e));
+    e.dosLength = e.hostLength;
+    if (!std::any_of(upper.begin(), upper.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+      e.dos = e.host;
+      continue;
+    }
+    for (char& c : upper)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    e.dos = listing.Add(upper);
+  }
+  auto byDosName = [&listing](const Entry& a, const Entry& b) {
+    return listing.DosName(a) < listing.DosName(b);
+  };
+  // Names already in DOS form come sorted as they are.
+  if (!std::is_sorted(begin, entries.end(), byDosName)) std::sort(begin, entries.end(), byDosName);
+  return true;
+}
+
 IoCodes FindFirst(Platform& p, std::string_view pathMask, uint8_t attrs, SearchRec& rec) {
   rec.listing.reset();
   rec.next = 0;
@@ -318,31 +408,18 @@ IoCodes FindFirst(Platform& p, std::string_view pathMask, uint8_t attrs, SearchR
     dir.code = IoCodes::PathNotFound;
   if (dir.code != IoCodes::Ok) return State(p).ioCode = dir.code;
 
-  std::vector<std::string> names;
-  if (!SortedHostNames(dir.host, names))
-    return State(p).ioCode = IoCodeFromErrno(errno, HostOp::Read);
-  std::vector<std::string> dos = DosNamesFor(names);
-
   auto listing = std::make_shared<SearchRec::Listing>();
-  listing->dirFd = open(dir.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing->dirFd < 0) return State(p).ioCode = IoCodeFromErrno(errno, HostOp::Read);
+  if (!ReadListing(dir.host, !dir.dosNames.empty(), *listing))
+    return State(p).ioCode = IoCodeFromErrno(errno, HostOp::Read);
   struct statvfs vfs;
   listing->readOnlyDisk = fstatvfs(listing->dirFd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
   listing->user = getuid();
-  listing->entries.reserve(names.size() + 2);
-  if (!dir.dosNames.empty()) {
-    listing->entries.push_back({".", ".", false});
-    listing->entries.push_back({"..", "..", false});
-  }
-  size_t first = listing->entries.size();
-  for (size_t i = 0; i < names.size(); ++i) {
-    const bool hidden = names[i].front() == '.';
-    listing->entries.push_back({dos[i], std::move(names[i]), hidden});
-  }
-  std::sort(listing->entries.begin() + static_cast<std::ptrdiff_t>(first), listing->entries.end(),
-            [](const auto& a, const auto& b) { return a.dosName < b.dosName; });
   rec.listing = std::move(listing);
   return FindNext(p, rec);
+}
+
+size_t EntriesLeft(const SearchRec& rec) {
+  return rec.listing ? rec.listing->entries.size() - rec.next : 0;
 }
 
 IoCodes FindNext(Platform& p, SearchRec& rec) {
@@ -351,11 +428,12 @@ IoCodes FindNext(Platform& p, SearchRec& rec) {
   const int dirFd = rec.listing->dirFd;
   while (rec.next < entries.size()) {
     const auto& e = entries[rec.next++];
-    if (!MatchesDosMask(e.dosName, rec.mask)) continue;
+    const std::string_view dosName = rec.listing->DosName(e);
+    if (!MatchesDosMask(dosName, rec.mask)) continue;
     struct stat st;
     uint8_t attr;
     int64_t size = 0;
-    const char* name = e.hostName.c_str();
+    const char* name = rec.listing->HostPath(e);
     if (fstatat(dirFd, name, &st, 0) == 0) {
       if (S_ISDIR(st.st_mode)) {
         attr = kAttrDirectory;
@@ -375,8 +453,8 @@ IoCodes FindNext(Platform& p, SearchRec& rec) {
     if (e.hidden) attr |= kAttrHidden;
     uint8_t special = attr & (kAttrHidden | kAttrSystem | kAttrDirectory);
     if ((special & ~rec.wanted) != 0) continue;
-    rec.name = e.dosName;
-    rec.hostName = e.hostName;
+    rec.name = dosName;
+    rec.hostName = rec.listing->HostName(e);
     rec.attr = attr;
     rec.size = static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX));
     rec.time = Stamp(st.st_mtime);

@@ -57,6 +57,8 @@ struct SearchRec {
 [[nodiscard]] IoCodes FindFirst(Platform& p, std::string_view pathMask, uint8_t attrs,
                                 SearchRec& rec);
 [[nodiscard]] IoCodes FindNext(Platform& p, SearchRec& rec);
+// At most how many more results the search can give (0 once it has ended).
+size_t EntriesLeft(const SearchRec& rec);
 
 // Drive numbers: 0 the current drive, 1..6 A..F.
 int CurrentDrive(const Platform& p);  // 1..6

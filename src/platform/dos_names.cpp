@@ -4,6 +4,7 @@
 #include "platform/dos_names.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -61,25 +62,25 @@ std::string ValidChars(std::string_view s, size_t limit) {
   return out;
 }
 
-// One part of a name or mask as the 8 or 3 cells DOS compares: a '*' fills
-// the rest of the part with '?', the cells after the text are spaces.
-std::string FcbPart(std::string_view part, size_t width) {
-  std::string out;
+// A name or mask as the 8 + 3 cells DOS compares: a '*' fills the rest of
+// its part with '?', the cells after the text are spaces. "." and ".." are
+// whole bases without an extension, as DOS keeps them in its directories.
+using FcbCells = std::array<char, 11>;
+
+void FcbPart(std::string_view part, char* cells, size_t width) {
+  size_t used = 0;
   for (char c : part) {
-    if (out.size() >= width) break;
+    if (used >= width) break;
     if (c == '*') {
-      out.append(width - out.size(), '?');
-      break;
+      std::fill(cells + used, cells + width, '?');
+      return;
     }
-    out.push_back(Upper(c));
+    cells[used++] = Upper(c);
   }
-  out.append(width - out.size(), ' ');
-  return out;
+  std::fill(cells + used, cells + width, ' ');
 }
 
-// A name or mask split into its 8 + 3 cells. "." and ".." are whole bases
-// without an extension, as DOS keeps them in its directories.
-std::string FcbForm(std::string_view name) {
+FcbCells FcbForm(std::string_view name) {
   std::string_view base = name, ext;
   if (name != "." && name != "..") {
     size_t dot = name.find('.');
@@ -88,7 +89,10 @@ std::string FcbForm(std::string_view name) {
       ext = name.substr(dot + 1);
     }
   }
-  return FcbPart(base, 8) + FcbPart(ext, 3);
+  FcbCells cells;
+  FcbPart(base, cells.data(), 8);
+  FcbPart(ext, cells.data() + 8, 3);
+  return cells;
 }
 
 }  // namespace
@@ -151,30 +155,68 @@ bool IsValidDosName(std::string_view hostName) {
   return true;
 }
 
-std::vector<std::string> DosNamesFor(const std::vector<std::string>& hostNames) {
-  std::vector<std::string> out(hostNames.size());
-  std::unordered_map<std::string, int> sameIgnoringCase;
-  for (const auto& name : hostNames) ++sameIgnoringCase[UpperText(name)];
+namespace {
+
+bool HasLowerCase(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+// Case-blind order and equality, without making upper-case copies.
+int CompareIgnoringCase(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(Upper(a[i]));
+    const auto y = static_cast<unsigned char>(Upper(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// Which valid names share their upper-case form with another name. Two
+// different names equal without regard to case hold a lower-case letter
+// between them, and a name equal to a valid one is valid too: so only
+// valid names are compared, and none when no name has a lower-case letter.
+std::vector<bool> SharedIgnoringCase(std::span<const std::string_view> hostNames,
+                                     const std::vector<bool>& valid) {
+  std::vector<bool> shared(hostNames.size(), false);
+  if (std::none_of(hostNames.begin(), hostNames.end(), HasLowerCase)) return shared;
+  std::vector<size_t> order;
+  for (size_t i = 0; i < hostNames.size(); ++i)
+    if (valid[i]) order.push_back(i);
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return CompareIgnoringCase(hostNames[a], hostNames[b]) < 0;
+  });
+  for (size_t k = 1; k < order.size(); ++k) {
+    if (CompareIgnoringCase(hostNames[order[k - 1]], hostNames[order[k]]) == 0)
+      shared[order[k - 1]] = shared[order[k]] = true;
+  }
+  return shared;
+}
+
+}  // namespace
+
+std::vector<DosAlias> DosAliasesFor(std::span<const std::string_view> hostNames) {
+  std::vector<bool> valid(hostNames.size());
+  for (size_t i = 0; i < hostNames.size(); ++i) valid[i] = IsValidDosName(hostNames[i]);
+  const std::vector<bool> shared = SharedIgnoringCase(hostNames, valid);
+  std::vector<DosAlias> aliases;
+  bool anyAlias = false;
+  for (size_t i = 0; i < hostNames.size() && !anyAlias; ++i) anyAlias = !valid[i] || shared[i];
+  if (!anyAlias) return aliases;
 
   // Valid names are taken first, so that no alias can take a valid name's
-  // place whatever the order.
+  // place whatever the order. Every alias holds a '~': only the valid names
+  // with one can stand in an alias's way.
   std::unordered_set<std::string> taken;
-  std::vector<bool> needsAlias(hostNames.size(), false);
-  for (size_t i = 0; i < hostNames.size(); ++i) {
-    std::string upper = UpperText(hostNames[i]);
-    if (IsValidDosName(hostNames[i]) && sameIgnoringCase[upper] == 1) {
-      out[i] = upper;
-      taken.insert(upper);
-    } else {
-      needsAlias[i] = true;
-    }
-  }
+  for (size_t i = 0; i < hostNames.size(); ++i)
+    if (valid[i] && !shared[i] && hostNames[i].find('~') != std::string_view::npos)
+      taken.insert(UpperText(hostNames[i]));
 
   // The next number to try for each base and extension, so that a directory
   // of many names with one prefix is still made in linear time.
   std::unordered_map<std::string, int> nextNumber;
   for (size_t i = 0; i < hostNames.size(); ++i) {
-    if (!needsAlias[i]) continue;
+    if (valid[i] && !shared[i]) continue;
     std::string_view name = hostNames[i];
     while (!name.empty() && name.front() == '.') name.remove_prefix(1);
     size_t lastDot = name.rfind('.');
@@ -202,18 +244,27 @@ std::vector<std::string> DosNamesFor(const std::vector<std::string>& hostNames) 
         candidate.append(aliasExt);
       }
       if (taken.insert(candidate).second) {
-        out[i] = candidate;
+        aliases.push_back({i, std::move(candidate)});
         ++n;
         break;
       }
     }
   }
+  return aliases;
+}
+
+std::vector<std::string> DosNamesFor(const std::vector<std::string>& hostNames) {
+  const std::vector<std::string_view> views(hostNames.begin(), hostNames.end());
+  std::vector<std::string> out;
+  out.reserve(hostNames.size());
+  for (const auto& name : hostNames) out.push_back(UpperText(name));
+  for (auto& alias : DosAliasesFor(views)) out[alias.index] = std::move(alias.name);
   return out;
 }
 
 bool MatchesDosMask(std::string_view dosName, std::string_view mask) {
-  std::string name = FcbForm(dosName);
-  std::string pattern = FcbForm(mask);
+  const FcbCells name = FcbForm(dosName);
+  const FcbCells pattern = FcbForm(mask);
   for (size_t i = 0; i < name.size(); ++i)
     if (pattern[i] != '?' && pattern[i] != name[i]) return false;
   return true;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,14 @@ bool IsValidDosName(std::string_view hostName);
 // valid name in upper case unless another name equals it without regard to
 // case, otherwise an alias "BASE~N.EXT" counted in the order of the names.
 std::vector<std::string> DosNamesFor(const std::vector<std::string>& hostNames);
+
+// The same names, given as the aliases alone: every host name not listed
+// here has its own name in upper case as its DOS name.
+struct DosAlias {
+  size_t index;      // in hostNames
+  std::string name;  // "BASE~N.EXT"
+};
+std::vector<DosAlias> DosAliasesFor(std::span<const std::string_view> hostNames);
 
 // DOS wildcard match of an 8.3 name against a mask ("*.*", "*.", "*.T*", "?").
 bool MatchesDosMask(std::string_view dosName, std::string_view mask);
