@@ -1,11 +1,15 @@
 // The browser's entry list: splitting the caller's mask, the path texts, and
-// reading a directory in two passes (its directories, then the matching
-// files) within the memory budget. The list keeps the order in which the
-// directory search returns the entries; it is never sorted.
+// reading a directory as two lists (its directories, then the matching
+// files) from one walk of it, within the memory budget. Each list keeps the
+// order in which the directory search returns the entries; it is never
+// sorted.
 #include "browser/entry_list.h"
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -53,47 +57,69 @@ DirEntry MakeEntry(const SearchRec& rec) {
   return e;
 }
 
-// Adds the last search result to the list, unless the pass drops it.
-void OfferEntry(Platform& p, BrowseState& s, const SearchRec& rec, IoCodes searchResult,
-                bool directoryPass) {
-  // The directory pass also returns plain files; a directory with any other
-  // attribute bit (hidden, for one) is left out too.
-  if (directoryPass && rec.attr != kAttrDirectory) return;
-  if (rec.name == ".") return;
-  if (searchResult != IoCodes::Ok) return;
-  if (EntryCount(s) >= kMaxEntries || !Allocate(p, kEntryBytes)) {
-    s.MemoryShort = true;
-    return;
-  }
-  s.Entries.bytesHeld += kEntryBytes;
-  s.Entries.entries.push_back(MakeEntry(rec));
-  if (rec.name != ".." && !SameIgnoringCase(rec.hostName, rec.name))
-    s.Entries.hostNames[EntryCount(s)] = rec.hostName;
-}
+// One of the two lists a listing is made of (its directories, then its
+// files) while the directory is walked: the entries it would take, as many
+// as a listing can hold, and their host names where those say more than
+// the DOS name does.
+struct ListRead {
+  bool sizeHint = false;  // room is made for all the search may still give
+  bool sawAny = false;    // the search gave this list at least one result
+  int offered = 0;        // entries it would take, memory allowing
+  std::vector<DirEntry> entries;
+  std::vector<std::pair<int, std::string>> hostNames;  // index in entries, host name
 
-void ReadPass(Platform& p, BrowseState& s, std::string_view pattern, uint8_t attrs,
-              int statusColumn, int statusRow) {
-  const BrowserSettings& b = s.settings;
+  void Take(const SearchRec& rec) {
+    ++offered;
+    if (static_cast<int>(entries.size()) >= kMaxEntries) return;
+    if (sizeHint && entries.empty())
+      entries.reserve(std::min<size_t>(kMaxEntries, EntriesLeft(rec) + 1));
+    entries.push_back(MakeEntry(rec));
+    if (rec.name != ".." && !SameIgnoringCase(rec.hostName, rec.name))
+      hostNames.emplace_back(static_cast<int>(entries.size()) - 1, rec.hostName);
+  }
+};
+
+// Charges the budget for as many of the list's entries as it has room for,
+// in their order, as taking them one at a time would: a list starts only
+// with kPassStartBytes free, each entry needs kEntryBytes, and a list left
+// with less than that for a further entry ends the listing short of memory.
+// Returns how many entries are kept, after alreadyKept from the list before.
+int Charge(Platform& p, BrowseState& s, const ListRead& list, int alreadyKept) {
   if (LargestFreeBlock(p) < kPassStartBytes) {
     s.MemoryShort = true;
-    return;
+    return 0;
   }
-  WriteAt(p, statusRow, statusColumn, Attr(b.ListForeground + 128, b.ListBackground),
-          "Reading files");
-  PresentScreen(p);  // seen while a large directory is read
-  bool directoryPass = attrs == kAttrDirectory;
+  const int64_t room =
+      std::min<int64_t>(kMaxEntries - alreadyKept, LargestFreeBlock(p) / kEntryBytes);
+  const int kept = static_cast<int>(std::min<int64_t>(list.offered, std::max<int64_t>(room, 0)));
+  if (kept < list.offered) s.MemoryShort = true;
+  if (kept > 0 && Allocate(p, kept * kEntryBytes)) s.Entries.bytesHeld += kept * kEntryBytes;
+  if (list.sawAny && LargestFreeBlock(p) < kEntryBytes) s.MemoryShort = true;
+  return kept;
+}
+
+// The listing: the first keptDirectories directories, then the first
+// keptFiles files, with their host names.
+void Assemble(BrowseState& s, ListRead& directories, int keptDirectories, ListRead& files,
+              int keptFiles) {
+  std::vector<DirEntry>& entries = s.Entries.entries;
+  entries = std::move(files.entries);  // room was made for the whole listing here
+  entries.resize(static_cast<size_t>(keptFiles));
+  entries.insert(entries.begin(), std::make_move_iterator(directories.entries.begin()),
+                 std::make_move_iterator(directories.entries.begin() + keptDirectories));
+  for (auto& [index, name] : directories.hostNames)
+    if (index < keptDirectories) s.Entries.hostNames[index + 1] = std::move(name);
+  for (auto& [index, name] : files.hostNames)
+    if (index < keptFiles) s.Entries.hostNames[keptDirectories + index + 1] = std::move(name);
+}
+
+// Walks one search, giving each result to the lists that take it.
+template <typename Visit>
+void Search(Platform& p, const std::string& pathMask, uint8_t attrs, Visit visit) {
   SearchRec rec;
-  IoCodes result = FindFirst(p, s.ListDirectory + std::string(pattern), attrs, rec);
-  if (result != IoCodes::Ok) return;
-  OfferEntry(p, s, rec, result, directoryPass);
-  while (result == IoCodes::Ok && !s.MemoryShort) {
-    if (LargestFreeBlock(p) < kEntryBytes) {
-      s.MemoryShort = true;
-      break;
-    }
-    result = FindNext(p, rec);
-    OfferEntry(p, s, rec, result, directoryPass);
-  }
+  for (IoCodes result = FindFirst(p, pathMask, attrs, rec); result == IoCodes::Ok;
+       result = FindNext(p, rec))
+    visit(rec);
 }
 
 }  // namespace
@@ -171,14 +197,56 @@ void DropEntries(Platform& p, BrowseState& s) {
 }
 
 void ReadEntries(Platform& p, BrowseState& s, int statusColumn, int statusRow) {
-  uint8_t a = s.settings.SearchAttributes & 0x37;  // no volume label, no top bits
+  const uint8_t a = s.settings.SearchAttributes & 0x37;  // no volume label, no top bits
   DropEntries(p, s);
   // Each listing is judged on its own: a short earlier listing must not
   // stop this one after its first entry.
   s.MemoryShort = false;
-  if (s.settings.ListDirectories && (a & kAttrDirectory))
-    ReadPass(p, s, "*.*", kAttrDirectory, statusColumn, statusRow);
-  ReadPass(p, s, s.ListMask, a & 0x2F, statusColumn, statusRow);
+  if (LargestFreeBlock(p) < kPassStartBytes) {
+    s.MemoryShort = true;
+    return;
+  }
+  const BrowserSettings& b = s.settings;
+  WriteAt(p, statusRow, statusColumn, Attr(b.ListForeground + 128, b.ListBackground),
+          "Reading files");
+  PresentScreen(p);  // seen while a large directory is read
+
+  // The directories are those with no other attribute bit (hidden, for
+  // one); the files match the mask and have no attribute bit beyond the
+  // search's. Both come from one walk of the directory when the mask is a
+  // plain pattern; a mask with a path in it is searched on its own.
+  const bool listDirectories = b.ListDirectories && (a & kAttrDirectory);
+  const uint8_t fileAttrs = a & 0x2F;
+  const bool oneWalk = s.ListMask.find_first_of("\\/:") == std::string::npos;
+  const std::string fileMask = oneWalk ? s.ListMask : "*.*";
+  constexpr uint8_t kSpecial = kAttrHidden | kAttrSystem | kAttrDirectory;
+  ListRead directories, files;
+  files.sizeHint = true;
+  auto visit = [&](const SearchRec& rec, bool toDirectories, bool toFiles) {
+    const uint8_t special = rec.attr & kSpecial;
+    if (toDirectories && (special & ~kAttrDirectory) == 0) {
+      directories.sawAny = true;
+      if (rec.attr == kAttrDirectory && rec.name != ".") directories.Take(rec);
+    }
+    if (toFiles && (special & ~fileAttrs) == 0 && MatchesDosMask(rec.name, fileMask)) {
+      files.sawAny = true;
+      files.Take(rec);
+    }
+  };
+  if (oneWalk) {
+    Search(p, s.ListDirectory + "*.*", fileAttrs | (listDirectories ? kAttrDirectory : 0),
+           [&](const SearchRec& rec) { visit(rec, listDirectories, true); });
+  } else {
+    if (listDirectories)
+      Search(p, s.ListDirectory + "*.*", kAttrDirectory,
+             [&](const SearchRec& rec) { visit(rec, true, false); });
+    Search(p, s.ListDirectory + s.ListMask, fileAttrs,
+           [&](const SearchRec& rec) { visit(rec, false, true); });
+  }
+
+  const int keptDirectories = listDirectories ? Charge(p, s, directories, 0) : 0;
+  const int keptFiles = Charge(p, s, files, keptDirectories);
+  Assemble(s, directories, keptDirectories, files, keptFiles);
 }
 
 }  // namespace quillet

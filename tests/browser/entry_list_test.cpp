@@ -1,9 +1,12 @@
 // The entry list: path texts, the split of the caller's mask, and the two
-// reading passes over real directories within the memory budget.
+// lists (directories, then files) read over real directories within the
+// memory budget.
 #include "browser/entry_list.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -152,6 +155,15 @@ TEST_F(Listing, OneExtensionStillListsEveryDirectory) {
   EXPECT_EQ(Names(s), (Strings{"DOCS", "GAMES", "NOTES"}));
 }
 
+// A pattern with a path in it takes the files from that directory; the
+// directories still come from the listed one.
+TEST_F(Listing, APatternWithAPathTakesItsFilesFromThere) {
+  BrowseState s = ReadListingOf(r, "DOCS/*.TXT");
+  EXPECT_EQ(s.ListDirectory, "C:\\");
+  EXPECT_EQ(Names(s), (Strings{"DOCS", "GAMES", "A.TXT", "Z.TXT"}));
+  EXPECT_FALSE(s.MemoryShort);
+}
+
 TEST_F(Listing, NothingMatchingGivesAnEmptyList) {
   std::filesystem::remove_all(r.rig.c.path() / "DOCS");
   std::filesystem::remove_all(r.rig.c.path() / "GAMES");
@@ -225,6 +237,26 @@ TEST(ListingMemory, PassesStopWhenTheBudgetRunsShort) {
     DropEntries(r.p(), s);
     EXPECT_EQ(LargestFreeBlock(r.p()), c.budget);
   }
+}
+
+// A listing holds kMaxEntries entries: the directories first, then the
+// files up to the limit, and the listing says it is short.
+TEST(ListingMemory, AFullListingKeepsItsDirectoriesAndTheFirstFiles) {
+  BrowseRig r;
+  r.rig.c.Mkdir("ZDIR");
+  for (int i = 0; i < kMaxEntries; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%05d.TXT", i);
+    const int fd = open((r.rig.c.path() / name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << name;
+    close(fd);
+  }
+  BrowseState s = ReadListingOf(r, "*.*");
+  EXPECT_EQ(EntryCount(s), kMaxEntries);
+  EXPECT_TRUE(s.MemoryShort);
+  EXPECT_EQ(EntryName(s, 1), "ZDIR");
+  EXPECT_EQ(EntryName(s, 2), "F00000.TXT");
+  EXPECT_EQ(EntryName(s, kMaxEntries), "F32765.TXT");
 }
 
 }  // namespace
