@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/byte_scan.h"
 
@@ -64,12 +65,14 @@ class LineScanner {
   explicit LineScanner(size_t maxLength) : max_(maxLength) { spill_.reserve(maxLength); }
 
   // The next piece of the text; onLine(const ScannedLine&) for each line
-  // that ends in it. A line's text is valid during its call only.
+  // that ends in it. A line's text is valid during its call only. A call
+  // that returns false stops the scan: Feed returns false, and the rest of
+  // the piece is left unread.
   template <class OnLine>
-  void Feed(std::string_view piece, OnLine&& onLine) {
+  bool Feed(std::string_view piece, OnLine&& onLine) {
     const char* s = piece.data();
     const size_t n = piece.size();
-    if (n == 0) return;
+    if (n == 0) return true;
     // A carriage return just before this piece: a line feed first here is
     // part of that line end.
     size_t start = crEnded_ && s[0] == '\n' ? 1 : 0;  // where the current line begins
@@ -102,13 +105,15 @@ class LineScanner {
         if ((c != '\n' && c != '\r') || at < start) continue;
         if (spanning_) {
           Spill(s, at);
-          Tell(spill_, onLine);
-          spill_.clear();
           spanning_ = false;
+          const bool goOn = Tell(spill_, onLine);
+          spill_.clear();
+          if (!goOn) return false;
         } else if (const size_t length = at - start; length <= max_ && !formFeed) {
-          onLine(ScannedLine{std::string_view(s + start, length), tabs, false});
-        } else {
-          Tell(std::string_view(s + start, std::min(length, max_)), onLine);
+          if (!Call(onLine, ScannedLine{std::string_view(s + start, length), tabs, false}))
+            return false;
+        } else if (!Tell(std::string_view(s + start, std::min(length, max_)), onLine)) {
+          return false;
         }
         tabs = 0;
         formFeed = false;
@@ -123,15 +128,17 @@ class LineScanner {
       spill_.assign(s + start, std::min(n - start, max_));
       spanning_ = true;
     }
+    return true;
   }
 
   // The end of the text: the last line, when it has characters and no line
-  // end.
+  // end. False when its call stopped the scan.
   template <class OnLine>
-  void Finish(OnLine&& onLine) {
-    if (spanning_) Tell(spill_, onLine);
+  bool Finish(OnLine&& onLine) {
+    const bool goOn = !spanning_ || Tell(spill_, onLine);
     spill_.clear();
     spanning_ = crEnded_ = false;
+    return goOn;
   }
 
  private:
@@ -140,10 +147,22 @@ class LineScanner {
     if (spill_.size() < max_) spill_.append(s, std::min(n, max_ - spill_.size()));
   }
 
+  // A call of onLine; true when the scan goes on (always, for a call that
+  // returns nothing).
   template <class OnLine>
-  static void Tell(std::string_view text, OnLine& onLine) {
+  static bool Call(OnLine& onLine, const ScannedLine& line) {
+    if constexpr (std::is_void_v<decltype(onLine(line))>) {
+      onLine(line);
+      return true;
+    } else {
+      return onLine(line);
+    }
+  }
+
+  template <class OnLine>
+  static bool Tell(std::string_view text, OnLine& onLine) {
     const TabScan scan = ScanTabsAndFormFeeds(text.data(), text.size());
-    onLine(ScannedLine{text, scan.tabs, scan.formFeed});
+    return Call(onLine, ScannedLine{text, scan.tabs, scan.formFeed});
   }
 
   size_t max_;

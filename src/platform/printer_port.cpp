@@ -31,6 +31,10 @@ namespace quillet {
 namespace {
 
 constexpr size_t kBlock = 64 * 1024;
+// A capture file takes its bytes in blocks of this size: a print of
+// hundreds of megabytes costs a few hundred writes, not thousands, which
+// took a quarter of the print's time in the system.
+constexpr size_t kFileBlock = 512 * 1024;
 
 void SleepMs(int ms) {
   struct timespec t {
@@ -594,8 +598,10 @@ bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out,
   return CaptureTarget(value, "QUILLET_PRINTER: " + QuotedSetting(value), out, error);
 }
 
-PrinterChannel::PrinterChannel(std::unique_ptr<PrinterTarget> target)
-    : target_(std::move(target)) {}
+PrinterChannel::PrinterChannel(std::unique_ptr<PrinterTarget> target) : target_(std::move(target)) {
+  // Room for a whole block and the line that fills it, made once.
+  if (target_ && !target_->Interactive()) buffer_.reserve(kFileBlock + kBlock);
+}
 
 PrinterChannel::~PrinterChannel() {
   Flush();
@@ -608,9 +614,9 @@ IoCodes PrinterChannel::Write(std::string_view bytes) {
 
 IoCodes PrinterChannel::Put(std::string_view bytes) {
   if (!target_) return IoCodes::FileNotOpen;
+  const bool interactive = target_->Interactive();
   buffer_.append(bytes);
-  bool interactive = target_->Interactive();
-  bool handOn = buffer_.size() >= kBlock;
+  bool handOn = buffer_.size() >= (interactive ? kBlock : kFileBlock);
   if (interactive) {
     // A line end sends the line. The first write of a line goes at once
     // too, so that a test byte written after a wait learns the printer's

@@ -1,8 +1,9 @@
 // The three single-column print paths: numbered pages of 61 text lines and
 // a footer, plain pages of 62 lines, and the file as it is with its own form
-// feeds. They share one per-line loop: ask the printer's state, look for
-// Esc, obey a quit, read the line, count it, and send it with its pad and
-// tabs. Each line goes to the printer channel as one write.
+// feeds. They share one per-line loop over the lines as the file's blocks
+// give them: ask the printer's state, look for Esc, obey a quit, count the
+// line, and send it with its pad and tabs. Each line goes to the printer
+// channel as one write.
 #include "printing/single_column.h"
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "core/context.h"
+#include "platform/line_scan.h"
 #include "printing/printer_prompts.h"
 #include "printing/progress.h"
 #include "printing/styles.h"
@@ -31,19 +33,60 @@ constexpr int64_t kNumberedPageEnd = 62;
 // Plain pages: 62 lines; PageLine reaching 63 closes the page.
 constexpr int64_t kPagedPageEnd = 63;
 
+// The bytes of one printed line (with a page's end after it, at times),
+// made in place: a line is a few short copies, and a string's own appends
+// cost several times as much once per line.
+class LineBytes {
+ public:
+  LineBytes() : bytes_(4096, '\0') {}
+  void clear() { size_ = 0; }
+  LineBytes& operator+=(std::string_view text) {
+    std::memcpy(Room(text.size()), text.data(), text.size());
+    size_ += text.size();
+    return *this;
+  }
+  LineBytes& operator+=(char c) {
+    *Room(1) = c;
+    ++size_;
+    return *this;
+  }
+  void Spaces(int count) {
+    if (count <= 0) return;
+    const size_t n = static_cast<size_t>(count);
+    // A pad or a tab's spaces: one store of sixteen, of which n count.
+    static constexpr char kSixteen[] = "                ";
+    if (n <= 16)
+      std::memcpy(Room(16), kSixteen, 16);
+    else
+      std::memset(Room(n), ' ', n);
+    size_ += n;
+  }
+  std::string_view View() const { return std::string_view(bytes_.data(), size_); }
+
+ private:
+  // Where n more bytes go.
+  char* Room(size_t n) {
+    if (size_ + n > bytes_.size()) bytes_.resize(2 * (size_ + n));
+    return bytes_.data() + size_;
+  }
+
+  std::string bytes_;
+  size_t size_ = 0;
+};
+
 // "Page " right-aligned at the style's footer column, then the number. A
 // style without a row gets no footer line.
-void AppendFooter(std::string& out, char style, int64_t pageNumber) {
+void AppendFooter(LineBytes& out, char style, int64_t pageNumber) {
   const StyleInfo* info = FindStyle(style);
   if (info == nullptr) return;
-  out.append(static_cast<size_t>(info->footerColumn - 5), ' ');
+  out.Spaces(info->footerColumn - 5);
   out += "Page ";
   out += std::to_string(pageNumber);
   out += kLineEnd;
 }
 
-void AppendSpaces(std::string& out, int count) {
-  if (count > 0) out.append(static_cast<size_t>(count), ' ');
+void AppendSpaces(LineBytes& out, int count) {
+  out.Spaces(count);
 }
 
 // The next tab or form feed from position i, or n.
@@ -58,7 +101,7 @@ size_t NextSpecial(std::string_view line, size_t i) {
 
 // The characters of the line with the tab and form-feed rules of the path.
 // Runs of ordinary characters are copied whole.
-void AppendLineText(Context& ctx, Path path, std::string_view line, std::string& out) {
+void AppendLineText(Context& ctx, Path path, std::string_view line, LineBytes& out) {
   auto& job = ctx.CurrentJob;
   const size_t n = line.size();
   // Tabs left to the printer's stops and form feeds kept as they are: the
@@ -69,7 +112,7 @@ void AppendLineText(Context& ctx, Path path, std::string_view line, std::string&
   if (verbatim) out += line;
   while (i < n) {
     const size_t j = NextSpecial(line, i);
-    out.append(line.substr(i, j - i));
+    out += line.substr(i, j - i);
     if (j == n) break;
     if (line[j] == kTab) {
       // Tab size 8 leaves the stops to the printer; any other size is that
@@ -128,7 +171,7 @@ bool ReadyForLine(Context& ctx, PrinterWait& wait) {
 
 // The line just read, with its pad and its line end, into out; on a paged
 // path it is counted on the page, and a full page is closed.
-void AppendLine(Context& ctx, Path path, PageState& page, std::string_view line, std::string& out) {
+void AppendLine(Context& ctx, Path path, PageState& page, std::string_view line, LineBytes& out) {
   auto& job = ctx.CurrentJob;
   AppendSpaces(out, job.PadSize);
   AppendLineText(ctx, path, line, out);
@@ -158,7 +201,7 @@ void AppendLine(Context& ctx, Path path, PageState& page, std::string_view line,
 
 // After the last line: the numbered page's footer in its usual place, and
 // the form feed that ejects the last page unless it is out already.
-void ClosePage(Context& ctx, Path path, const PageState& page, std::string& out) {
+void ClosePage(Context& ctx, Path path, const PageState& page, LineBytes& out) {
   if (path == Path::PagedNumbered && !page.closed) {
     for (int64_t i = page.line; i < kNumberedPageEnd + 1; ++i) out += kLineEnd;
     AppendFooter(out, ctx.CurrentJob.Style, page.number);
@@ -179,37 +222,53 @@ void PrintFile(Context& ctx, Path path) {
   StartProgress(ctx);
   PageState page;
   PrinterWait wait;
-  std::string out;
-  out.reserve(4096);
+  LineBytes out;
 
-  while (open && !text.Eof()) {
-    if (!ReadyForLine(ctx, wait)) continue;
-    if (job.QuitFile) {
-      job.QuitFile = false;
-      if (job.LastChar != static_cast<uint8_t>(kFormFeed))
-        (void)PrinterWriteByte(p, static_cast<uint8_t>(kFormFeed));
-      text.Close();
-      return;
+  // Each line as the scan finds it (its text valid during the call): the
+  // printer and the keys first, then the line is sent; false stops the
+  // scan when the operator quits the file.
+  bool quit = false;
+  auto printLine = [&](const ScannedLine& line) {
+    while (!ReadyForLine(ctx, wait)) {
     }
-
-    // A view of the line in the block read (LineBuffer holds only a line
-    // that runs over a block's end); used before the next read.
-    const std::string_view line = text.ReadLineView(job.LineBuffer, kMaxLineLength);
+    if (job.QuitFile) {
+      quit = true;
+      return false;
+    }
     if (paged) {
       // The printer wraps a too-wide line onto a second printed line.
-      CheckLineWidth(ctx, line);
+      CheckLineWidth(ctx, line.text, line.tabs);
       if (job.LineTooWide && page.line <= tooWideLimit) ++page.line;
     }
     ProgressTick(ctx);
     out.clear();
-    AppendLine(ctx, path, page, line, out);
-    (void)PrinterWrite(p, out);
+    AppendLine(ctx, path, page, line.text, out);
+    (void)PrinterWrite(p, out.View());
+    return true;
+  };
+  if (open) {
+    LineScanner scanner(kMaxLineLength);
+    for (;;) {
+      const std::string_view piece = text.ReadPiece();
+      if (piece.empty()) {
+        scanner.Finish(printLine);
+        break;
+      }
+      if (!scanner.Feed(piece, printLine)) break;
+    }
+  }
+  if (quit) {
+    job.QuitFile = false;
+    if (job.LastChar != static_cast<uint8_t>(kFormFeed))
+      (void)PrinterWriteByte(p, static_cast<uint8_t>(kFormFeed));
+    text.Close();
+    return;
   }
 
   out.clear();
   ClosePage(ctx, path, page, out);
   if (text.IsOpen()) text.Close();
-  const IoCodes written = PrinterWrite(p, out);
+  const IoCodes written = PrinterWrite(p, out.View());
   // A capture file's last block goes now: a write that failed (a full disk,
   // the file removed) leaves the printer off-line, and the file does not
   // count as sent. A network printer keeps what it did not take for the

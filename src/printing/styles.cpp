@@ -128,11 +128,15 @@ void CheckLineWidth(Context& ctx) {
 void CheckLineWidth(Context& ctx, std::string_view line) {
   // With the S switch nothing else sets the flag, so it stays as it is.
   if (!ctx.PrinterModesEnabled) return;
+  CheckLineWidth(ctx, line, ScanTabsAndFormFeeds(line.data(), line.size()).tabs);
+}
+
+void CheckLineWidth(Context& ctx, std::string_view line, int64_t tabs) {
+  if (!ctx.PrinterModesEnabled) return;
   auto& job = ctx.CurrentJob;
   // 16-bit signed arithmetic as the printer's model has it (a line of at
   // most 250 characters cannot overflow it). A tab counts TabSize, every
   // other character 1; the sum is taken modulo 2^16 like the running one.
-  const int64_t tabs = ScanTabsAndFormFeeds(line.data(), line.size()).tabs;
   const int16_t width =
       static_cast<int16_t>(static_cast<int64_t>(job.PadSize) + static_cast<int64_t>(line.size()) +
                            tabs * (static_cast<int64_t>(job.TabSize) - 1));

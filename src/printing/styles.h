@@ -38,5 +38,7 @@ void NamePrintJob(Context& ctx);
 void CheckLineWidth(Context& ctx);
 // The same for a line read as a view rather than into LineBuffer.
 void CheckLineWidth(Context& ctx, std::string_view line);
+// The same for a line whose tabs are counted already.
+void CheckLineWidth(Context& ctx, std::string_view line, int64_t tabs);
 
 }  // namespace quillet

@@ -126,9 +126,12 @@ TEST(PrinterFile, AppendsAndIsMadeWithTheFirstByte) {
   {
     PrinterChannel channel(Open(file.string()));
     EXPECT_EQ(channel.Write("three"), IoCodes::Ok);
-    std::string big(70000, 'b');
+    constexpr size_t kFileBlock = 512 * 1024;
+    std::string big(kFileBlock - 6, 'b');
     EXPECT_EQ(channel.Write(big), IoCodes::Ok);
-    EXPECT_EQ(fs::file_size(file), 10u + 5 + 70000) << "a full block goes at once";
+    EXPECT_EQ(fs::file_size(file), 10u) << "a file's blocks are of 512 KiB";
+    EXPECT_EQ(channel.Write("b"), IoCodes::Ok);
+    EXPECT_EQ(fs::file_size(file), 10u + kFileBlock) << "a full block goes at once";
   }
   EXPECT_EQ(ReadAll(file).substr(0, 15), "one\r\ntwo\r\nthree") << "never truncated";
 }
