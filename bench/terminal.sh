@@ -8,8 +8,11 @@
 # mixed lines of 0 to 140 characters; a third of the lines start with a tab);
 #   - a directory of 40,000 files, Enter on it to its listing, and the
 #     program's peak memory.
+# Each figure, the program's and its peer's alike, is the best of RUNS (3)
+# runs: on a shared machine a run now and then takes half as long again.
 # Usage: bench/terminal.sh BUILD_DIR (a build with the quillet program)
-#   LINES_TO_PRINT (3000000) and FILES_IN_DIRECTORY (40000) change the sizes.
+#   LINES_TO_PRINT (3000000) and FILES_IN_DIRECTORY (40000) change the sizes,
+#   RUNS (3) the runs of each figure.
 set -euo pipefail
 build=${1:?usage: bench/terminal.sh BUILD_DIR}
 bin="$(cd "$build" && pwd)/quillet"
@@ -18,6 +21,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../tests/e2e/lib.sh"
 lines=${LINES_TO_PRINT:-3000000}
 files=${FILES_IN_DIRECTORY:-40000}
+runs=${RUNS:-3}
 
 work=$(mktemp -d)
 trap 'e2e_stop; rm -rf "$work"' EXIT
@@ -59,6 +63,8 @@ wait_fast() {
 }
 ratio() { echo "scale=2; $1 / $2" | bc; }
 timed() { local s e; s=$(now); "$@" >/dev/null; e=$(now); echo "$e - $s" | bc; }
+# The smaller of two times (an empty first one is none yet).
+best() { if [ -z "$1" ] || [ "$(echo "$2 < $1" | bc)" = 1 ]; then echo "$2"; else echo "$1"; fi; }
 full_bar=$(printf '\u2588%.0s' $(seq 20))
 
 # Puts the bar on the file in the browser (each is the only file with its
@@ -81,40 +87,48 @@ for entry in short:2 mixed:1; do
   cat "$file" >/dev/null
   rm -f "$work/capture.prn"
 
-  open_browser
-  move_to "$steps"
-  start=$(now)
-  e2e_send Enter
-  wait_fast "Size of tabs." 120
-  end=$(now)
-  survey=$(echo "$end - $start" | bc)
-  wc=$(timed wc -L "$file")
+  survey="" wc="" print="" pr=""
+  for ((run = 0; run < runs; run++)); do
+    rm -f "$work/capture.prn"
+    open_browser
+    move_to "$steps"
+    start=$(now)
+    e2e_send Enter
+    wait_fast "Size of tabs." 120
+    end=$(now)
+    survey=$(best "$survey" "$(echo "$end - $start" | bc)")
+    wc=$(best "$wc" "$(timed wc -L "$file")")
 
-  e2e_send Enter        # tab size 8
-  e2e_send 5            # pad 5
-  sleep 0.2
-  # Mash (asked for short lines only) and page numbers: Enter keeps the
-  # defaults (no mash, numbers on); F1 prints from whichever prompt is up.
-  start=$(now)
-  e2e_send F1
-  wait_fast "$full_bar" 600
-  end=$(now)
-  print=$(echo "$end - $start" | bc)
-  pr=$(timed pr -t -l62 -o5 -e8 "$file")
-  e2e_stop
+    e2e_send Enter # tab size 8
+    e2e_send 5     # pad 5
+    sleep 0.2
+    # Mash (asked for short lines only) and page numbers: Enter keeps the
+    # defaults (no mash, numbers on); F1 prints from whichever prompt is up.
+    start=$(now)
+    e2e_send F1
+    wait_fast "$full_bar" 600
+    end=$(now)
+    print=$(best "$print" "$(echo "$end - $start" | bc)")
+    pr=$(best "$pr" "$(timed pr -t -l62 -o5 -e8 "$file")")
+    e2e_stop
+  done
 
   echo "$name lines: survey $survey s, wc -L $wc s, ratio $(ratio "$survey" "$wc") (at most 0.2)"
   echo "$name lines: numbered print $print s, pr -t -l62 -o5 -e8 $pr s, ratio $(ratio "$print" "$pr") (at most 0.3)"
 done
 
-open_browser
-e2e_send Home
-sleep 0.2
-start=$(now)
-e2e_send Enter
-wait_fast "F00001.TXT" 60
-end=$(now)
-pid=$(pgrep -f -n "^$bin" || true)
-peak=$( [ -n "$pid" ] && grep VmHWM "/proc/$pid/status" | awk '{print $2 " kB"}' || echo "?")
-e2e_stop
-echo "directory of $files files: opened in $(echo "$end - $start" | bc) s (at most 0.3), peak memory $peak (under 20 MB)"
+opened="" peak=""
+for ((run = 0; run < runs; run++)); do
+  open_browser
+  e2e_send Home
+  sleep 0.2
+  start=$(now)
+  e2e_send Enter
+  wait_fast "F00001.TXT" 60
+  end=$(now)
+  opened=$(best "$opened" "$(echo "$end - $start" | bc)")
+  pid=$(pgrep -f -n "^$bin" || true)
+  peak=$([ -n "$pid" ] && grep VmHWM "/proc/$pid/status" | awk '{print $2 " kB"}' || echo "?")
+  e2e_stop
+done
+echo "directory of $files files: opened in $opened s (at most 0.3), peak memory $peak (under 20 MB)"
