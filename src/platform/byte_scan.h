@@ -113,19 +113,29 @@ inline TabScan ScanTabsAndFormFeeds(const char* s, size_t n) {
   return scan;
 }
 
-// True when a byte of s[0, n) is above 127. Words of eight bytes are or-ed
-// together, which the compiler turns into vector code.
+// True when a byte of s[0, n) is above 127: the bytes or-ed together
+// sixteen at a time (eight where the machine has no vector instructions),
+// then their top bits looked at once.
 inline bool HasHighByte(const uint8_t* s, size_t n) {
-  constexpr uint64_t kHighBits = 0x8080808080808080ull;
-  uint64_t any = 0;
   size_t i = 0;
+  uint64_t any = 0;
+#if defined(__SSE2__)
+  __m128i lanes = _mm_setzero_si128();
+  for (; i + 64 <= n; i += 64) {
+    const __m128i* at = reinterpret_cast<const __m128i*>(s + i);
+    lanes = _mm_or_si128(
+        lanes, _mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
+                            _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3))));
+  }
+  if (_mm_movemask_epi8(lanes) != 0) return true;
+#endif
   for (; i + 8 <= n; i += 8) {
     uint64_t word;
     std::memcpy(&word, s + i, 8);
     any |= word;
   }
   for (; i < n; ++i) any |= s[i];
-  return (any & kHighBits) != 0;
+  return (any & 0x8080808080808080ull) != 0;
 }
 
 // The first carriage return or line feed in [from, to), or to. The sixteen
