@@ -22,6 +22,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Machines with the 32-byte vector instructions take a second way through a
+// piece, chosen when the program runs: the compiler's baseline has none.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QUILLET_WIDE_LINE_SCAN 1
+#include <immintrin.h>
+#endif
 
 namespace quillet {
 
@@ -58,11 +64,36 @@ inline uint64_t ControlsOf(const char* s) {
 #endif
 }
 
+#if defined(QUILLET_WIDE_LINE_SCAN)
+// True when the machine runs the wide way (32-byte vectors, and one
+// instruction to count a word's set bits).
+inline bool WideScanAvailable() {
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+         __builtin_cpu_supports("bmi");
+}
+
+// Bit i set for each byte i of the two halves (32 bytes each) that the
+// comparisons marked.
+__attribute__((target("avx2"))) inline uint64_t WideBits(__m256i low, __m256i high) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(low))) |
+         (static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(high))) << 32);
+}
+#else
+inline bool WideScanAvailable() {
+  return false;
+}
+#endif
+
 }  // namespace line_scan_detail
 
 class LineScanner {
  public:
-  explicit LineScanner(size_t maxLength) : max_(maxLength) { spill_.reserve(maxLength); }
+  // wide: the way through a piece, the machine's best unless a test asks
+  // for the narrow one; both find the same lines.
+  explicit LineScanner(size_t maxLength, bool wide = line_scan_detail::WideScanAvailable())
+      : max_(maxLength), wide_(wide) {
+    spill_.reserve(maxLength);
+  }
 
   // The next piece of the text; onLine(const ScannedLine&) for each line
   // that ends in it. A line's text is valid during its call only. A call
@@ -70,6 +101,27 @@ class LineScanner {
   // the piece is left unread.
   template <class OnLine>
   bool Feed(std::string_view piece, OnLine&& onLine) {
+#if defined(QUILLET_WIDE_LINE_SCAN)
+    if (wide_) return FeedWide(piece, onLine);
+#endif
+    return FeedNarrow(piece, onLine);
+  }
+
+  // The end of the text: the last line, when it has characters and no line
+  // end. False when its call stopped the scan.
+  template <class OnLine>
+  bool Finish(OnLine&& onLine) {
+    const bool goOn = !spanning_ || Tell(spill_, onLine);
+    spill_.clear();
+    spanning_ = crEnded_ = false;
+    return goOn;
+  }
+
+ private:
+  // The narrow way: the control codes up to 13 of each 64 bytes, visited
+  // one by one (tabs counted, line ends told).
+  template <class OnLine>
+  bool FeedNarrow(std::string_view piece, OnLine& onLine) {
     const char* s = piece.data();
     const size_t n = piece.size();
     if (n == 0) return true;
@@ -131,17 +183,86 @@ class LineScanner {
     return true;
   }
 
-  // The end of the text: the last line, when it has characters and no line
-  // end. False when its call stopped the scan.
+#if defined(QUILLET_WIDE_LINE_SCAN)
+  // The wide way: for each 64 bytes, masks of its carriage returns, line
+  // feeds, tabs and other control codes; each line end is a bit of their
+  // sum, and a line's tabs are counted from the tab mask at once. A line
+  // with a form feed or another control code is told the narrow way.
   template <class OnLine>
-  bool Finish(OnLine&& onLine) {
-    const bool goOn = !spanning_ || Tell(spill_, onLine);
-    spill_.clear();
-    spanning_ = crEnded_ = false;
-    return goOn;
+  __attribute__((target("avx2,popcnt,bmi"))) bool FeedWide(std::string_view piece, OnLine& onLine) {
+    using line_scan_detail::WideBits;
+    const char* s = piece.data();
+    const size_t n = piece.size();
+    if (n == 0) return true;
+    uint64_t carry = crEnded_ ? 1 : 0;  // a carriage return just before bit 0
+    size_t start = crEnded_ && s[0] == '\n' ? 1 : 0;
+    int64_t tabs = 0;  // the tabs since start
+    bool odd = false;  // a form feed or another control code since start
+    const __m256i top = _mm256_set1_epi8(13), cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n'), tab = _mm256_set1_epi8('\t');
+    for (size_t base = 0; base < n; base += 64) {
+      const char* c = s + base;
+      char tail[64];
+      if (base + 64 > n) {
+        std::memset(tail, ' ', sizeof tail);
+        std::memcpy(tail, c, n - base);
+        c = tail;
+      }
+      const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
+      const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 32));
+      const uint64_t controls = WideBits(_mm256_cmpeq_epi8(_mm256_min_epu8(v0, top), v0),
+                                         _mm256_cmpeq_epi8(_mm256_min_epu8(v1, top), v1));
+      if (controls == 0) {
+        carry = 0;
+        continue;
+      }
+      const uint64_t crs = WideBits(_mm256_cmpeq_epi8(v0, cr), _mm256_cmpeq_epi8(v1, cr));
+      const uint64_t lfs = WideBits(_mm256_cmpeq_epi8(v0, lf), _mm256_cmpeq_epi8(v1, lf));
+      const uint64_t tabBits = WideBits(_mm256_cmpeq_epi8(v0, tab), _mm256_cmpeq_epi8(v1, tab));
+      const uint64_t others = controls & ~(crs | lfs | tabBits);
+      // A line feed right after a carriage return is part of its line end.
+      uint64_t ends = crs | (lfs & ~((crs << 1) | carry));
+      carry = crs >> 63;
+      uint64_t done = 0;  // the bits up to the last line end of this chunk
+      while (ends != 0) {
+        const int bit = std::countr_zero(ends);
+        ends &= ends - 1;
+        const size_t at = base + static_cast<size_t>(bit);
+        const uint64_t mine = ((uint64_t{1} << bit) - 1) & ~done;
+        tabs += std::popcount(tabBits & mine);
+        odd = odd || (others & mine) != 0;
+        done = (uint64_t{2} << bit) - 1;  // all bits when bit is 63
+        if (spanning_) {
+          Spill(s, at);
+          spanning_ = false;
+          const bool goOn = Tell(spill_, onLine);
+          spill_.clear();
+          if (!goOn) return false;
+        } else if (const size_t length = at - start; length <= max_ && !odd) {
+          if (!Call(onLine, ScannedLine{std::string_view(s + start, length), tabs, false}))
+            return false;
+        } else if (!Tell(std::string_view(s + start, std::min(length, max_)), onLine)) {
+          return false;
+        }
+        tabs = 0;
+        odd = false;
+        start = at + 1;
+        if (s[at] == '\r' && start < n && s[start] == '\n') ++start;
+      }
+      tabs += std::popcount(tabBits & ~done);
+      odd = odd || (others & ~done) != 0;
+    }
+    crEnded_ = s[n - 1] == '\r';
+    if (spanning_) {
+      Spill(s, n);
+    } else if (start < n) {
+      spill_.assign(s + start, std::min(n - start, max_));
+      spanning_ = true;
+    }
+    return true;
   }
+#endif
 
- private:
   // A line's first characters from s[0, n), as many as the spill has room.
   void Spill(const char* s, size_t n) {
     if (spill_.size() < max_) spill_.append(s, std::min(n, max_ - spill_.size()));
@@ -166,6 +287,7 @@ class LineScanner {
   }
 
   size_t max_;
+  bool wide_;
   std::string spill_;      // the first characters of a line begun in an earlier piece
   bool spanning_ = false;  // such a line has not ended yet
   bool crEnded_ = false;   // the last piece ended with a carriage return

@@ -1,6 +1,7 @@
 // The line scanner against a plain reading of the line rules, on tricky
 // texts cut into pieces at every place, and on random texts in random
-// pieces; and the vector search for control codes against the byte loop.
+// pieces, both ways through a piece (the wide one where the machine has
+// it); and the vector search for control codes against the byte loop.
 #include "platform/line_scan.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,12 @@ struct Line {
 
 void PrintTo(const Line& l, std::ostream* os) {
   *os << ::testing::PrintToString(l.text) << " tabs " << l.tabs << (l.formFeed ? " ff" : "");
+}
+
+// The ways a scanner can take here: the narrow one always.
+std::vector<bool> Ways() {
+  if (line_scan_detail::WideScanAvailable()) return {false, true};
+  return {false};
 }
 
 // One character at a time: CR (with an LF right after it) or a lone LF ends
@@ -51,9 +58,9 @@ std::vector<Line> PlainLines(const std::string& s, size_t max) {
   return lines;
 }
 
-std::vector<Line> ScannedLines(const std::vector<std::string>& pieces, size_t max) {
+std::vector<Line> ScannedLines(const std::vector<std::string>& pieces, size_t max, bool wide) {
   std::vector<Line> lines;
-  LineScanner scanner(max);
+  LineScanner scanner(max, wide);
   auto take = [&](const ScannedLine& l) {
     lines.push_back({std::string(l.text), l.tabs, l.formFeed});
   };
@@ -80,18 +87,24 @@ TEST(LineScanner, TrickyTextsCutAnywhere) {
       {"tab and form feed beyond the cut", long70 + "\t\f" + "\r\n"},
       {"lines across 64-byte chunks", long70 + "\r" + long70 + "\n\t" + long70 + "\r\n"},
       {"CR as the 64th byte", std::string(63, 'c') + "\r\n" + std::string(62, 'd') + "\r\r\n"},
+      {"a chunk without control codes after a CR",
+       std::string(63, 'c') + "\r" + std::string(64, 'e') + "\n" + std::string(70, '\t') + "\n"},
   };
-  for (const auto& c : cases) {
-    for (size_t max : {size_t{250}, size_t{5}}) {
-      const std::vector<Line> expected = PlainLines(c.text, max);
-      EXPECT_EQ(ScannedLines({c.text}, max), expected) << c.name << ", max " << max;
-      for (size_t cut = 0; cut <= c.text.size(); ++cut) {
-        EXPECT_EQ(ScannedLines({c.text.substr(0, cut), c.text.substr(cut)}, max), expected)
-            << c.name << ", cut at " << cut << ", max " << max;
+  for (const bool wide : Ways()) {
+    for (const auto& c : cases) {
+      for (size_t max : {size_t{250}, size_t{5}}) {
+        const std::vector<Line> expected = PlainLines(c.text, max);
+        EXPECT_EQ(ScannedLines({c.text}, max, wide), expected)
+            << c.name << ", max " << max << ", wide " << wide;
+        for (size_t cut = 0; cut <= c.text.size(); ++cut) {
+          EXPECT_EQ(ScannedLines({c.text.substr(0, cut), c.text.substr(cut)}, max, wide), expected)
+              << c.name << ", cut at " << cut << ", max " << max << ", wide " << wide;
+        }
+        std::vector<std::string> bytes;
+        for (char ch : c.text) bytes.emplace_back(1, ch);
+        EXPECT_EQ(ScannedLines(bytes, max, wide), expected)
+            << c.name << ", one byte a piece, wide " << wide;
       }
-      std::vector<std::string> bytes;
-      for (char ch : c.text) bytes.emplace_back(1, ch);
-      EXPECT_EQ(ScannedLines(bytes, max), expected) << c.name << ", one byte a piece";
     }
   }
 }
@@ -100,8 +113,12 @@ TEST(LineScanner, RandomTextsInRandomPieces) {
   std::mt19937 random(20261224);
   const char alphabet[] = {'a', 'b', ' ', '\t', '\f', '\r', '\n', '\x01', '\x1A', '\xE9'};
   for (int round = 0; round < 400; ++round) {
-    std::string text(random() % 700, ' ');
-    for (char& ch : text) ch = alphabet[random() % sizeof alphabet];
+    // Every fourth text is mostly letters: long lines, chunks without a
+    // control code.
+    const bool sparse = round % 4 == 3;
+    std::string text(random() % (sparse ? 3000 : 700), ' ');
+    for (char& ch : text)
+      ch = sparse && random() % 20 != 0 ? 'a' : alphabet[random() % sizeof alphabet];
     std::vector<std::string> pieces;
     for (size_t at = 0; at < text.size();) {
       const size_t length = 1 + random() % 150;
@@ -109,7 +126,9 @@ TEST(LineScanner, RandomTextsInRandomPieces) {
       at += length;
     }
     const size_t max = round % 2 == 0 ? 250 : 1 + random() % 80;
-    ASSERT_EQ(ScannedLines(pieces, max), PlainLines(text, max)) << "round " << round;
+    for (const bool wide : Ways())
+      ASSERT_EQ(ScannedLines(pieces, max, wide), PlainLines(text, max))
+          << "round " << round << ", wide " << wide;
   }
 }
 
