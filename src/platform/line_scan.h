@@ -2,10 +2,11 @@
 // line ends of the text files: a carriage return, with the line feed right
 // after it, or a line feed on its own. Each line is told with its first
 // maxLength characters, the tabs among them and whether they hold a form
-// feed. One pass over a piece, 64 bytes at a time, finds the few control
-// codes of each line and steps from one to the next, so a line costs a few
-// instructions beyond its bytes: the survey of a file of short lines is not
-// a loop of calls per line.
+// feed. One pass over a piece, 64 bytes at a time, finds the line ends and
+// the tabs (the narrow way steps from one control code to the next; the
+// wide way, on machines with 32-byte vectors, takes masks of them), so a
+// line costs a few instructions beyond its bytes: the survey of a file of
+// short lines is not a loop of calls per line.
 #pragma once
 
 #include <algorithm>
@@ -103,6 +104,8 @@ class LineScanner {
   bool Feed(std::string_view piece, OnLine&& onLine) {
 #if defined(QUILLET_WIDE_LINE_SCAN)
     if (wide_) return FeedWide(piece, onLine);
+#else
+    (void)wide_;
 #endif
     return FeedNarrow(piece, onLine);
   }
