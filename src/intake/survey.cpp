@@ -2,8 +2,10 @@
 // byte, or as UTF-8 turned into code page 437) and then refuses it when its
 // first line holds characters plain text does not, and the survey, which
 // reads the whole file once for its line count, its widest line and its form
-// feeds, and shows the results. The survey sees a UTF-8 file as converted
-// text: its widths count code page 437 bytes.
+// feeds, and shows the results. A file whose first block is plain ASCII
+// reads alike both ways: its choice is made as the survey reads it. The
+// survey sees a UTF-8 file as converted text: its widths count code page
+// 437 bytes.
 #include "intake/survey.h"
 
 #include <algorithm>
