@@ -20,10 +20,14 @@ make_print_text "$file" "$lines"
 step=$(( $(wc -l < "$file") / 20 + 1 ))
 echo "file: $(wc -l < "$file") lines, $(( $(stat -c %s "$file") / 1000000 )) MB, progress step $step"
 
+# "cat to a file" copies the file to a new file, as the print writes its
+# capture: the cost of the reads and the writes alone, the floor under the
+# print (on a virtual machine the new file's pages cost most, and vary).
 hyperfine --warmup 1 --runs "${RUNS:-5}" --prepare "rm -f '$capture'" \
   -n quillet "'$bench' '$file' '$capture' $step" \
   -n pr "pr -t -l62 -o5 -e8 '$file' > /dev/null" \
-  -n cat "cat '$file' > /dev/null"
+  -n cat "cat '$file' > /dev/null" \
+  -n "cat to a file" "cat '$file' > '$capture'"
 
 rm -f "$capture"
 /usr/bin/time -v "$bench" "$file" "$capture" "$step" 2> "$work/time.txt"
