@@ -134,15 +134,8 @@ class LineScanner {
     int64_t tabs = 0;                                 // the tabs since start
     bool formFeed = false;                            // a form feed since start
     for (size_t base = 0; base < n; base += 64) {
-      uint64_t controls;
-      if (base + 64 <= n) {
-        controls = line_scan_detail::ControlsOf(s + base);
-      } else {
-        char tail[64];
-        std::memset(tail, ' ', sizeof tail);
-        std::memcpy(tail, s + base, n - base);
-        controls = line_scan_detail::ControlsOf(tail);
-      }
+      char tail[64];
+      uint64_t controls = line_scan_detail::ControlsOf(Chunk(piece, base, tail));
       while (controls != 0) {
         const size_t at = base + static_cast<size_t>(std::countr_zero(controls));
         controls &= controls - 1;
@@ -158,31 +151,12 @@ class LineScanner {
         // Other control codes are characters; a line feed before start is
         // the second half of a CR LF.
         if ((c != '\n' && c != '\r') || at < start) continue;
-        if (spanning_) {
-          Spill(s, at);
-          spanning_ = false;
-          const bool goOn = Tell(spill_, onLine);
-          spill_.clear();
-          if (!goOn) return false;
-        } else if (const size_t length = at - start; length <= max_ && !formFeed) {
-          if (!Call(onLine, ScannedLine{std::string_view(s + start, length), tabs, false}))
-            return false;
-        } else if (!Tell(std::string_view(s + start, std::min(length, max_)), onLine)) {
-          return false;
-        }
+        if (!EndLine(piece, start, at, tabs, !formFeed, onLine)) return false;
         tabs = 0;
         formFeed = false;
-        start = at + 1;
-        if (c == '\r' && start < n && s[start] == '\n') ++start;
       }
     }
-    crEnded_ = s[n - 1] == '\r';
-    if (spanning_) {
-      Spill(s, n);
-    } else if (start < n) {
-      spill_.assign(s + start, std::min(n - start, max_));
-      spanning_ = true;
-    }
+    EndPiece(piece, start);
     return true;
   }
 
@@ -204,13 +178,8 @@ class LineScanner {
     const __m256i top = _mm256_set1_epi8(13), cr = _mm256_set1_epi8('\r');
     const __m256i lf = _mm256_set1_epi8('\n'), tab = _mm256_set1_epi8('\t');
     for (size_t base = 0; base < n; base += 64) {
-      const char* c = s + base;
       char tail[64];
-      if (base + 64 > n) {
-        std::memset(tail, ' ', sizeof tail);
-        std::memcpy(tail, c, n - base);
-        c = tail;
-      }
+      const char* c = Chunk(piece, base, tail);
       const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
       const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 32));
       const uint64_t controls = WideBits(_mm256_cmpeq_epi8(_mm256_min_epu8(v0, top), v0),
@@ -235,36 +204,63 @@ class LineScanner {
         tabs += std::popcount(tabBits & mine);
         odd = odd || (others & mine) != 0;
         done = (uint64_t{2} << bit) - 1;  // all bits when bit is 63
-        if (spanning_) {
-          Spill(s, at);
-          spanning_ = false;
-          const bool goOn = Tell(spill_, onLine);
-          spill_.clear();
-          if (!goOn) return false;
-        } else if (const size_t length = at - start; length <= max_ && !odd) {
-          if (!Call(onLine, ScannedLine{std::string_view(s + start, length), tabs, false}))
-            return false;
-        } else if (!Tell(std::string_view(s + start, std::min(length, max_)), onLine)) {
-          return false;
-        }
+        if (!EndLine(piece, start, at, tabs, !odd, onLine)) return false;
         tabs = 0;
         odd = false;
-        start = at + 1;
-        if (s[at] == '\r' && start < n && s[start] == '\n') ++start;
       }
       tabs += std::popcount(tabBits & ~done);
       odd = odd || (others & ~done) != 0;
     }
-    crEnded_ = s[n - 1] == '\r';
-    if (spanning_) {
-      Spill(s, n);
-    } else if (start < n) {
-      spill_.assign(s + start, std::min(n - start, max_));
-      spanning_ = true;
-    }
+    EndPiece(piece, start);
     return true;
   }
 #endif
+
+  // The 64 bytes of the piece from base, or, for its last bytes, a copy of
+  // them in tail padded with spaces (none of the control codes).
+  static const char* Chunk(std::string_view piece, size_t base, char (&tail)[64]) {
+    if (base + 64 <= piece.size()) return piece.data() + base;
+    std::memset(tail, ' ', sizeof tail);
+    std::memcpy(tail, piece.data() + base, piece.size() - base);
+    return tail;
+  }
+
+  // The line of the piece that ends at at (a line end) and began at start
+  // (or in an earlier piece): told whole when it is plain (no form feed or
+  // other control code) and within the cut, else the careful way. start
+  // moves past the line end. False when the call stopped the scan.
+  template <class OnLine>
+  bool EndLine(std::string_view piece, size_t& start, size_t at, int64_t tabs, bool plain,
+               OnLine& onLine) {
+    const char* s = piece.data();
+    bool goOn;
+    if (spanning_) {
+      Spill(s, at);
+      spanning_ = false;
+      goOn = Tell(spill_, onLine);
+      spill_.clear();
+    } else if (const size_t length = at - start; length <= max_ && plain) {
+      goOn = Call(onLine, ScannedLine{std::string_view(s + start, length), tabs, false});
+    } else {
+      goOn = Tell(std::string_view(s + start, std::min(length, max_)), onLine);
+    }
+    start = at + 1;
+    if (s[at] == '\r' && start < piece.size() && s[start] == '\n') ++start;
+    return goOn;
+  }
+
+  // The end of a piece: a line begun after its last line end waits in the
+  // spill for the next piece.
+  void EndPiece(std::string_view piece, size_t start) {
+    const size_t n = piece.size();
+    crEnded_ = piece[n - 1] == '\r';
+    if (spanning_) {
+      Spill(piece.data(), n);
+    } else if (start < n) {
+      spill_.assign(piece.data() + start, std::min(n - start, max_));
+      spanning_ = true;
+    }
+  }
 
   // A line's first characters from s[0, n), as many as the spill has room.
   void Spill(const char* s, size_t n) {
