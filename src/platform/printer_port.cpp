@@ -615,7 +615,7 @@ IoCodes PrinterChannel::Write(std::string_view bytes) {
 IoCodes PrinterChannel::Put(std::string_view bytes) {
   if (!target_) return IoCodes::FileNotOpen;
   const bool interactive = target_->Interactive();
-  buffer_.append(bytes);
+  buffer_ += bytes;
   bool handOn = buffer_.size() >= (interactive ? kBlock : kFileBlock);
   if (interactive) {
     // A line end sends the line. The first write of a line goes at once

@@ -3,13 +3,12 @@
 // file, or in tests a recorder), and the printer's state in BIOS form.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/byte_buffer.h"
 #include "platform/io_code.h"
 
 namespace quillet {
@@ -100,29 +99,6 @@ using VirtualPrinterOpener = bool (*)(const std::string& path, std::unique_ptr<P
 bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out, std::string& error,
                        VirtualPrinterOpener openVirtual = nullptr);
 
-// The bytes a channel holds before it hands them on: appended once per
-// printed line, so an append is a copy and a length, made in place.
-class ChannelBytes {
- public:
-  void append(std::string_view bytes) {
-    if (size_ + bytes.size() > bytes_.size())
-      bytes_.resize(std::max(2 * bytes_.size(), size_ + bytes.size()));
-    std::memcpy(bytes_.data() + size_, bytes.data(), bytes.size());
-    size_ += bytes.size();
-  }
-  void reserve(size_t n) {
-    if (n > bytes_.size()) bytes_.resize(n);
-  }
-  void clear() { size_ = 0; }
-  size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  operator std::string_view() const { return std::string_view(bytes_.data(), size_); }
-
- private:
-  std::string bytes_;  // its size is the room; the bytes held are the first size_
-  size_t size_ = 0;
-};
-
 // The channel's buffer, in the platform.
 class PrinterChannel {
  public:
@@ -146,7 +122,7 @@ class PrinterChannel {
 
  private:
   std::unique_ptr<PrinterTarget> target_;
-  ChannelBytes buffer_;
+  ByteBuffer buffer_;                   // what waits to be handed on
   IoCodes pendingError_ = IoCodes::Ok;  // a failed flush, reported by the next write
   IoCodes failing_ = IoCodes::Ok;       // the code of the last hand-on
   bool lineOpen_ = false;       // an interactive line has begun since the last line end or flush

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/context.h"
+#include "platform/byte_buffer.h"
 #include "platform/line_scan.h"
 #include "printing/printer_prompts.h"
 #include "printing/progress.h"
@@ -33,60 +34,15 @@ constexpr int64_t kNumberedPageEnd = 62;
 // Plain pages: 62 lines; PageLine reaching 63 closes the page.
 constexpr int64_t kPagedPageEnd = 63;
 
-// The bytes of one printed line (with a page's end after it, at times),
-// made in place: a line is a few short copies, and a string's own appends
-// cost several times as much once per line.
-class LineBytes {
- public:
-  LineBytes() : bytes_(4096, '\0') {}
-  void clear() { size_ = 0; }
-  LineBytes& operator+=(std::string_view text) {
-    std::memcpy(Room(text.size()), text.data(), text.size());
-    size_ += text.size();
-    return *this;
-  }
-  LineBytes& operator+=(char c) {
-    *Room(1) = c;
-    ++size_;
-    return *this;
-  }
-  void Spaces(int count) {
-    if (count <= 0) return;
-    const size_t n = static_cast<size_t>(count);
-    // A pad or a tab's spaces: one store of sixteen, of which n count.
-    static constexpr char kSixteen[] = "                ";
-    if (n <= 16)
-      std::memcpy(Room(16), kSixteen, 16);
-    else
-      std::memset(Room(n), ' ', n);
-    size_ += n;
-  }
-  std::string_view View() const { return std::string_view(bytes_.data(), size_); }
-
- private:
-  // Where n more bytes go.
-  char* Room(size_t n) {
-    if (size_ + n > bytes_.size()) bytes_.resize(2 * (size_ + n));
-    return bytes_.data() + size_;
-  }
-
-  std::string bytes_;
-  size_t size_ = 0;
-};
-
 // "Page " right-aligned at the style's footer column, then the number. A
 // style without a row gets no footer line.
-void AppendFooter(LineBytes& out, char style, int64_t pageNumber) {
+void AppendFooter(ByteBuffer& out, char style, int64_t pageNumber) {
   const StyleInfo* info = FindStyle(style);
   if (info == nullptr) return;
   out.Spaces(info->footerColumn - 5);
   out += "Page ";
   out += std::to_string(pageNumber);
   out += kLineEnd;
-}
-
-void AppendSpaces(LineBytes& out, int count) {
-  out.Spaces(count);
 }
 
 // The next tab or form feed from position i, or n.
@@ -101,7 +57,7 @@ size_t NextSpecial(std::string_view line, size_t i) {
 
 // The characters of the line with the tab and form-feed rules of the path.
 // Runs of ordinary characters are copied whole.
-void AppendLineText(Context& ctx, Path path, std::string_view line, LineBytes& out) {
+void AppendLineText(Context& ctx, Path path, std::string_view line, ByteBuffer& out) {
   auto& job = ctx.CurrentJob;
   const size_t n = line.size();
   // Tabs left to the printer's stops and form feeds kept as they are: the
@@ -120,10 +76,10 @@ void AppendLineText(Context& ctx, Path path, std::string_view line, LineBytes& o
       if (job.TabSize == kPrinterTabStop)
         out += kTab;
       else
-        AppendSpaces(out, job.TabSize);
+        out.Spaces(job.TabSize);
     } else if (path == Path::AsIs) {
       out += kFormFeed;
-      if (j + 1 < n) AppendSpaces(out, job.PadSize);
+      if (j + 1 < n) out.Spaces(job.PadSize);
     } else if (!ctx.TrailingFormFeed) {
       out += kFormFeed;
     }
@@ -171,9 +127,9 @@ bool ReadyForLine(Context& ctx, PrinterWait& wait) {
 
 // The line just read, with its pad and its line end, into out; on a paged
 // path it is counted on the page, and a full page is closed.
-void AppendLine(Context& ctx, Path path, PageState& page, std::string_view line, LineBytes& out) {
+void AppendLine(Context& ctx, Path path, PageState& page, std::string_view line, ByteBuffer& out) {
   auto& job = ctx.CurrentJob;
-  AppendSpaces(out, job.PadSize);
+  out.Spaces(job.PadSize);
   AppendLineText(ctx, path, line, out);
   if (path == Path::AsIs) {
     page.lastLineEndsWithFormFeed = !line.empty() && line.back() == kFormFeed;
@@ -201,7 +157,7 @@ void AppendLine(Context& ctx, Path path, PageState& page, std::string_view line,
 
 // After the last line: the numbered page's footer in its usual place, and
 // the form feed that ejects the last page unless it is out already.
-void ClosePage(Context& ctx, Path path, const PageState& page, LineBytes& out) {
+void ClosePage(Context& ctx, Path path, const PageState& page, ByteBuffer& out) {
   if (path == Path::PagedNumbered && !page.closed) {
     for (int64_t i = page.line; i < kNumberedPageEnd + 1; ++i) out += kLineEnd;
     AppendFooter(out, ctx.CurrentJob.Style, page.number);
@@ -222,7 +178,8 @@ void PrintFile(Context& ctx, Path path) {
   StartProgress(ctx);
   PageState page;
   PrinterWait wait;
-  LineBytes out;
+  ByteBuffer out;  // one printed line at a time
+  out.reserve(4096);
 
   // Each line as the scan finds it (its text valid during the call): the
   // printer and the keys first, then the line is sent; false stops the
@@ -243,7 +200,7 @@ void PrintFile(Context& ctx, Path path) {
     ProgressTick(ctx);
     out.clear();
     AppendLine(ctx, path, page, line.text, out);
-    (void)PrinterWrite(p, out.View());
+    (void)PrinterWrite(p, out);
     return true;
   };
   if (open) {
@@ -268,7 +225,7 @@ void PrintFile(Context& ctx, Path path) {
   out.clear();
   ClosePage(ctx, path, page, out);
   if (text.IsOpen()) text.Close();
-  const IoCodes written = PrinterWrite(p, out.View());
+  const IoCodes written = PrinterWrite(p, out);
   // A capture file's last block goes now: a write that failed (a full disk,
   // the file removed) leaves the printer off-line, and the file does not
   // count as sent. A network printer keeps what it did not take for the
