@@ -38,9 +38,8 @@ struct TextInput::Impl {
   int fd = -1;
   TextEncoding encoding = TextEncoding::Cp437;
   TextEncoding reading = TextEncoding::Cp437;  // the encoding of the open file
-  bool chooseNext = false;                     // the next Reset makes the auto choice while reading
-  bool choosing = false;                       // the open file's choice is still to be made
-  off_t offset = 0;                            // the bytes read from the open file so far
+  bool choosing = false;  // the auto choice is still to be made, at the next block above 127
+  off_t offset = 0;       // the bytes read from the open file so far
   Utf8ToCp437 converter;
   std::vector<uint8_t> raw;  // a UTF-8 file's block before its conversion
   std::vector<uint8_t> buf;
@@ -97,15 +96,20 @@ struct TextInput::Impl {
   // above 127; a UTF-8 file's block is converted in place of its bytes.
   // False when the converted block gives no byte (more are read then).
   bool Choose(size_t n) {
-    choosing = chooseNext = false;
+    choosing = false;
     if (!Utf8From(offset - static_cast<off_t>(n))) return true;
     encoding = reading = TextEncoding::Utf8;
-    if (raw.size() < kBlock) raw.resize(kBlock);
+    MakeConversionRoom();
     std::memcpy(raw.data(), buf.data(), n);
-    if (buf.size() < Utf8ToCp437::MaxOutput(kBlock) + kPad)
-      buf.resize(Utf8ToCp437::MaxOutput(kBlock) + kPad);
     len = converter.Convert(raw.data(), n, buf.data());
     return len > 0;
+  }
+
+  // A block of raw bytes, and its conversion (the bytes in buf are kept).
+  void MakeConversionRoom() {
+    if (raw.size() < kBlock) raw.resize(kBlock);
+    if (buf.size() < Utf8ToCp437::MaxOutput(kBlock) + kPad)
+      buf.resize(Utf8ToCp437::MaxOutput(kBlock) + kPad);
   }
 
   // Makes at least one byte available; false at the end of the text.
@@ -139,9 +143,7 @@ struct TextInput::Impl {
   // print as nothing); at the physical end a cut sequence's bytes come out
   // as "?".
   bool FillConverted() {
-    if (raw.size() < kBlock) raw.resize(kBlock);
-    if (buf.size() < Utf8ToCp437::MaxOutput(kBlock) + kPad)
-      buf.resize(Utf8ToCp437::MaxOutput(kBlock) + kPad);
+    MakeConversionRoom();
     pos = 0;
     ctrlZValid = false;
     for (;;) {
@@ -232,13 +234,13 @@ void TextInput::Assign(std::string_view dosName) {
   impl_->CloseFd();
   impl_->name = std::string(dosName);
   impl_->encoding = TextEncoding::Cp437;
-  impl_->chooseNext = impl_->choosing = false;
+  impl_->choosing = false;
 }
 
 void TextInput::SetEncoding(TextEncoding encoding) {
   if (!impl_) impl_ = std::make_unique<Impl>();
   impl_->encoding = encoding;
-  impl_->chooseNext = impl_->choosing = false;
+  impl_->choosing = false;
 }
 
 TextEncoding TextInput::Encoding() const {
@@ -264,18 +266,18 @@ std::optional<TextEncoding> TextInput::EncodingFromFirstBlock() {
 void TextInput::ChooseEncodingWhileReading() {
   if (!impl_) impl_ = std::make_unique<Impl>();
   impl_->encoding = TextEncoding::Cp437;
-  impl_->chooseNext = true;
+  impl_->choosing = true;
 }
 
 bool TextInput::EncodingUndecided() const {
-  return impl_ && (impl_->choosing || impl_->chooseNext);
+  return impl_ && impl_->choosing;
 }
 
 TextEncoding TextInput::SettleEncoding() {
   if (!impl_) return TextEncoding::Cp437;
   Impl& f = *impl_;
   if (f.choosing && f.fd >= 0 && f.Utf8From(f.offset)) f.encoding = TextEncoding::Utf8;
-  f.choosing = f.chooseNext = false;
+  f.choosing = false;
   return f.encoding;
 }
 
@@ -292,7 +294,6 @@ IoCodes TextInput::Reset(Platform& p) {
   f.physicalEnd = f.ctrlZ = false;
   f.ctrlZValid = false;
   f.reading = f.encoding;
-  f.choosing = f.chooseNext;
   f.offset = 0;
   f.converter = Utf8ToCp437{};
   HostPath path = MapDosPath(p, f.name);

@@ -49,8 +49,9 @@ class TextInput {
   // reading the whole file, as LooksLikeUtf8); a first block of ASCII alone
   // reads the same either way and leaves the choice open (nullopt).
   std::optional<TextEncoding> EncodingFromFirstBlock();
-  // From the next Reset on, the auto choice is made while the file is read:
-  // byte for byte as long as the blocks read hold only ASCII; at the first
+  // From here on, the auto choice is made while the file is read (what was
+  // read of it so far being ASCII, as EncodingFromFirstBlock found): byte
+  // for byte as long as the blocks read hold only ASCII; at the first
   // block with a byte above 127 the rest of the file is looked at once, and
   // when it passes the file is converted from that block on (the ASCII
   // before it is the same text in both). Encoding() tells the choice once
