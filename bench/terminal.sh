@@ -63,6 +63,15 @@ wait_fast() {
 }
 ratio() { echo "scale=2; $1 / $2" | bc; }
 timed() { local s e; s=$(now); "$@" >/dev/null; e=$(now); echo "$e - $s" | bc; }
+# Sends KEY and prints the seconds until TEXT shows (TIMEOUT: wait_fast's).
+key_to_screen() {
+  local s e
+  s=$(now)
+  e2e_send "$1"
+  wait_fast "$2" "$3"
+  e=$(now)
+  echo "$e - $s" | bc
+}
 # The smaller of two times (an empty first one is none yet).
 best() { if [ -z "$1" ] || [ "$(echo "$2 < $1" | bc)" = 1 ]; then echo "$2"; else echo "$1"; fi; }
 full_bar=$(printf '\u2588%.0s' $(seq 20))
@@ -92,11 +101,8 @@ for entry in short:2 mixed:1; do
     rm -f "$work/capture.prn"
     open_browser
     move_to "$steps"
-    start=$(now)
-    e2e_send Enter
-    wait_fast "Size of tabs." 120
-    end=$(now)
-    survey=$(best "$survey" "$(echo "$end - $start" | bc)")
+    took=$(key_to_screen Enter "Size of tabs." 120) || exit 1
+    survey=$(best "$survey" "$took")
     wc=$(best "$wc" "$(timed wc -L "$file")")
 
     e2e_send Enter # tab size 8
@@ -104,11 +110,8 @@ for entry in short:2 mixed:1; do
     sleep 0.2
     # Mash (asked for short lines only) and page numbers: Enter keeps the
     # defaults (no mash, numbers on); F1 prints from whichever prompt is up.
-    start=$(now)
-    e2e_send F1
-    wait_fast "$full_bar" 600
-    end=$(now)
-    print=$(best "$print" "$(echo "$end - $start" | bc)")
+    took=$(key_to_screen F1 "$full_bar" 600) || exit 1
+    print=$(best "$print" "$took")
     pr=$(best "$pr" "$(timed pr -t -l62 -o5 -e8 "$file")")
     e2e_stop
   done
@@ -122,11 +125,8 @@ for ((run = 0; run < runs; run++)); do
   open_browser
   e2e_send Home
   sleep 0.2
-  start=$(now)
-  e2e_send Enter
-  wait_fast "F00001.TXT" 60
-  end=$(now)
-  opened=$(best "$opened" "$(echo "$end - $start" | bc)")
+  took=$(key_to_screen Enter "F00001.TXT" 60) || exit 1
+  opened=$(best "$opened" "$took")
   pid=$(pgrep -f -n "^$bin" || true)
   peak=$([ -n "$pid" ] && grep VmHWM "/proc/$pid/status" | awk '{print $2 " kB"}' || echo "?")
   e2e_stop
