@@ -260,7 +260,7 @@ std::optional<TextEncoding> TextInput::EncodingFromFirstBlock() {
   } while (n < 0 && errno == EINTR);
   if (n < 0) return TextEncoding::Cp437;
   if (!HasHighByte(block.data(), static_cast<size_t>(n))) return std::nullopt;
-  return impl_->Utf8From(0) ? TextEncoding::Utf8 : TextEncoding::Cp437;
+  return LooksLikeUtf8() ? TextEncoding::Utf8 : TextEncoding::Cp437;
 }
 
 void TextInput::ChooseEncodingWhileReading() {
@@ -370,27 +370,6 @@ void TextInput::ReadLn() {
 void TextInput::ReadLine(std::string& line, size_t maxLength) {
   line.clear();
   if (impl_) impl_->TakeLine(&line, maxLength);
-}
-
-std::string_view TextInput::ReadLineView(std::string& spill, size_t maxLength) {
-  spill.clear();
-  if (!impl_) return spill;
-  Impl& f = *impl_;
-  if (f.Fill()) {
-    const size_t stop = f.NextStop();
-    // The line ends in this block, and moving past its line end reads no
-    // new block (which would overwrite the line): a CR that is the block's
-    // last byte may have its LF in the next one.
-    if (stop + 1 < f.len || (stop < f.len && f.buf[stop] != kCR)) {
-      std::string_view line(reinterpret_cast<const char*>(f.buf.data() + f.pos),
-                            std::min(maxLength, stop - f.pos));
-      f.pos = stop;
-      f.PassLineEnd();
-      return line;
-    }
-  }
-  f.TakeLine(&spill, maxLength);
-  return spill;
 }
 
 struct TextOutput::Impl {

@@ -86,10 +86,6 @@ class TextInput {
   // The rest of the current line, at most maxLength characters, into line;
   // the rest of a longer line is skipped; then moves past the line end.
   void ReadLine(std::string& line, size_t maxLength);
-  // The same without a copy where it can: a view of the line in the block
-  // read, or, for a line that runs over the block's end, of spill holding
-  // it. Valid until the next call on this file.
-  std::string_view ReadLineView(std::string& spill, size_t maxLength);
 
  private:
   struct Impl;

@@ -122,16 +122,12 @@ void NamePrintJob(Context& ctx) {
 }
 
 void CheckLineWidth(Context& ctx) {
-  CheckLineWidth(ctx, ctx.CurrentJob.LineBuffer);
-}
-
-void CheckLineWidth(Context& ctx, std::string_view line) {
-  // With the S switch nothing else sets the flag, so it stays as it is.
-  if (!ctx.PrinterModesEnabled) return;
+  const std::string& line = ctx.CurrentJob.LineBuffer;
   CheckLineWidth(ctx, line, ScanTabsAndFormFeeds(line.data(), line.size()).tabs);
 }
 
 void CheckLineWidth(Context& ctx, std::string_view line, int64_t tabs) {
+  // With the S switch nothing else sets the flag, so it stays as it is.
   if (!ctx.PrinterModesEnabled) return;
   auto& job = ctx.CurrentJob;
   // 16-bit signed arithmetic as the printer's model has it (a line of at

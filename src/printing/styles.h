@@ -36,9 +36,7 @@ void SendJobEnd(Context& ctx);
 void NamePrintJob(Context& ctx);
 // Sets CurrentJob.LineTooWide from LineBuffer, PadSize, TabSize and Style.
 void CheckLineWidth(Context& ctx);
-// The same for a line read as a view rather than into LineBuffer.
-void CheckLineWidth(Context& ctx, std::string_view line);
-// The same for a line whose tabs are counted already.
+// The same for a line whose tabs are counted already (a scanned line).
 void CheckLineWidth(Context& ctx, std::string_view line, int64_t tabs);
 
 }  // namespace quillet

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
+#include "platform/line_scan.h"
 #include "platform/platform.h"
 #include "platform/platform_state.h"
 #include "support/full_disk.h"
@@ -28,23 +29,29 @@ namespace fs = std::filesystem;
 using test::Rig;
 using test::RigOptions;
 
-enum class Reader { Copy, View };
+enum class Reader { Copy, Pieces };
 
-// Every line of a file as ReadLine (or ReadLineView) gives it, until Eof.
+// Every line of a file as ReadLine gives it, until Eof; or as the line
+// scanner finds them in the pieces ReadPiece gives (the survey's and the
+// print's way).
 std::vector<std::string> Lines(Platform& p, const std::string& dosName, size_t max = 250,
                                Reader reader = Reader::Copy) {
   TextInput in;
   in.Assign(dosName);
   EXPECT_EQ(in.Reset(p), IoCodes::Ok);
   std::vector<std::string> lines;
+  if (reader == Reader::Pieces) {
+    LineScanner scanner(max);
+    auto take = [&lines](const ScannedLine& line) { lines.emplace_back(line.text); };
+    for (std::string_view piece = in.ReadPiece(); !piece.empty(); piece = in.ReadPiece())
+      scanner.Feed(piece, take);
+    scanner.Finish(take);
+    return lines;
+  }
   std::string line;
   while (!in.Eof()) {
-    if (reader == Reader::Copy) {
-      in.ReadLine(line, max);
-      lines.push_back(line);
-    } else {
-      lines.emplace_back(in.ReadLineView(line, max));
-    }
+    in.ReadLine(line, max);
+    lines.push_back(line);
     if (lines.size() > 1000000) break;
   }
   return lines;
@@ -157,7 +164,7 @@ TEST(TextInput, RandomTextsAgreeWithThePlainReading) {
     rig.c.Write("R.TXT", bytes);
     const auto want = ReferenceLines(bytes, max);
     ASSERT_EQ(Lines(*rig.platform, "R.TXT", max), want) << "round " << round;
-    ASSERT_EQ(Lines(*rig.platform, "R.TXT", max, Reader::View), want) << "round " << round;
+    ASSERT_EQ(Lines(*rig.platform, "R.TXT", max, Reader::Pieces), want) << "round " << round;
   }
 }
 
@@ -199,7 +206,7 @@ TEST(TextInput, LinesAcrossBlockBoundaries) {
   EXPECT_EQ(lines[2], "L" + std::string(249, 'y'));
   EXPECT_EQ(lines[3], "after");
   EXPECT_EQ(lines[4], "z");
-  EXPECT_EQ(Lines(*rig.platform, "T.TXT", 250, Reader::View), lines);
+  EXPECT_EQ(Lines(*rig.platform, "T.TXT", 250, Reader::Pieces), lines);
   // Whole lines when the limit allows.
   lines = Lines(*rig.platform, "T.TXT", 1'000'000);
   ASSERT_EQ(lines.size(), 5u);
