@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quillet {
 
@@ -39,6 +40,11 @@ class ByteBuffer {
     if (n > bytes_.size()) bytes_.resize(n);
   }
   void clear() { size_ = 0; }
+  // Trades bytes and room with other (a block handed on whole).
+  void swap(ByteBuffer& other) noexcept {
+    bytes_.swap(other.bytes_);
+    std::swap(size_, other.size_);
+  }
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   operator std::string_view() const { return std::string_view(bytes_.data(), size_); }

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/block_writer.h"
 #include "platform/host_paths.h"
 #include "platform/ipp_printer.h"
 #include "platform/platform.h"
@@ -31,10 +32,12 @@ namespace quillet {
 namespace {
 
 constexpr size_t kBlock = 64 * 1024;
-// A capture file takes its bytes in blocks of this size: a print of
-// hundreds of megabytes costs a few hundred writes, not thousands, which
-// took a quarter of the print's time in the system.
-constexpr size_t kFileBlock = 512 * 1024;
+// A capture file takes its bytes in blocks of this size, each written on
+// the block writer's thread while the print makes the next: a print of
+// hundreds of megabytes costs a thousand writes, not several thousand, and
+// none of them holds the print up. Two blocks are held (the one being made
+// and the one being written).
+constexpr size_t kFileBlock = 256 * 1024;
 
 void SleepMs(int ms) {
   struct timespec t {
@@ -342,24 +345,47 @@ class CommandTarget : public PrinterTarget {
 };
 
 // A capture file: appended to, never truncated, created with the first byte.
-// A write that fails (a full disk, a quota, the file removed) makes the
-// printer off-line: the bytes not written wait here, the next state query
-// says off-line, and each query after it tries them again, so the operator
-// can make room and go on without a gap.
+// The channel's large blocks are written on a thread of their own, beside
+// the print (BlockWriter); every other write, and every flush, waits for the
+// block in flight first, so that a key wait, a pause, the end of a file and
+// the exit find every byte in the file. A write that fails (a full disk, a
+// quota, the file removed) makes the printer off-line, seen at the next
+// hand-on or flush after it: the bytes not written wait here, the next state
+// query says off-line, and each query after it tries them again, so the
+// operator can make room and go on without a gap.
 class FileTarget : public PrinterTarget {
  public:
-  explicit FileTarget(std::string path) : path_(std::move(path)) {}
+  explicit FileTarget(std::string path) : path_(std::move(path)), writer_(kFileBlock + kBlock) {}
   ~FileTarget() override {
+    SettleBlock();
     if (fd_ >= 0) ::close(fd_);
   }
 
   IoCodes Write(std::string_view bytes) override {
-    if (bytes.empty()) return IoCodes::Ok;
+    SettleBlock();
+    if (bytes.empty() && !failed_) return IoCodes::Ok;
     if (failed_) {
       Keep(bytes);
       return code_;
     }
     return Hand(bytes);
+  }
+
+  IoCodes TakeBlock(ByteBuffer& block) override {
+    SettleBlock();
+    if (!failed_ && Opened()) {
+      writer_.Start(fd_, block);
+      return IoCodes::Ok;
+    }
+    Keep(block);
+    block.clear();
+    return code_;
+  }
+
+  IoCodes Settle() override {
+    const bool wasFailed = failed_;
+    SettleBlock();
+    return failed_ && !wasFailed ? code_ : IoCodes::Ok;
   }
 
   PrinterStates State() override {
@@ -387,13 +413,22 @@ class FileTarget : public PrinterTarget {
   }
 
  private:
+  // The file open for appending, opened with the first byte; false (and
+  // failed) when it cannot be.
+  bool Opened() {
+    if (fd_ >= 0) return true;
+    // O_NONBLOCK: a FIFO put at the name (LPT1.PRN) must not hold the
+    // program at the open; with nobody reading it fails at once.
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd_ < 0) (void)Fail(IoCodeFromErrno(errno, HostOp::Write), {});
+    return fd_ >= 0;
+  }
+
   // Appends the bytes to the file; on a failure keeps what was not written.
   IoCodes Hand(std::string_view bytes) {
-    if (fd_ < 0) {
-      // O_NONBLOCK: a FIFO put at the name (LPT1.PRN) must not hold the
-      // program at the open; with nobody reading it fails at once.
-      fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-      if (fd_ < 0) return Fail(IoCodeFromErrno(errno, HostOp::Write), bytes);
+    if (!Opened()) {
+      Keep(bytes);
+      return code_;
     }
     size_t done = 0;
     while (done < bytes.size()) {
@@ -406,11 +441,27 @@ class FileTarget : public PrinterTarget {
       return Fail(n < 0 ? IoCodeFromErrno(errno, HostOp::Write) : IoCodes::DiskFull,
                   bytes.substr(done));
     }
-    // Bytes written to a file that was removed meanwhile reach nobody: they
-    // wait for a new file at the name.
-    struct stat st;
-    if (fstat(fd_, &st) == 0 && st.st_nlink == 0) return Fail(IoCodes::FileNotFound, bytes);
+    if (Removed()) return Fail(IoCodes::FileNotFound, bytes);
     return IoCodes::Ok;
+  }
+
+  // Waits for the block in flight; a failure of it is the target's now,
+  // with the block's unwritten rest kept first.
+  void SettleBlock() {
+    if (!writer_.InFlight()) return;
+    const BlockWriter::Outcome outcome = writer_.Wait();
+    const std::string_view block = writer_.Block();
+    if (outcome.code != IoCodes::Ok)
+      (void)Fail(outcome.code, block.substr(outcome.written));
+    else if (Removed())
+      (void)Fail(IoCodes::FileNotFound, block);
+  }
+
+  // Bytes written to a file that was removed meanwhile reach nobody: they
+  // wait for a new file at the name.
+  bool Removed() const {
+    struct stat st;
+    return fstat(fd_, &st) == 0 && st.st_nlink == 0;
   }
 
   IoCodes Fail(IoCodes code, std::string_view notWritten) {
@@ -425,7 +476,8 @@ class FileTarget : public PrinterTarget {
   }
 
   // Memory stays bounded: past this much the print is lost for good and the
-  // printer stays off-line.
+  // printer stays off-line. A failed block is seen a block late, so the room
+  // holds two blocks and more.
   void Keep(std::string_view bytes) {
     if (pending_.size() + bytes.size() > kKeptAtMost) {
       lost_ = true;
@@ -435,9 +487,10 @@ class FileTarget : public PrinterTarget {
     if (!lost_) pending_.append(bytes);
   }
 
-  static constexpr size_t kKeptAtMost = 16 * kBlock;
+  static constexpr size_t kKeptAtMost = 4 * kFileBlock;
   std::string path_;
   int fd_ = -1;
+  BlockWriter writer_;
   std::string pending_;         // not written since the failure
   IoCodes code_ = IoCodes::Ok;  // the failure's code
   bool failed_ = false;
@@ -627,8 +680,7 @@ IoCodes PrinterChannel::Put(std::string_view bytes) {
   }
   IoCodes code;
   if (handOn) {
-    code = failing_ = target_->Write(buffer_);
-    buffer_.clear();
+    code = failing_ = target_->TakeBlock(buffer_);
   } else {
     // Bytes that wait in the buffer share the fate of the last hand-on: a
     // printer that has gone fails every write.
@@ -649,8 +701,8 @@ PrinterStates PrinterChannel::State() {
 
 void PrinterChannel::Flush() {
   lineOpen_ = false;
-  if (!target_ || buffer_.empty()) return;
-  IoCodes code = failing_ = target_->Write(buffer_);
+  if (!target_) return;
+  IoCodes code = buffer_.empty() ? target_->Settle() : (failing_ = target_->Write(buffer_));
   buffer_.clear();
   if (code != IoCodes::Ok) pendingError_ = code;
 }
@@ -658,7 +710,7 @@ void PrinterChannel::Flush() {
 IoCodes PrinterChannel::HandOn() {
   lineOpen_ = false;
   if (!target_) return IoCodes::FileNotOpen;
-  if (buffer_.empty()) return IoCodes::Ok;
+  if (buffer_.empty()) return target_->Settle();
   IoCodes code = failing_ = target_->Write(buffer_);
   buffer_.clear();
   return code;

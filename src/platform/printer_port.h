@@ -42,6 +42,17 @@ class PrinterTarget {
   virtual ~PrinterTarget() = default;
   // Hands bytes on; returns an IoCode (Ok when all were taken).
   virtual IoCodes Write(std::string_view bytes) = 0;
+  // Hands on a whole block of the channel's buffer, which comes back empty.
+  // A capture file keeps the block and writes it beside the print; its
+  // IoCode then tells of the block before (see FileTarget).
+  virtual IoCodes TakeBlock(ByteBuffer& block) {
+    const IoCodes code = Write(block);
+    block.clear();
+    return code;
+  }
+  // Waits for every byte handed on to be written where it goes (a capture
+  // file's block in flight); the IoCode of a failure found so.
+  virtual IoCodes Settle() { return IoCodes::Ok; }
   // PrinterState of the target.
   virtual PrinterStates State() = 0;
   // True for a device or a command: bytes go out at every line end and

@@ -4,13 +4,11 @@
 #include "intake/work_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cctype>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -19,6 +17,7 @@
 
 #include "core/context.h"
 #include "support/case_name.h"
+#include "support/file_size_limit.h"
 #include "support/full_disk.h"
 #include "support/rig.h"
 
@@ -523,18 +522,11 @@ class WorkFileWriteError : public WorkFile {
     std::string text;
     while (text.size() < 300000) text += "line of text\tand a form feed\f here\r\n";
     SetUpFile(text, 4);
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_), 0);
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = saved_;
-    limit.rlim_cur = 100000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    limit_.emplace(100000);
+    ASSERT_TRUE(limit_->Ready());
   }
-  void TearDown() override {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-  struct rlimit saved_ {};
-  void (*oldHandler_)(int) = SIG_DFL;
+  void TearDown() override { limit_.reset(); }
+  std::optional<test::FileSizeLimit> limit_;
 };
 
 TEST_F(WorkFileWriteError, SaysTheWorkFileCannotBeCreated) {

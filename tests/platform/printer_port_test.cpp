@@ -12,9 +12,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/platform.h"
+#include "support/file_size_limit.h"
 #include "support/full_disk.h"
 #include "support/rig.h"
 
@@ -126,11 +128,12 @@ TEST(PrinterFile, AppendsAndIsMadeWithTheFirstByte) {
   {
     PrinterChannel channel(Open(file.string()));
     EXPECT_EQ(channel.Write("three"), IoCodes::Ok);
-    constexpr size_t kFileBlock = 512 * 1024;
+    constexpr size_t kFileBlock = 256 * 1024;
     std::string big(kFileBlock - 6, 'b');
     EXPECT_EQ(channel.Write(big), IoCodes::Ok);
-    EXPECT_EQ(fs::file_size(file), 10u) << "a file's blocks are of 512 KiB";
+    EXPECT_EQ(fs::file_size(file), 10u) << "a file's blocks are of 256 KiB";
     EXPECT_EQ(channel.Write("b"), IoCodes::Ok);
+    EXPECT_EQ(channel.Target()->Settle(), IoCodes::Ok);
     EXPECT_EQ(fs::file_size(file), 10u + kFileBlock) << "a full block goes at once";
   }
   EXPECT_EQ(ReadAll(file).substr(0, 15), "one\r\ntwo\r\nthree") << "never truncated";
@@ -185,6 +188,54 @@ TEST(PrinterFile, AFailedWriteIsOffLineUntilTheBytesGoOut) {
   EXPECT_EQ(channel.Write("c"), IoCodes::Ok);
   EXPECT_EQ(channel.HandOn(), IoCodes::Ok);
   EXPECT_EQ(ReadAll(file), "a\r\nb\r\nc");
+}
+
+// A capture file's blocks are written beside the print: a block that fails
+// is seen at the next hand-on (a later block, the end of the file, a flush
+// before a key wait), the printer is off-line, and what the block and those
+// after it could not write waits in order, so that the file is whole once
+// there is room.
+TEST(PrinterFile, ABlockWrittenBesideThePrintThatFailsIsSeenNextAndLosesNothing) {
+  constexpr size_t kFileBlock = 256 * 1024;
+  const std::string first = std::string(kFileBlock + 4000, 'a') + "\r\n";
+  const std::string second = std::string(kFileBlock + 4000, 'b') + "\r\n";
+  struct Case {
+    const char* name;
+    std::function<IoCodes(PrinterChannel&)> next;  // what finds the failure
+    std::string after;                             // what it hands on
+  } cases[] = {
+      {"the next block", [&](PrinterChannel& c) { return c.Write(second); }, second},
+      {"the end of the file, with a last line",
+       [](PrinterChannel& c) {
+         EXPECT_EQ(c.Write("c\r\n"), IoCodes::Ok);
+         return c.HandOn();
+       },
+       "c\r\n"},
+      {"the end of the file at a block's end", [](PrinterChannel& c) { return c.HandOn(); }, ""},
+      {"a flush before a key wait",
+       [](PrinterChannel& c) {
+         c.Flush();
+         return c.Write("d");
+       },
+       "d"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    TempDir dir;
+    const fs::path file = dir.path() / "capture.prn";
+    test::FileSizeLimit limit(1000);  // the first block is cut short
+    ASSERT_TRUE(limit.Ready());
+    PrinterChannel channel(Open(file.string()));
+    EXPECT_EQ(channel.Write(first), IoCodes::Ok) << "handed on whole, written beside";
+    EXPECT_EQ(channel.State(), PrinterStates::Ready) << "not yet seen";
+    EXPECT_NE(k.next(channel), IoCodes::Ok);
+    EXPECT_EQ(channel.State(), PrinterStates::Off);
+    EXPECT_EQ(channel.State(), PrinterStates::Off) << "still no room";
+    limit.Lift();
+    EXPECT_EQ(channel.State(), PrinterStates::Ready);
+    channel.Flush();
+    EXPECT_EQ(ReadAll(file), first + k.after);
+  }
 }
 
 TEST(PrinterFile, ACaptureRemovedWhilePrintingIsOffLine) {
