@@ -52,6 +52,9 @@ into one job, and switches the printer's pitch and quality from a menu.")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The print system's client library is loaded when a network printer is
+# named, so the library scan cannot see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2t64 | libcups2")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -4,13 +4,13 @@
 // streamed in chunks. Every connection and every answer is given up after
 // two seconds; a job's data waits as long as the printer keeps the
 // connection, so that a slow printer is busy, not lost.
-#include <cups/cups.h>
 #include <sys/socket.h>
 
 #include <array>
 #include <atomic>
 #include <cstring>
 
+#include "platform/cups_library.h"
 #include "platform/ipp_printer.h"
 #include "platform/setting_text.h"
 
@@ -33,23 +33,25 @@ bool WantsPassword(ipp_status_t status) {
          status == IPP_STATUS_ERROR_FORBIDDEN;
 }
 
-bool Succeeded(ipp_t* response) {
-  return response != nullptr && ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+bool Succeeded(const CupsLibrary& cups, ipp_t* response) {
+  return response != nullptr && cups.ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 
 struct Response {
+  const CupsLibrary& cups;
   ipp_t* ipp = nullptr;
-  ~Response() { ippDelete(ipp); }
+  ~Response() { cups.ippDelete(ipp); }
 };
 
 class CupsLink : public IppLink {
  public:
   // dest: the queue's destination (owned), with the printer's address in it.
-  CupsLink(NetworkPrinter printer, cups_dest_t* dest) : printer_(std::move(printer)), dest_(dest) {
+  CupsLink(const CupsLibrary& cups, NetworkPrinter printer, cups_dest_t* dest)
+      : cups_(cups), printer_(std::move(printer)), dest_(dest) {
     if (printer_.kind == NetworkPrinter::Kind::Direct) {
       char scheme[32], user[256], host[256], resource[1024];
-      httpSeparateURI(HTTP_URI_CODING_ALL, printer_.uri.c_str(), scheme, sizeof scheme, user,
-                      sizeof user, host, sizeof host, &port_, resource, sizeof resource);
+      cups_.httpSeparateURI(HTTP_URI_CODING_ALL, printer_.uri.c_str(), scheme, sizeof scheme, user,
+                            sizeof user, host, sizeof host, &port_, resource, sizeof resource);
       host_ = host;
       resource_ = resource;
       uri_ = printer_.uri;
@@ -60,36 +62,38 @@ class CupsLink : public IppLink {
       // from its first bytes, after the whole job was sent.
       candidates_ = {"application/vnd.epson.escp", "application/octet-stream"};
     } else {
-      const char* uri = cupsGetOption("printer-uri-supported", dest_->num_options, dest_->options);
+      const char* uri =
+          cups_.cupsGetOption("printer-uri-supported", dest_->num_options, dest_->options);
       uri_ = uri ? uri : "ipp://localhost/printers/" + printer_.queue;
       candidates_ = {"application/vnd.cups-raw"};
     }
   }
 
   ~CupsLink() override {
-    if (askHttp_) httpClose(askHttp_);
-    if (jobHttp_) httpClose(jobHttp_);
-    if (dest_) cupsFreeDests(1, dest_);
+    if (askHttp_) cups_.httpClose(askHttp_);
+    if (jobHttp_) cups_.httpClose(jobHttp_);
+    if (dest_) cups_.cupsFreeDests(1, dest_);
   }
 
   IppAnswer Ask() override {
-    cupsSetPasswordCB2(NoPassword, nullptr);
+    cups_.cupsSetPasswordCB2(NoPassword, nullptr);
     IppAnswer answer;
     if (!askHttp_) askHttp_ = Connect(askResource_, false);
     if (!askHttp_) return answer;
 
     static const char* const kWanted[] = {"printer-state", "printer-state-reasons",
                                           "document-format-supported"};
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri_.c_str());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                 cupsUser());
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr,
-                  kWanted);
-    Response r{cupsDoRequest(askHttp_, request, askResource_.c_str())};
-    if (!Succeeded(r.ipp)) {
-      const ipp_status_t status = r.ipp ? ippGetStatusCode(r.ipp) : cupsLastError();
-      if (WantsPassword(status) || httpGetStatus(askHttp_) == HTTP_STATUS_UNAUTHORIZED) {
+    ipp_t* request = cups_.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                       uri_.c_str());
+    cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                       cups_.cupsUser());
+    cups_.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3,
+                        nullptr, kWanted);
+    Response r{cups_, cups_.cupsDoRequest(askHttp_, request, askResource_.c_str())};
+    if (!Succeeded(cups_, r.ipp)) {
+      const ipp_status_t status = r.ipp ? cups_.ippGetStatusCode(r.ipp) : cups_.cupsLastError();
+      if (WantsPassword(status) || cups_.httpGetStatus(askHttp_) == HTTP_STATUS_UNAUTHORIZED) {
         answer.reached = true;
         answer.wantsPassword = true;
         return answer;
@@ -98,11 +102,12 @@ class CupsLink : public IppLink {
       return answer;
     }
     answer.reached = true;
-    if (ipp_attribute_t* a = ippFindAttribute(r.ipp, "printer-state", IPP_TAG_ENUM))
-      answer.printerState = ippGetInteger(a, 0);
-    if (ipp_attribute_t* a = ippFindAttribute(r.ipp, "printer-state-reasons", IPP_TAG_KEYWORD)) {
-      for (int i = 0; i < ippGetCount(a); ++i)
-        if (const char* k = ippGetString(a, i, nullptr)) answer.reasons.emplace_back(k);
+    if (ipp_attribute_t* a = cups_.ippFindAttribute(r.ipp, "printer-state", IPP_TAG_ENUM))
+      answer.printerState = cups_.ippGetInteger(a, 0);
+    if (ipp_attribute_t* a =
+            cups_.ippFindAttribute(r.ipp, "printer-state-reasons", IPP_TAG_KEYWORD)) {
+      for (int i = 0; i < cups_.ippGetCount(a); ++i)
+        if (const char* k = cups_.ippGetString(a, i, nullptr)) answer.reasons.emplace_back(k);
     }
     if (format_.empty() || askedPassword_) ChooseFormat(r.ipp, answer);
     answer.format = format_;
@@ -112,21 +117,22 @@ class CupsLink : public IppLink {
   }
 
   bool StartJob(const IppJobTicket& ticket) override {
-    cupsSetPasswordCB2(NoPassword, nullptr);
+    cups_.cupsSetPasswordCB2(NoPassword, nullptr);
     if (!jobHttp_) jobHttp_ = Connect(jobResource_, true);
     if (!jobHttp_) return false;
-    ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri_.c_str());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                 ticket.user.c_str());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr,
-                 ticket.name.c_str());
+    ipp_t* request = cups_.ippNewRequest(IPP_OP_PRINT_JOB);
+    cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                       uri_.c_str());
+    cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                       ticket.user.c_str());
+    cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr,
+                       ticket.name.c_str());
     const std::string format = ticket.format.empty() ? candidates_.back() : ticket.format;
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
-                 format.c_str());
+    cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+                       format.c_str());
     const http_status_t status =
-        cupsSendRequest(jobHttp_, request, jobResource_.c_str(), CUPS_LENGTH_VARIABLE);
-    ippDelete(request);
+        cups_.cupsSendRequest(jobHttp_, request, jobResource_.c_str(), CUPS_LENGTH_VARIABLE);
+    cups_.ippDelete(request);
     if (status != HTTP_STATUS_CONTINUE) {
       Drop(jobHttp_);
       return false;
@@ -136,13 +142,13 @@ class CupsLink : public IppLink {
 
   bool Send(std::string_view bytes) override {
     if (!jobHttp_) return false;
-    return cupsWriteRequestData(jobHttp_, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
+    return cups_.cupsWriteRequestData(jobHttp_, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
   }
 
   bool FinishJob() override {
     if (!jobHttp_) return false;
-    Response r{cupsGetResponse(jobHttp_, jobResource_.c_str())};
-    const bool ok = Succeeded(r.ipp);
+    Response r{cups_, cups_.cupsGetResponse(jobHttp_, jobResource_.c_str())};
+    const bool ok = Succeeded(cups_, r.ipp);
     // A connection kept open between print runs could be closed by the
     // printer meanwhile: each job has its own.
     Drop(jobHttp_);
@@ -165,26 +171,26 @@ class CupsLink : public IppLink {
     if (cancelled_) return nullptr;
     http_t* http = nullptr;
     if (printer_.kind == NetworkPrinter::Kind::Direct) {
-      http = httpConnect2(host_.c_str(), port_, nullptr, AF_UNSPEC, encryption_, 1, kConnectMs,
-                          nullptr);
+      http = cups_.httpConnect2(host_.c_str(), port_, nullptr, AF_UNSPEC, encryption_, 1,
+                                kConnectMs, nullptr);
       resource = resource_;
     } else {
       if (!dest_) return nullptr;
       std::array<char, 1024> path{};
-      http = cupsConnectDest(dest_, CUPS_DEST_FLAGS_NONE, kConnectMs, nullptr, path.data(),
-                             path.size(), nullptr, nullptr);
+      http = cups_.cupsConnectDest(dest_, CUPS_DEST_FLAGS_NONE, kConnectMs, nullptr, path.data(),
+                                   path.size(), nullptr, nullptr);
       resource = path.data();
     }
     if (http == nullptr) return nullptr;
     if (forJob)
-      httpSetTimeout(http, kAnswerSeconds, JobTimeout, this);
+      cups_.httpSetTimeout(http, kAnswerSeconds, JobTimeout, this);
     else
-      httpSetTimeout(http, kAnswerSeconds, AskTimeout, nullptr);
+      cups_.httpSetTimeout(http, kAnswerSeconds, AskTimeout, nullptr);
     return http;
   }
 
-  static void Drop(http_t*& http) {
-    if (http) httpClose(http);
+  void Drop(http_t*& http) {
+    if (http) cups_.httpClose(http);
     http = nullptr;
   }
 
@@ -193,20 +199,22 @@ class CupsLink : public IppLink {
   // Validate-Job before it is used.
   void ChooseFormat(ipp_t* attributes, IppAnswer& answer) {
     ipp_attribute_t* listed =
-        ippFindAttribute(attributes, "document-format-supported", IPP_TAG_MIMETYPE);
+        cups_.ippFindAttribute(attributes, "document-format-supported", IPP_TAG_MIMETYPE);
     askedPassword_ = false;
     for (const std::string& format : candidates_) {
       const bool queue = printer_.kind == NetworkPrinter::Kind::Queue;
-      if (!queue && (listed == nullptr || !ippContainsString(listed, format.c_str()))) continue;
-      ipp_t* request = ippNewRequest(IPP_OP_VALIDATE_JOB);
-      ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri_.c_str());
-      ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                   cupsUser());
-      ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
-                   format.c_str());
-      Response r{cupsDoRequest(askHttp_, request, askResource_.c_str())};
-      const ipp_status_t status = r.ipp ? ippGetStatusCode(r.ipp) : cupsLastError();
-      if (WantsPassword(status) || httpGetStatus(askHttp_) == HTTP_STATUS_UNAUTHORIZED) {
+      if (!queue && (listed == nullptr || !cups_.ippContainsString(listed, format.c_str())))
+        continue;
+      ipp_t* request = cups_.ippNewRequest(IPP_OP_VALIDATE_JOB);
+      cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                         uri_.c_str());
+      cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                         cups_.cupsUser());
+      cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+                         format.c_str());
+      Response r{cups_, cups_.cupsDoRequest(askHttp_, request, askResource_.c_str())};
+      const ipp_status_t status = r.ipp ? cups_.ippGetStatusCode(r.ipp) : cups_.cupsLastError();
+      if (WantsPassword(status) || cups_.httpGetStatus(askHttp_) == HTTP_STATUS_UNAUTHORIZED) {
         askedPassword_ = true;
         return;
       }
@@ -224,6 +232,7 @@ class CupsLink : public IppLink {
     }
   }
 
+  const CupsLibrary& cups_;
   NetworkPrinter printer_;
   cups_dest_t* dest_ = nullptr;
   std::string host_;
@@ -245,17 +254,23 @@ class CupsLink : public IppLink {
 
 bool MakeCupsLink(const NetworkPrinter& printer, std::unique_ptr<IppLink>& out,
                   std::string& error) {
-  cupsSetPasswordCB2(NoPassword, nullptr);
+  const CupsLibrary* library = LoadCups(error);
+  if (library == nullptr) {
+    error = NoCupsMessage(error);
+    return false;
+  }
+  const CupsLibrary& cups_ = *library;
+  cups_.cupsSetPasswordCB2(NoPassword, nullptr);
   cups_dest_t* dest = nullptr;
   if (printer.kind == NetworkPrinter::Kind::Queue) {
-    dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.queue.c_str(), nullptr);
+    dest = cups_.cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.queue.c_str(), nullptr);
     if (dest == nullptr) {
       error = "QUILLET_PRINTER: the print system has no queue " + QuotedSetting(printer.queue) +
-              " (" + cupsLastErrorString() + ")";
+              " (" + cups_.cupsLastErrorString() + ")";
       return false;
     }
   }
-  out = std::make_unique<CupsLink>(printer, dest);
+  out = std::make_unique<CupsLink>(cups_, printer, dest);
   return true;
 }
 

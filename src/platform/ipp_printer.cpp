@@ -6,7 +6,6 @@
 // more slowly than the program makes them.
 #include "platform/ipp_printer.h"
 
-#include <cups/http.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/cups_library.h"
 #include "platform/io_code.h"
 #include "platform/setting_text.h"
 
@@ -78,11 +78,16 @@ bool ParseNetworkPrinter(std::string_view setting, NetworkPrinter& out, std::str
   std::string uri = value;
   for (size_t i = 0; i < uri.size() && uri[i] != ':'; ++i)
     if (uri[i] >= 'A' && uri[i] <= 'Z') uri[i] = static_cast<char>(uri[i] - 'A' + 'a');
+  const CupsLibrary* cups = LoadCups(error);
+  if (cups == nullptr) {
+    error = NoCupsMessage(error);
+    return false;
+  }
   char scheme[32], user[256], host[256], resource[1024];
   int port = 0;
   const http_uri_status_t status =
-      httpSeparateURI(HTTP_URI_CODING_ALL, uri.c_str(), scheme, sizeof scheme, user, sizeof user,
-                      host, sizeof host, &port, resource, sizeof resource);
+      cups->httpSeparateURI(HTTP_URI_CODING_ALL, uri.c_str(), scheme, sizeof scheme, user,
+                            sizeof user, host, sizeof host, &port, resource, sizeof resource);
   const bool schemeOk = std::strcmp(scheme, "ipp") == 0 || std::strcmp(scheme, "ipps") == 0;
   // The path must be there: "ipp://host" names no printer on it.
   const size_t afterHost = value.find("//") == std::string::npos

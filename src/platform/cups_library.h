@@ -1,0 +1,55 @@
+// The print system's client library, loaded the first time a network
+// printer is named: the other printers never need it, and loading it with
+// the program cost every run some thirty further libraries, a few
+// milliseconds at the start and about 3 MB of memory.
+#pragma once
+
+#include <cups/cups.h>
+
+#include <string>
+
+namespace quillet {
+
+// The library's functions this program calls.
+#define QUILLET_CUPS_FUNCTIONS(X) \
+  X(cupsConnectDest)              \
+  X(cupsDoRequest)                \
+  X(cupsFreeDests)                \
+  X(cupsGetNamedDest)             \
+  X(cupsGetOption)                \
+  X(cupsGetResponse)              \
+  X(cupsLastError)                \
+  X(cupsLastErrorString)          \
+  X(cupsSendRequest)              \
+  X(cupsSetPasswordCB2)           \
+  X(cupsUser)                     \
+  X(cupsWriteRequestData)         \
+  X(httpClose)                    \
+  X(httpConnect2)                 \
+  X(httpGetStatus)                \
+  X(httpSeparateURI)              \
+  X(httpSetTimeout)               \
+  X(ippAddString)                 \
+  X(ippAddStrings)                \
+  X(ippContainsString)            \
+  X(ippDelete)                    \
+  X(ippFindAttribute)             \
+  X(ippGetCount)                  \
+  X(ippGetInteger)                \
+  X(ippGetStatusCode)             \
+  X(ippGetString)                 \
+  X(ippNewRequest)
+
+struct CupsLibrary {
+#define QUILLET_CUPS_POINTER(name) decltype(&::name) name = nullptr;
+  QUILLET_CUPS_FUNCTIONS(QUILLET_CUPS_POINTER)
+#undef QUILLET_CUPS_POINTER
+};
+
+// The library, loaded once for the whole run (it stays loaded); nullptr
+// when it cannot be, with error saying why.
+const CupsLibrary* LoadCups(std::string& error);
+// The start-up message for a network printer without the library.
+std::string NoCupsMessage(const std::string& why);
+
+}  // namespace quillet
