@@ -20,6 +20,7 @@
 #include "platform/host_paths.h"
 #include "platform/platform.h"
 #include "platform/platform_state.h"
+#include "platform/read_ahead.h"
 #include "platform/utf8.h"
 
 namespace quillet {
@@ -27,6 +28,8 @@ namespace quillet {
 namespace {
 
 constexpr size_t kBlock = 64 * 1024;
+// Blocks of a regular file read ahead of the reader.
+constexpr size_t kReadAhead = 8;
 // The bytes after a block's end that the line-feed search may look at.
 constexpr size_t kPad = 16;
 constexpr uint8_t kCR = 13, kLF = 10, kCtrlZ = 26;
@@ -50,17 +53,28 @@ struct TextInput::Impl {
   size_t nextCtrlZ = 0;
   bool ctrlZValid = false;
 
+  bool regular = false;  // the open file is a regular file: it is read ahead
+  std::unique_ptr<ReadAhead> ahead;
+
   void CloseFd() {
+    if (ahead) ahead->Drop();
     if (fd >= 0) ::close(fd);
     fd = -1;
   }
 
-  // One block of the file into to; its length, 0 at the end, -1 on failure.
-  ssize_t ReadBlock(uint8_t* to) {
+  // The next block of the file into to (a buffer of at least kBlock bytes,
+  // which may be traded for another as large); its length, 0 at the end,
+  // -1 on failure.
+  ssize_t ReadBlock(std::vector<uint8_t>& to) {
     ssize_t n;
-    do {
-      n = ::read(fd, to, kBlock);
-    } while (n < 0 && errno == EINTR);
+    if (regular) {
+      if (!ahead) ahead = std::make_unique<ReadAhead>(kBlock, kBlock + kPad, kReadAhead);
+      n = ahead->Read(fd, offset, to);
+    } else {
+      do {
+        n = ::read(fd, to.data(), kBlock);
+      } while (n < 0 && errno == EINTR);
+    }
     if (n > 0) offset += n;
     return n;
   }
@@ -124,7 +138,7 @@ struct TextInput::Impl {
     if (physicalEnd || fd < 0) return false;
     if (reading == TextEncoding::Utf8) return FillConverted();
     if (buf.size() < kBlock + kPad) buf.resize(kBlock + kPad);
-    const ssize_t n = ReadBlock(buf.data());
+    const ssize_t n = ReadBlock(buf);
     pos = 0;
     len = n > 0 ? static_cast<size_t>(n) : 0;
     ctrlZValid = false;
@@ -147,7 +161,7 @@ struct TextInput::Impl {
     pos = 0;
     ctrlZValid = false;
     for (;;) {
-      const ssize_t n = ReadBlock(raw.data());
+      const ssize_t n = ReadBlock(raw);
       if (n <= 0) {
         physicalEnd = true;
         len = converter.Finish(buf.data());
@@ -316,6 +330,7 @@ IoCodes TextInput::Reset(Platform& p) {
     return State(p).ioCode = IoCodes::AccessDenied;
   }
   f.fd = fd;
+  f.regular = S_ISREG(st.st_mode);
   return State(p).ioCode = IoCodes::Ok;
 }
 

@@ -227,6 +227,40 @@ TEST(TextInput, LinesAcrossBlockBoundaries) {
   EXPECT_EQ(pieced, lines);
 }
 
+// A file of many blocks, every line different, read through and in part:
+// the blocks read ahead come in order, none twice, none lost, and a Reset
+// or another file read by the same reader starts afresh.
+TEST(TextInput, ManyBlocksComeInOrderAndAResetStartsAfresh) {
+  Rig rig;
+  std::string a, b;
+  for (int i = 0; a.size() < 40 * 65536 + 99; ++i) a += "line " + std::to_string(i) + "\r\n";
+  for (int i = 0; b.size() < 3 * 65536; ++i) b += "other " + std::to_string(i) + "\n";
+  rig.c.Write("A.TXT", a);
+  rig.c.Write("B.TXT", b);
+  const auto wantA = ReferenceLines(a, 250), wantB = ReferenceLines(b, 250);
+  EXPECT_EQ(Lines(*rig.platform, "A.TXT", 250, Reader::Pieces), wantA);
+  EXPECT_EQ(Lines(*rig.platform, "A.TXT"), wantA);
+  // Part of A, then A again from its start, then part of A and then B with
+  // the same reader.
+  TextInput in;
+  std::string line;
+  in.Assign("A.TXT");
+  for (const char* next : {"A.TXT", "B.TXT"}) {
+    ASSERT_EQ(in.Reset(*rig.platform), IoCodes::Ok);
+    for (int i = 0; i < 20000; ++i) in.ReadLine(line, 250);
+    EXPECT_EQ(line, wantA[19999]);
+    in.Assign(next);
+    ASSERT_EQ(in.Reset(*rig.platform), IoCodes::Ok);
+    std::vector<std::string> got;
+    while (!in.Eof()) {
+      in.ReadLine(line, 250);
+      got.push_back(line);
+    }
+    EXPECT_EQ(got, std::string(next) == "A.TXT" ? wantA : wantB) << next;
+    in.Assign("A.TXT");
+  }
+}
+
 TEST(TextInput, ResetStartsAgainAndTheNameStaysWhileClosed) {
   Rig rig;
   rig.c.Write("T.TXT", "one\r\ntwo\r\n");
