@@ -28,7 +28,8 @@ namespace quillet {
 namespace {
 
 constexpr size_t kBlock = 64 * 1024;
-// Blocks of a regular file read ahead of the reader.
+// Blocks of a regular file read ahead of the reader, for a file of more
+// than that many blocks (a smaller one is read before a thread would start).
 constexpr size_t kReadAhead = 8;
 // The bytes after a block's end that the line-feed search may look at.
 constexpr size_t kPad = 16;
@@ -53,7 +54,7 @@ struct TextInput::Impl {
   size_t nextCtrlZ = 0;
   bool ctrlZValid = false;
 
-  bool regular = false;  // the open file is a regular file: it is read ahead
+  bool readAhead = false;  // the open file is a large regular file
   std::unique_ptr<ReadAhead> ahead;
 
   void CloseFd() {
@@ -67,7 +68,7 @@ struct TextInput::Impl {
   // -1 on failure.
   ssize_t ReadBlock(std::vector<uint8_t>& to) {
     ssize_t n;
-    if (regular) {
+    if (readAhead) {
       if (!ahead) ahead = std::make_unique<ReadAhead>(kBlock, kBlock + kPad, kReadAhead);
       n = ahead->Read(fd, offset, to);
     } else {
@@ -330,7 +331,7 @@ IoCodes TextInput::Reset(Platform& p) {
     return State(p).ioCode = IoCodes::AccessDenied;
   }
   f.fd = fd;
-  f.regular = S_ISREG(st.st_mode);
+  f.readAhead = S_ISREG(st.st_mode) && st.st_size > static_cast<off_t>(kReadAhead * kBlock);
   return State(p).ioCode = IoCodes::Ok;
 }
 
