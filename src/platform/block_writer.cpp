@@ -1,14 +1,33 @@
 #include "platform/block_writer.h"
 
-#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 
 #include "platform/host_paths.h"
+#include "platform/quiet_thread.h"
 
 namespace quillet {
+
+namespace {
+
+BlockWriter::Outcome WriteAll(int fd, std::string_view bytes) {
+  BlockWriter::Outcome outcome;
+  while (outcome.written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + outcome.written, bytes.size() - outcome.written);
+    if (n > 0) {
+      outcome.written += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    outcome.code = n < 0 ? IoCodeFromErrno(errno, HostOp::Write) : IoCodes::DiskFull;
+    if (outcome.code == IoCodes::Ok) outcome.code = IoCodes::OtherFault;
+    break;
+  }
+  return outcome;
+}
+
+}  // namespace
 
 BlockWriter::~BlockWriter() {
   if (!thread_.joinable()) return;
@@ -22,7 +41,7 @@ BlockWriter::~BlockWriter() {
 }
 
 void BlockWriter::Start(int fd, ByteBuffer& block) {
-  if (!thread_.joinable()) block_.reserve(room_);
+  if (!started_) block_.reserve(room_);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     block_.clear();
@@ -31,16 +50,16 @@ void BlockWriter::Start(int fd, ByteBuffer& block) {
     queued_ = true;
     inFlight_ = true;
   }
-  if (!thread_.joinable()) {
-    // The thread takes no signals: the program's handlers run on its own
-    // thread, and an interrupted write is simply made again here.
-    sigset_t all, old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &old);
-    thread_ = std::thread([this] { Run(); });
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  } else {
+  if (!started_) {
+    started_ = true;
+    (void)StartQuietThread(thread_, [this] { Run(); });
+  }
+  if (thread_.joinable()) {
     wake_.notify_one();
+  } else {
+    // No thread to be had: the block is written here and now.
+    outcome_ = WriteAll(fd_, block_);
+    queued_ = false;
   }
 }
 
@@ -59,18 +78,7 @@ void BlockWriter::Run() {
     const std::string_view bytes = block_;
     const int fd = fd_;
     lock.unlock();
-    Outcome outcome;
-    while (outcome.written < bytes.size()) {
-      const ssize_t n = ::write(fd, bytes.data() + outcome.written, bytes.size() - outcome.written);
-      if (n > 0) {
-        outcome.written += static_cast<size_t>(n);
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      outcome.code = n < 0 ? IoCodeFromErrno(errno, HostOp::Write) : IoCodes::DiskFull;
-      if (outcome.code == IoCodes::Ok) outcome.code = IoCodes::OtherFault;
-      break;
-    }
+    const Outcome outcome = WriteAll(fd, bytes);
     lock.lock();
     outcome_ = outcome;
     queued_ = false;

@@ -56,7 +56,8 @@ class BlockWriter {
   bool stop_ = false;
   bool inFlight_ = false;  // the caller's view: started, not yet waited for
   Outcome outcome_;
-  std::thread thread_;  // started with the first block
+  bool started_ = false;  // the first block came (and the thread was asked for)
+  std::thread thread_;    // none when the system gave none: blocks are written at once
 };
 
 }  // namespace quillet

@@ -1,11 +1,11 @@
 #include "platform/read_ahead.h"
 
-#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
+
+#include "platform/quiet_thread.h"
 
 namespace quillet {
 
@@ -66,17 +66,14 @@ ssize_t ReadAhead::Read(int fd, off_t at, std::vector<uint8_t>& to) {
   head_ = filled_ = 0;
   active_ = true;
   ended_ = full_ = false;
-  if (!thread_.joinable()) {
-    // The thread takes no signals: the program's handlers run on its own
-    // thread, and an interrupted read is simply made again here.
-    sigset_t all, old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &old);
-    thread_ = std::thread([this] { Run(); });
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  } else {
-    wake_.notify_one();
+  if (!started_) {
+    started_ = true;
+    (void)StartQuietThread(thread_, [this] { Run(); });
   }
+  if (thread_.joinable())
+    wake_.notify_one();
+  else
+    active_ = false;  // no thread to be had: every block is read when asked for
   return n;
 }
 

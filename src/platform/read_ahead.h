@@ -61,7 +61,8 @@ class ReadAhead {
   bool reading_ = false;     // the thread is in a read
   unsigned generation_ = 0;  // a Drop makes a read in flight stale
   bool stop_ = false;
-  std::thread thread_;  // started with the first read ahead
+  bool started_ = false;  // the thread was asked for
+  std::thread thread_;    // none when the system gave none: no reading ahead
 };
 
 }  // namespace quillet

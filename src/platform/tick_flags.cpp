@@ -1,23 +1,17 @@
 #include "platform/tick_flags.h"
 
-#include <pthread.h>
-
-#include <csignal>
+#include "platform/quiet_thread.h"
 
 namespace quillet {
 
 TickFlags::TickFlags(std::chrono::milliseconds period) {
   for (auto& f : flags_) f.store(true, std::memory_order_relaxed);
-  // The thread takes no signals: the program's handlers run on its own
-  // thread, as they did before this one existed.
-  sigset_t all, old;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &old);
-  thread_ = std::thread([this, period] { Run(period); });
-  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  // Without a thread every flag stays raised: the looks happen every time.
+  always_ = !StartQuietThread(thread_, [this, period] { Run(period); });
 }
 
 TickFlags::~TickFlags() {
+  if (always_) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;

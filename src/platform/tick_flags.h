@@ -23,6 +23,7 @@ class TickFlags {
 
   // True when the flag was raised since it was last taken; takes it.
   bool Take(int flag) {
+    if (always_) return true;
     std::atomic<bool>& f = flags_[flag];
     if (!f.load(std::memory_order_relaxed)) return false;
     f.store(false, std::memory_order_relaxed);
@@ -40,6 +41,7 @@ class TickFlags {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stop_ = false;
+  bool always_ = false;  // no thread was to be had
   std::thread thread_;
 };
 
