@@ -651,9 +651,12 @@ bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out,
   return CaptureTarget(value, "QUILLET_PRINTER: " + QuotedSetting(value), out, error);
 }
 
-PrinterChannel::PrinterChannel(std::unique_ptr<PrinterTarget> target) : target_(std::move(target)) {
+PrinterChannel::PrinterChannel(std::unique_ptr<PrinterTarget> target)
+    : target_(std::move(target)),
+      interactive_(target_ && target_->Interactive()),
+      wantsClock_(target_ && target_->WantsClock()) {
   // Room for a whole block and the line that fills it, made once.
-  if (target_ && !target_->Interactive()) buffer_.reserve(kFileBlock + kBlock);
+  if (target_ && !interactive_) buffer_.reserve(kFileBlock + kBlock);
 }
 
 PrinterChannel::~PrinterChannel() {
@@ -667,7 +670,7 @@ IoCodes PrinterChannel::Write(std::string_view bytes) {
 
 IoCodes PrinterChannel::Put(std::string_view bytes) {
   if (!target_) return IoCodes::FileNotOpen;
-  const bool interactive = target_->Interactive();
+  const bool interactive = interactive_;
   buffer_ += bytes;
   bool handOn = buffer_.size() >= (interactive ? kBlock : kFileBlock);
   if (interactive) {
@@ -731,7 +734,7 @@ void PrinterChannel::Finish(std::string_view notice) {
 }
 
 void PrinterChannel::FlushIfInteractive() {
-  if (target_ && target_->Interactive()) Flush();
+  if (interactive_) Flush();
 }
 
 void FlushPrinter(Platform& p) {
@@ -773,8 +776,7 @@ IoCodes PrinterWriteByte(Platform& p, uint8_t byte) {
 // to be read after it.
 PrinterStates PrinterState(Platform& p) {
   PlatformState& state = State(p);
-  PrinterTarget* target = state.printer.Target();
-  if (target != nullptr && target->WantsClock()) target->SetClock(state.backend.NowMs());
+  if (state.printer.WantsClock()) state.printer.Target()->SetClock(state.backend.NowMs());
   return state.printer.State();
 }
 

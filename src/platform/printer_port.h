@@ -57,7 +57,8 @@ class PrinterTarget {
   virtual PrinterStates State() = 0;
   // True for a device or a command: bytes go out at every line end and
   // before every state query, key wait and pause. False for a file: large
-  // blocks, and before every key wait, pause and exit.
+  // blocks, and before every key wait, pause and exit. Asked once, when the
+  // channel is made (as WantsClock is): a target's answer never changes.
   virtual bool Interactive() const = 0;
   // The end of the run: the target lets go of the printer. A command gets
   // the end of its input and is waited for; after a second of waiting the
@@ -130,9 +131,13 @@ class PrinterChannel {
   [[nodiscard]] IoCodes WriteSetUp(std::string_view bytes, bool fresh);
   [[nodiscard]] IoCodes EndJob();  // flushes first
   PrinterTarget* Target() { return target_.get(); }
+  bool WantsClock() const { return wantsClock_; }
 
  private:
   std::unique_ptr<PrinterTarget> target_;
+  // The target's answers, asked once: every printed line would ask them.
+  const bool interactive_;
+  const bool wantsClock_;
   ByteBuffer buffer_;                   // what waits to be handed on
   IoCodes pendingError_ = IoCodes::Ok;  // a failed flush, reported by the next write
   IoCodes failing_ = IoCodes::Ok;       // the code of the last hand-on

@@ -361,12 +361,11 @@ TEST(PrinterStateTest, SwitchedOffMidFileEndsTheProgram) {
 // fails the printer is off-line and the file is not reported as sent.
 TEST(PrinterStateTest, LastBlockThatFailsIsAPrinterTurnedOff) {
   for (auto path : {Path::Numbered, Path::Paged, Path::AsIs}) {
-    Rig rig;
+    Rig rig(test::RigOptions{.printerTakesBlocks = true});
     auto& job = rig.ctx->CurrentJob;
     rig.c.Write("A.TXT", Lines(1, 30));
     job.CurrentText.Assign("A.TXT");
     job.ProgressStep = 2;
-    rig.printer->interactive_ = false;
     rig.printer->writeResults = {IoCodes::DiskFull};
     rig.printer->stateFn = [&] {
       return rig.printer->writeCalls > 0 ? PrinterStates::Off : PrinterStates::Ready;

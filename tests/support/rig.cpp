@@ -117,6 +117,7 @@ Rig::Rig(RigOptions options) {
     target = options.target();
   } else {
     auto recording = std::make_unique<RecordingPrinter>();
+    recording->interactive_ = !options.printerTakesBlocks;
     printer = recording.get();
     backend.WatchPrinter(printer);
     target = std::move(recording);

@@ -42,6 +42,8 @@ struct RigOptions {
   // A printer of the test's own instead of the recording one (then
   // Rig::printer is null).
   std::function<std::unique_ptr<PrinterTarget>()> target{};
+  // The recording printer takes large blocks, as a capture file does.
+  bool printerTakesBlocks = false;
 };
 
 // A file's bytes ("" when it cannot be read).

@@ -121,7 +121,7 @@ class RecordingPrinter : public PrinterTarget {
   std::function<size_t()> waitingFn;            // bytes not taken yet (none when unset)
   int stateQueries = 0;
   int writeCalls = 0;
-  bool interactive_ = true;
+  bool interactive_ = true;  // set before the channel is made
 };
 
 }  // namespace quillet
