@@ -33,7 +33,7 @@ inline uint64_t ZeroBytes(uint64_t v) {
 // start when they lie in one page (the bytes after its end are read, never
 // used), else a copy.
 #if defined(__clang__) || defined(__GNUC__)
-__attribute__((no_sanitize("address")))
+__attribute__((no_sanitize("address", "thread")))
 #endif
 inline __m128i
 LoadTail(const char* s, size_t i, size_t n) {
