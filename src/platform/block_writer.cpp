@@ -1,33 +1,9 @@
 #include "platform/block_writer.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "platform/host_paths.h"
 #include "platform/quiet_thread.h"
 
 namespace quillet {
-
-namespace {
-
-BlockWriter::Outcome WriteAll(int fd, std::string_view bytes) {
-  BlockWriter::Outcome outcome;
-  while (outcome.written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + outcome.written, bytes.size() - outcome.written);
-    if (n > 0) {
-      outcome.written += static_cast<size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    outcome.code = n < 0 ? IoCodeFromErrno(errno, HostOp::Write) : IoCodes::DiskFull;
-    if (outcome.code == IoCodes::Ok) outcome.code = IoCodes::OtherFault;
-    break;
-  }
-  return outcome;
-}
-
-}  // namespace
 
 BlockWriter::~BlockWriter() {
   if (!thread_.joinable()) return;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/byte_buffer.h"
+#include "platform/host_paths.h"
 #include "platform/io_code.h"
 
 namespace quillet {
@@ -27,10 +28,7 @@ class BlockWriter {
 
   // How the block in flight went: its IoCode (Ok when every byte went) and
   // how many of its bytes were written.
-  struct Outcome {
-    IoCodes code = IoCodes::Ok;
-    size_t written = 0;
-  };
+  using Outcome = WriteOutcome;
 
   // Starts writing the block to fd; nothing may be in flight. The block is
   // taken whole (swapped), and block is given the room of the one before,

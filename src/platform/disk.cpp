@@ -170,6 +170,30 @@ IoCodes IoCodeFromErrno(int err, HostOp op) {
   }
 }
 
+WriteOutcome WriteAll(int fd, std::string_view bytes) {
+  WriteOutcome outcome;
+  while (outcome.written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + outcome.written, bytes.size() - outcome.written);
+    if (n > 0) {
+      outcome.written += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    outcome.code = n < 0 ? IoCodeFromErrno(errno, HostOp::Write) : IoCodes::DiskFull;
+    if (outcome.code == IoCodes::Ok) outcome.code = IoCodes::OtherFault;
+    break;
+  }
+  return outcome;
+}
+
+ssize_t ReadAt(int fd, void* to, size_t size, off_t at) {
+  ssize_t n;
+  do {
+    n = ::pread(fd, to, size, at);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
 bool SortedHostNames(const std::string& dir, std::vector<std::string>& names) {
   names.clear();
   DIR* d = opendir(dir.c_str());
@@ -377,15 +401,9 @@ bool ReadListing(const std::string& hostDir, bool withDots, SearchRec::Listing& 
       e.dosLength = static_cast<uint8_t>(alias.size());
       continue;
     }
-    std::string upper(listing.HostName(e));
+    const std::string upper = Upper(listing.HostName(e));
     e.dosLength = e.hostLength;
-    if (!std::any_of(upper.begin(), upper.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
-      e.dos = e.host;
-      continue;
-    }
-    for (char& c : upper)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    e.dos = listing.Add(upper);
+    e.dos = upper == listing.HostName(e) ? e.host : listing.Add(upper);
   }
   auto byDosName = [&listing](const Entry& a, const Entry& b) {
     return listing.DosName(a) < listing.DosName(b);

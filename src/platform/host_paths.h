@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <string>
 #include <string_view>
@@ -45,6 +46,18 @@ std::string DosNameIn(const std::string& hostDir, const std::string& hostName);
 // full disk is 101 only on a write.
 enum class HostOp { Open, Read, Write };
 IoCodes IoCodeFromErrno(int err, HostOp op);
+
+// Every byte to fd, written again after an interruption and on after a
+// part: how many went, and when not all, the IoCode of the failure (101 for
+// a write that takes nothing).
+struct WriteOutcome {
+  IoCodes code = IoCodes::Ok;
+  size_t written = 0;
+};
+WriteOutcome WriteAll(int fd, std::string_view bytes);
+
+// pread(2), made again after an interruption.
+ssize_t ReadAt(int fd, void* to, size_t size, off_t at);
 
 // The identity of a file from its status.
 FileId FileIdOf(const struct stat& st);

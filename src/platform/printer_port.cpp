@@ -430,17 +430,8 @@ class FileTarget : public PrinterTarget {
       Keep(bytes);
       return code_;
     }
-    size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-      if (n > 0) {
-        done += static_cast<size_t>(n);
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      return Fail(n < 0 ? IoCodeFromErrno(errno, HostOp::Write) : IoCodes::DiskFull,
-                  bytes.substr(done));
-    }
+    const WriteOutcome outcome = WriteAll(fd_, bytes);
+    if (outcome.code != IoCodes::Ok) return Fail(outcome.code, bytes.substr(outcome.written));
     if (Removed()) return Fail(IoCodes::FileNotFound, bytes);
     return IoCodes::Ok;
   }

@@ -78,8 +78,8 @@ class PrinterTarget {
   // the end of the print run; and whether a print whose
   // printer went off can go on where it failed once the printer is back.
   virtual void SetClock(int64_t /*nowMs*/) {}
-  // True for a target that takes the clock: the others are asked once per
-  // printed line and must not cost a clock read each time.
+  // True for a target that takes the clock before each state query (asked
+  // once per printed line): the others must not cost a clock read each time.
   virtual bool WantsClock() const { return false; }
   virtual void NameJob(std::string_view /*name*/) {}
   virtual void NoteSetUp(std::string_view /*bytes*/, bool /*fresh*/, size_t /*pending*/) {}

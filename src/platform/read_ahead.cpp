@@ -1,25 +1,12 @@
 #include "platform/read_ahead.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/host_paths.h"
 #include "platform/quiet_thread.h"
 
 namespace quillet {
-
-namespace {
-
-ssize_t ReadAt(int fd, uint8_t* to, size_t size, off_t at) {
-  ssize_t n;
-  do {
-    n = ::pread(fd, to, size, at);
-  } while (n < 0 && errno == EINTR);
-  return n;
-}
-
-}  // namespace
 
 ReadAhead::ReadAhead(size_t block, size_t room, size_t slots)
     : block_(block), room_(std::max(block, room)), ring_(slots) {}

@@ -91,10 +91,7 @@ struct TextInput::Impl {
     std::vector<uint8_t> block(kBlock);
     Utf8Validator validator;
     for (off_t at = start;;) {
-      ssize_t n;
-      do {
-        n = ::pread(fd, block.data(), block.size(), at);
-      } while (n < 0 && errno == EINTR);
+      const ssize_t n = ReadAt(fd, block.data(), block.size(), at);
       if (n < 0) return false;
       if (n == 0) break;
       if (at == 0 && StartsWithByteOrderMark(std::string_view(
@@ -192,6 +189,13 @@ struct TextInput::Impl {
     return nextCtrlZ;
   }
 
+  // The block's bytes from pos up to stop, moved past.
+  std::string_view TakeUpTo(size_t stop) {
+    std::string_view piece(reinterpret_cast<const char*>(buf.data() + pos), stop - pos);
+    pos = stop;
+    return piece;
+  }
+
   // True when the text has ended here; a Ctrl-Z ends it for good.
   bool AtEnd() {
     if (!Fill()) return true;
@@ -269,10 +273,7 @@ bool TextInput::LooksLikeUtf8() {
 std::optional<TextEncoding> TextInput::EncodingFromFirstBlock() {
   if (!impl_ || impl_->fd < 0) return TextEncoding::Cp437;
   std::vector<uint8_t> block(kBlock);
-  ssize_t n;
-  do {
-    n = ::pread(impl_->fd, block.data(), block.size(), 0);
-  } while (n < 0 && errno == EINTR);
+  const ssize_t n = ReadAt(impl_->fd, block.data(), block.size(), 0);
   if (n < 0) return TextEncoding::Cp437;
   if (!HasHighByte(block.data(), static_cast<size_t>(n))) return std::nullopt;
   return LooksLikeUtf8() ? TextEncoding::Utf8 : TextEncoding::Cp437;
@@ -363,20 +364,12 @@ uint8_t TextInput::ReadChar() {
 
 std::string_view TextInput::ReadLinePiece() {
   if (!impl_ || impl_->AtEnd()) return {};
-  Impl& f = *impl_;
-  const size_t stop = f.NextStop();
-  std::string_view piece(reinterpret_cast<const char*>(f.buf.data() + f.pos), stop - f.pos);
-  f.pos = stop;
-  return piece;
+  return impl_->TakeUpTo(impl_->NextStop());
 }
 
 std::string_view TextInput::ReadPiece() {
   if (!impl_ || impl_->AtEnd()) return {};
-  Impl& f = *impl_;
-  const size_t stop = f.NextCtrlZ();
-  std::string_view piece(reinterpret_cast<const char*>(f.buf.data() + f.pos), stop - f.pos);
-  f.pos = stop;
-  return piece;
+  return impl_->TakeUpTo(impl_->NextCtrlZ());
 }
 
 void TextInput::ReadLn() {
@@ -395,16 +388,7 @@ struct TextOutput::Impl {
   IoCodes error = IoCodes::Ok;  // the first failure; every later write reports it too
 
   IoCodes Flush() {
-    size_t done = 0;
-    while (error == IoCodes::Ok && done < buf.size()) {
-      ssize_t n = ::write(fd, buf.data() + done, buf.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        error = n < 0 ? IoCodeFromErrno(errno, HostOp::Write) : IoCodes::DiskFull;
-        break;
-      }
-      done += static_cast<size_t>(n);
-    }
+    if (error == IoCodes::Ok) error = WriteAll(fd, buf).code;
     buf.clear();
     return error;
   }
