@@ -57,14 +57,34 @@ void PreviousEntry(Platform& p, BrowseState& s) {
   if (s.Cursor > 1) MoveBy(p, s, -1);
 }
 
-// The mouse moves within the page's rows and never scrolls.
+// A move of the pointer puts the bar on the entry under it (it stays where
+// it is while the pointer is on no entry) and never scrolls. True when the
+// mouse told where the pointer is; a move it told only as a distance (the
+// wheel) moves the bar as below.
+bool FollowPointer(Platform& p, BrowseState& s) {
+  int row = 0, col = 0;
+  if (!LastMouseCell(p, row, col)) return false;
+  const int n = EntryUnder(s, row, col);
+  if (n >= 1 && n != s.Cursor) StepTo(p, s, n);
+  return true;
+}
+
+void MouseDown(Platform& p, BrowseState& s) {
+  if (!FollowPointer(p, s)) RowDown(p, s);
+}
+
+void MouseUp(Platform& p, BrowseState& s) {
+  if (!FollowPointer(p, s)) RowUp(p, s);
+}
+
+// Sideways the mouse moves within the page's rows and never scrolls.
 void MouseRight(Platform& p, BrowseState& s) {
-  if (AtRowEnd(s) || s.Cursor >= s.PageLast) return;
+  if (FollowPointer(p, s) || AtRowEnd(s) || s.Cursor >= s.PageLast) return;
   StepTo(p, s, s.Cursor + 1);
 }
 
 void MouseLeft(Platform& p, BrowseState& s) {
-  if (AtRowStart(s)) return;
+  if (FollowPointer(p, s) || AtRowStart(s)) return;
   StepTo(p, s, s.Cursor - 1);
 }
 
@@ -149,7 +169,7 @@ void Cancel(Platform&, BrowseState& s) {
 // entry does nothing); where the mouse did not say, the entry under the bar.
 void ClickEntry(Platform& p, BrowseState& s) {
   int row = 0, col = 0;
-  if (LastClickCell(p, row, col)) {
+  if (LastMouseCell(p, row, col)) {
     const int n = EntryUnder(s, row, col);
     if (n < 1) return;
     if (n != s.Cursor) StepTo(p, s, n);
@@ -164,8 +184,8 @@ struct KeyBinding {
 
 // Every code the browser acts on; any other code is ignored.
 constexpr std::array<KeyBinding, 19> kKeyTable = {{
-    {kKeyDown, RowDown},         {kMouseDown, RowDown},          {kKeyUp, RowUp},
-    {kMouseUp, RowUp},           {kKeyRight, NextEntry},         {kKeyLeft, PreviousEntry},
+    {kKeyDown, RowDown},         {kMouseDown, MouseDown},        {kKeyUp, RowUp},
+    {kMouseUp, MouseUp},         {kKeyRight, NextEntry},         {kKeyLeft, PreviousEntry},
     {kMouseRight, MouseRight},   {kMouseLeft, MouseLeft},        {kKeyHome, RowHome},
     {kKeyEnd, RowEnd},           {kKeyCtrlHome, ListStart},      {kKeyCtrlEnd, ListEnd},
     {kKeyPgUp, PageUp},          {kKeyPgDn, PageDown},           {kKeySpace, SwitchLayout},

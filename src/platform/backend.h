@@ -18,7 +18,8 @@ struct RawEvent {
   int code = 0;  // Char: 0..255 (CP437); Extended: DOS scan code; MouseButton: 1 left, 2 right
   int dx = 0;    // MouseMove: cells moved sideways (+ right)
   int dy = 0;    // MouseMove: cells moved up or down (+ down)
-  // MouseButton: the screen cell the pointer is on (1-based), 0 when not known.
+  // MouseButton, and a MouseMove of the pointer: the screen cell the pointer
+  // is on (1-based); 0 when not known (a wheel notch moves no pointer).
   int row = 0;
   int col = 0;
   bool operator==(const RawEvent&) const = default;

@@ -37,6 +37,18 @@ int MouseMoveCode(Platform& p, const RawEvent& e) {
   return -1;
 }
 
+// A move of the pointer: one code, the pointer's cell kept for the browser,
+// and whatever the wheel left pending forgotten.
+int PointerMoveCode(KeyboardState& k, const RawEvent& e) {
+  k.mouseRowsPending = 0;
+  k.mouseAccumX = 0;
+  k.pointerRow = e.row;
+  k.pointerCol = e.col;
+  if (e.dy != 0 && std::abs(e.dy) >= std::abs(e.dx)) return e.dy < 0 ? 128 : 129;
+  if (e.dx != 0) return e.dx < 0 ? 130 : 131;
+  return 129;
+}
+
 // One pending mouse row as a code, or -1 when none is left.
 int TakeMouseRow(KeyboardState& k) {
   if (k.mouseRowsPending < 0) {
@@ -103,6 +115,8 @@ int ExtendedKeyCode(int scan) {
 
 int GetKey(Platform& p) {
   auto& k = State(p).keys;
+  k.pointerRow = 0;  // said again by a code that comes with the pointer's cell
+  k.pointerCol = 0;
   if (k.pendingScan >= 0) {
     int scan = k.pendingScan;
     k.pendingScan = -1;
@@ -120,24 +134,24 @@ int GetKey(Platform& p) {
         if (int code = ExtendedKeyCode(e.code); code >= 0) return code;
         break;
       case RawEvent::Kind::MouseMove:
+        if (e.row >= 1 && e.col >= 1) return PointerMoveCode(k, e);
         if (int code = MouseMoveCode(p, e); code >= 0) return code;
         if (int row = TakeMouseRow(k); row >= 0) return row;
         break;
       case RawEvent::Kind::MouseButton:
-        k.clickRow = e.row;
-        k.clickCol = e.col;
-        if (e.code == 1) return 133;
-        if (e.code == 2) return 132;
-        break;
+        if (e.code != 1 && e.code != 2) break;
+        k.pointerRow = e.row;
+        k.pointerCol = e.col;
+        return e.code == 1 ? 133 : 132;
       case RawEvent::Kind::None:
         break;
     }
   }
 }
 
-bool LastClickCell(const Platform& p, int& row, int& col) {
-  row = State(p).keys.clickRow;
-  col = State(p).keys.clickCol;
+bool LastMouseCell(const Platform& p, int& row, int& col) {
+  row = State(p).keys.pointerRow;
+  col = State(p).keys.pointerCol;
   return row >= 1 && col >= 1;
 }
 

@@ -63,13 +63,18 @@ Key ReadKey(Platform& p);
 bool KeyWaiting(Platform& p);
 void FlushKeyboard(Platform& p);
 
-// Mouse movement is counted in cells: each row up or down is one event
-// (128 up, 129 down); a sideways movement counts only past the threshold.
+// A move of the pointer, whose cell the mouse tells, is one code whatever
+// its size: that of its main direction (128 up, 129 down, 130 left, 131
+// right; 129 for the first report, which has no direction), and
+// LastMouseCell then says where the pointer is. A move that tells only a
+// distance (the wheel) is counted in cells: each row up or down is one
+// code; a sideways movement counts only past the threshold.
 int GetKey(Platform& p);
 void SetMouseThreshold(Platform& p, int columns);
-// The screen cell (1-based) the pointer was on at the last button GetKey
-// gave; false when the mouse did not say.
-bool LastClickCell(const Platform& p, int& row, int& col);
+// The screen cell (1-based) the pointer was on at the last code GetKey gave,
+// when that code was a button or a move of the pointer; false otherwise
+// (a key, the wheel, or a mouse that did not say).
+bool LastMouseCell(const Platform& p, int& row, int& col);
 void EnableMouse(Platform& p, bool on);
 
 // The code GetKey gives for an extended key's scan code, or -1 when ignored.

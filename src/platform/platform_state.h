@@ -20,8 +20,10 @@ struct KeyboardState {
   int mouseThreshold = 3;    // columns sideways before a move counts
   int mouseAccumX = 0;       // sideways movement not yet reported
   int mouseRowsPending = 0;  // rows moved and not yet reported (+ down)
-  int clickRow = 0;          // the cell of the last button GetKey gave, 0 when not known
-  int clickCol = 0;
+  // The pointer's cell at the last code GetKey gave, when that code came
+  // from a button or a move of the pointer; 0 otherwise.
+  int pointerRow = 0;
+  int pointerCol = 0;
 };
 
 // Drive state: the map, the current drive and its current directory.

@@ -149,6 +149,77 @@ TEST(BrowseFiles, EveryReturnLeavesScreenCursorAndMemoryAsBefore) {
   }
 }
 
+// The bar follows the pointer: each move of it puts the bar on the entry
+// under it, so that a click or Enter then takes the entry the bar shows.
+// The wheel (a move told only as rows) moves the bar a row as before.
+TEST(BrowseFiles, TheBarFollowsThePointer) {
+  struct Case {
+    const char* what;
+    std::function<void(HeadlessBackend&)> events;
+    std::string shown;   // the entry under the bar at the last key wait
+    std::string chosen;  // "" when Enter follows, else what the events chose
+  } cases[] = {
+      {"two rows down and a cell right",
+       [](HeadlessBackend& b) {
+         b.PushPointer(8, 15);
+         b.PushPointer(10, 13);
+       },
+       "F9.TXT", ""},
+      {"a column across a cell's edge counts, whatever the threshold",
+       [](HeadlessBackend& b) {
+         b.PushPointer(8, 40);
+         b.PushPointer(8, 39);
+       },
+       "F2.TXT", ""},
+      {"off every entry the bar stays",
+       [](HeadlessBackend& b) {
+         b.PushPointer(9, 30);
+         b.PushPointer(8, 68);   // the frame
+         b.PushPointer(12, 30);  // an empty row
+       },
+       "F6.TXT", ""},
+      {"the wheel after the pointer moves the bar a row",
+       [](HeadlessBackend& b) {
+         b.PushPointer(8, 27);
+         b.PushMouseMove(0, 1);
+       },
+       "F6.TXT", ""},
+      {"the detail layout, a row an entry",
+       [](HeadlessBackend& b) {
+         b.PushKey(' ');
+         b.PushPointer(11, 30);
+       },
+       "F4.TXT", ""},
+      {"a click after a long way takes the entry the bar shows",
+       [](HeadlessBackend& b) {
+         for (int col = 12; col <= 67; col += 5) b.PushPointer(8 + col % 3, col);
+         b.PushPointer(9, 47);
+         b.PushMouseButton(1, 9, 47);
+       },
+       "F7.TXT", "C:\\F7.TXT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BrowseRig r;
+    for (int i = 1; i <= 9; ++i) r.rig.c.Write("F" + std::to_string(i) + ".TXT", "f");
+    std::string shown;
+    r.backend.onWait = [&](int) {
+      for (int row = 8; row <= 16; ++row)
+        for (int col = 12; col <= 67; ++col)
+          if (CellAt(r.p(), row, col).attr == 0x6F) {
+            shown = RowText(r.p(), row, col + 1, 12);
+            return;
+          }
+    };
+    c.events(r.backend);
+    if (c.chosen.empty()) r.backend.PushKey(13);
+    BrowseResult result = r.Browse();
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(result.ChosenName, c.chosen.empty() ? "C:\\" + c.shown : c.chosen);
+  }
+}
+
 TEST(BrowseFiles, UnreadableCurrentDirectoryGivesCode99) {
   BrowseRig r;
   r.rig.c.Write("A.TXT", "a");

@@ -110,6 +110,31 @@ TEST(GetKey, MouseRowsOneByOneSidewaysPastTheThresholdAndButtons) {
   EXPECT_EQ(GetKey(p), 'q');
 }
 
+// A move of the pointer is one code of its main direction whatever its size
+// (the threshold is for moves told only as a distance) and tells the
+// pointer's cell; the wheel and keys tell none.
+TEST(GetKey, PointerMovesAreOneCodeWithTheirCell) {
+  Rig rig;
+  Platform& p = *rig.platform;
+  rig.backend.PushPointer(8, 20);  // the first report: no direction yet
+  rig.backend.PushPointer(8, 22);  // 2 columns right
+  rig.backend.PushPointer(5, 23);  // 3 rows up
+  rig.backend.PushPointer(5, 10);
+  rig.backend.PushMouseMove(0, 1);  // the wheel
+  rig.backend.PushMouseButton(1, 9, 12);
+  rig.backend.PushKey('q');
+  struct Want {
+    int code, row, col;  // row 0: no cell
+  } wants[] = {{129, 8, 20}, {131, 8, 22}, {128, 5, 23}, {130, 5, 10},
+               {129, 0, 0},  {133, 9, 12}, {'q', 0, 0}};
+  for (const Want& w : wants) {
+    EXPECT_EQ(GetKey(p), w.code);
+    int row = -1, col = -1;
+    EXPECT_EQ(LastMouseCell(p, row, col), w.row != 0) << w.code;
+    EXPECT_EQ(row * 100 + col, w.row * 100 + w.col) << w.code;
+  }
+}
+
 TEST(GetKey, TheThresholdCanBeSet) {
   Rig rig;
   Platform& p = *rig.platform;

@@ -32,6 +32,15 @@ void HeadlessBackend::PushMouseMove(int dx, int dy) {
   PushEvent({e, holdMs_, holdBytes_});
 }
 
+void HeadlessBackend::PushPointer(int row, int col) {
+  const bool known = pointerRow_ > 0;
+  RawEvent e{RawEvent::Kind::MouseMove,     0,   known ? col - pointerCol_ : 0,
+             known ? row - pointerRow_ : 0, row, col};
+  pointerRow_ = row;
+  pointerCol_ = col;
+  PushEvent({e, holdMs_, holdBytes_});
+}
+
 void HeadlessBackend::PushMouseButton(int button, int row, int col) {
   RawEvent e{RawEvent::Kind::MouseButton, button, 0, 0, row, col};
   PushEvent({e, holdMs_, holdBytes_});

@@ -42,7 +42,10 @@ class HeadlessBackend : public Backend {
   void PushKey(uint8_t ch);               // an ordinary key
   void PushExtended(int scan);            // 0 then the scan code
   void PushKeys(std::string_view chars);  // each character a key
+  // A move that tells only its distance, as the wheel's.
   void PushMouseMove(int dx, int dy);
+  // The pointer moved onto a screen cell (1-based), as a terminal reports it.
+  void PushPointer(int row, int col);
   // 1 left, 2 right; at a screen cell (1-based), or 0, 0 where not known.
   void PushMouseButton(int button, int row = 0, int col = 0);
   void PushEvent(ScriptedEvent e);
@@ -99,6 +102,7 @@ class HeadlessBackend : public Backend {
   ScreenGrid presentedGrid_{};
   CursorState presentedCursor_{};
   bool mouseOn_ = false;
+  int pointerRow_ = 0, pointerCol_ = 0;  // where the last PushPointer put it
   DisplayAdapter display_ = DisplayAdapter::Vga;
 };
 

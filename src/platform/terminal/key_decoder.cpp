@@ -339,8 +339,13 @@ void KeyDecoder::Mouse(int button, int col, int row, bool release, std::deque<Ra
     if (notch == 1) out.push_back({RawEvent::Kind::MouseMove, 0, 0, 1});
     return;
   }
-  if (pointerKnown_ && (col != pointerCol_ || row != pointerRow_))
-    out.push_back({RawEvent::Kind::MouseMove, 0, col - pointerCol_, row - pointerRow_});
+  // The pointer's new cell, with the distance from the last one (none for
+  // the first report).
+  if (!pointerKnown_ || col != pointerCol_ || row != pointerRow_) {
+    const int dx = pointerKnown_ ? col - pointerCol_ : 0;
+    const int dy = pointerKnown_ ? row - pointerRow_ : 0;
+    out.push_back({RawEvent::Kind::MouseMove, 0, dx, dy, row, col});
+  }
   pointerKnown_ = true;
   pointerCol_ = col;
   pointerRow_ = row;

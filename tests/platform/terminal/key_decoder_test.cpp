@@ -21,6 +21,9 @@ RawEvent X(int scan) {
 RawEvent Move(int dx, int dy) {
   return {RawEvent::Kind::MouseMove, 0, dx, dy};
 }
+RawEvent Pointer(int dx, int dy, int row, int col) {
+  return {RawEvent::Kind::MouseMove, 0, dx, dy, row, col};
+}
 RawEvent Click(int button, int row, int col) {
   return {RawEvent::Kind::MouseButton, button, 0, 0, row, col};
 }
@@ -89,18 +92,24 @@ TEST(KeyDecoder, KeysSequencesAndAltChords) {
 
 TEST(KeyDecoder, MouseReports) {
   const Case cases[] = {
-      {"sgr left press at row 5, column 10", "\x1b[<0;10;5M", {Click(1, 5, 10)}},
-      {"release gives nothing", "\x1b[<0;10;5m", {}},
-      {"right press", "\x1b[<2;3;4M", {Click(2, 4, 3)}},
-      {"middle press is no button here", "\x1b[<1;3;4M", {}},
-      {"moves are relative to the last place",
-       "\x1b[<35;10;5M\x1b[<35;12;7M\x1b[<35;12;6M",
-       {Move(2, 2), Move(0, -1)}},
-      {"a click after a move", "\x1b[<35;1;1M\x1b[<0;4;3M", {Move(3, 2), Click(1, 3, 4)}},
+      {"sgr left press at row 5, column 10",
+       "\x1b[<0;10;5M",
+       {Pointer(0, 0, 5, 10), Click(1, 5, 10)}},
+      {"a release moves only the pointer", "\x1b[<0;10;5m", {Pointer(0, 0, 5, 10)}},
+      {"right press", "\x1b[<2;3;4M", {Pointer(0, 0, 4, 3), Click(2, 4, 3)}},
+      {"middle press is no button here", "\x1b[<1;3;4M", {Pointer(0, 0, 4, 3)}},
+      {"moves tell the pointer's cell and the distance from the last one",
+       "\x1b[<35;10;5M\x1b[<35;12;7M\x1b[<35;12;6M\x1b[<35;12;6M",
+       {Pointer(0, 0, 5, 10), Pointer(2, 2, 7, 12), Pointer(0, -1, 6, 12)}},
+      {"a click after a move",
+       "\x1b[<35;1;1M\x1b[<0;4;3M",
+       {Pointer(0, 0, 1, 1), Pointer(3, 2, 3, 4), Click(1, 3, 4)}},
       {"wheel up and down, a row each", "\x1b[<64;5;5M\x1b[<65;5;5M", {Move(0, -1), Move(0, 1)}},
-      {"x10 press and release", "\x1b[M !%\x1b[M#!%", {Click(1, 5, 1)}},
+      {"x10 press and release", "\x1b[M !%\x1b[M#!%", {Pointer(0, 0, 5, 1), Click(1, 5, 1)}},
       {"x10 wheel", "\x1b[M`!!", {Move(0, -1)}},
-      {"a huge number is no overflow", "\x1b[<0;99999999999999;5M", {Click(1, 5, 100000)}},
+      {"a huge number is no overflow",
+       "\x1b[<0;99999999999999;5M",
+       {Pointer(0, 0, 5, 100000), Click(1, 5, 100000)}},
   };
   for (const auto& k : cases) EXPECT_EQ(Describe(Decode(k.input)), Describe(k.events)) << k.name;
 }
