@@ -62,6 +62,9 @@ char ReadYesOrNo(Context& ctx) {
 void ShowJobTable(Context& ctx) {
   Platform& dos = ctx.dos;
   SaveScreen(dos, kJobTableSlot);
+  // The table stands over the file line: what the line shows of the last
+  // file (its name, its "UTF-8" tag beyond the frame) goes with it.
+  ClearFileLine(ctx);
   const uint8_t frame = Colour(ctx, Role::PopUpFrame);
   FramedBox(dos, 6, 7, 75, 16, Foreground(frame), Background(frame), 2);
   WriteAt(dos, 10, 12, Colour(ctx, Role::PopUpLabel), "File name      Tab     Pad     ");

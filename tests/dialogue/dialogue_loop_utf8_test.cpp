@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/screen_areas.h"
 #include "dialogue/dialogue_loop.h"
 #include "dialogue/startup.h"
 #include "platform/disk.h"
@@ -124,6 +125,42 @@ TEST(Utf8StackedRun, EachFileKeepsItsReading) {
   EXPECT_EQ(rig.Printed(), kEpsonReset + kEpsonReset + "\x82 ...\r\n" + LineEnds(61) +
                                std::string(34, ' ') + "Page 1\r\n\f" + kEpsonReset + kEpsonReset +
                                "\xB3\xC3\xA9\xB3\r\n\f" + kEpsonReset);
+}
+
+// Over a stacked job the table shows nothing of the file line beside its
+// frame, whichever file was read as UTF-8; while printing and after it, the
+// tag stands beside the name of the file it belongs to.
+TEST(Utf8StackedRun, TheTagGoesWithItsFile) {
+  const std::string utf8 = "\xC3\xA9 \xE2\x80\xA6\r\n", cp437 = "\xB3\xC3\xA9\xB3\r\n";
+  struct Case {
+    const char* what;
+    std::string first, second;
+    std::string lastLine;  // the file line, columns 12 to 76, after printing
+  } cases[] = {
+      {"UTF-8, then code page 437", utf8, cp437, "C:\\B.TXT"},
+      {"code page 437, then UTF-8", cp437, utf8, "C:\\B.TXT" + std::string(52, ' ') + "UTF-8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig rig;
+    rig.c.Write("A.TXT", c.first);
+    rig.c.Write("B.TXT", c.second);
+    std::string tableLine, lastLine;
+    rig.backend.onWait = [&](int) {
+      if (rig.Row(8).find("Two files to print") != std::string::npos)
+        tableLine = rig.Row(kFileLineRow, 76, 1);
+      lastLine = rig.Row(kFileLineRow, kFileNameColumn, 65);
+    };
+    rig.Keys("\r{F4}{Right}\r{F1}y");
+    rig.backend.HoldUntilMs(1000000);
+    rig.Keys("x");
+    SaveScreen(rig.ctx->dos, 1);
+    DrawMainScreen(*rig.ctx);
+    EXPECT_EQ(rig.Run([&] { DialogueLoop(*rig.ctx); }), 0);
+    EXPECT_EQ(tableLine, " ") << "column 76, right of the frame";
+    lastLine.erase(lastLine.find_last_not_of(' ') + 1);
+    EXPECT_EQ(lastLine, c.lastLine);
+  }
 }
 
 }  // namespace
