@@ -19,7 +19,7 @@ namespace quillet {
 struct DirEntry {
   std::string Name;       // at most 8 characters
   std::string Extension;  // at most 3 characters
-  int32_t Size = 0;
+  int64_t Size = 0;  // bytes; shown in K, M or G when the digits do not fit
   uint32_t Stamp = 0;  // packed DOS date and time
   uint8_t Attributes = 0;
 };

@@ -40,12 +40,22 @@ std::string TwoDigits(int value) {
   return buf;
 }
 
-// Size field: "<DIR>" or the size; a number longer than 8 keeps its first 8 digits.
+// Size field: "<DIR>", or the size in bytes when its digits fit the 8
+// cells; else in the first of K, M and G (1024 each, rounded up, so no file
+// shows smaller than it is) that fits in 7 digits and its letter.
 std::string SizeField(const DirEntry& e) {
   if (e.Attributes & kAttrDirectory) return PadLeft("<DIR>", 8);
-  std::string digits = std::to_string(e.Size);
-  if (digits.size() > 8) digits.resize(8);
-  return PadLeft(digits, 8);
+  constexpr int64_t kBytesMax = 99'999'999, kUnitsMax = 9'999'999;
+  const int64_t size = std::max<int64_t>(e.Size, 0);
+  if (size <= kBytesMax) return PadLeft(std::to_string(size), 8);
+  int64_t units = size;
+  char unit = 'K';
+  for (const char next : {'K', 'M', 'G'}) {
+    units = units / 1024 + (units % 1024 != 0 ? 1 : 0);
+    unit = next;
+    if (units <= kUnitsMax) break;
+  }
+  return PadLeft(std::to_string(std::min(units, kUnitsMax)) + unit, 8);
 }
 
 // A host name's UTF-8 as screen characters: what code page 437 lacks, and

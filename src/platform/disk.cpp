@@ -474,7 +474,7 @@ IoCodes FindNext(Platform& p, SearchRec& rec) {
     rec.name = dosName;
     rec.hostName = rec.listing->HostName(e);
     rec.attr = attr;
-    rec.size = static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX));
+    rec.size = size;
     rec.time = Stamp(st.st_mtime);
     return State(p).ioCode = IoCodes::Ok;
   }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "browse_fixture.h"
 
 namespace quillet::test {
@@ -138,9 +140,9 @@ TEST(EntryText, DetailLine) {
       {{"EARLY", "DOC", 0, stamp(2026, 3, 5, 0, 5), 0},
        "EARLY.DOC          0    Mar 05,2026     0:05a      "},
       {{"LATE", "LOG", 123456789, stamp(2107, 7, 9, 23, 59), kAttrArchive | kAttrHidden},
-       "LATE.LOG    12345678    Jul 09,2107    11:59p   H A"},
+       "LATE.LOG     120564K    Jul 09,2107    11:59p   H A"},
       {{"BIG", "", 2147483647, stamp(1980, 1, 1, 13, 0), kAttrSystem},
-       "BIG         21474836    Jan 01,1980     1:00p    S "},
+       "BIG         2097152K    Jan 01,1980     1:00p    S "},
       {{"DOCS", "", 0, stamp(2025, 10, 11, 9, 45), kAttrDirectory},
        "DOCS           <DIR>    Oct 11,2025     9:45a      "},
   };
@@ -153,6 +155,36 @@ TEST(EntryText, DetailLine) {
   // A month that is not valid leaves the month out and the line 4 shorter.
   DirEntry odd{"ODD", "", 1, stamp(2024, 1, 5, 10, 0) & ~(0xFu << 21), 0};
   EXPECT_EQ(EntryText(odd, true), "ODD                1    05,2024    10:00a      ");
+}
+
+// Sizes whose digits do not fit the 8 cells are shown in K, M or G (the
+// first that fits in 7 digits), rounded up: no file shows smaller than it is.
+TEST(EntryText, SizesThatDoNotFitAreShownInKMOrG) {
+  constexpr int64_t K = 1024, M = K * K, G = M * K;
+  struct Case {
+    int64_t size;
+    const char* field;
+  } cases[] = {
+      {0, "       0"},
+      {99'999'999, "99999999"},
+      {100'000'000, "  97657K"},
+      {9'999'999 * K, "9999999K"},
+      {9'999'999 * K + 1, "   9766M"},
+      {2 * G - 1, "2097152K"},
+      {2 * G, "2097152K"},
+      {5 * G, "5242880K"},
+      {10 * G, "  10240M"},
+      {9'999'999 * M + 1, "   9766G"},
+      {1024 * 1024 * G, "1048576G"},
+      {INT64_MAX, "9999999G"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    const uint32_t stamp = PackTime(DateTime{2024, 1, 5, 10, 0, 0});
+    const std::string line = EntryText(DirEntry{"F", "TXT", c.size, stamp, kAttrArchive}, true);
+    EXPECT_EQ(line.substr(12, 8), c.field);
+    EXPECT_EQ(line.size(), 51u);
+  }
 }
 
 TEST(AttributeFlags, EachBitItsPlace) {

@@ -286,7 +286,7 @@ TEST_F(DiskTest, StampsAndSizes) {
   t = UnpackTime(find("README~1.TXT").time);
   EXPECT_EQ((std::vector<int>{t.year, t.month, t.day, t.hour, t.min, t.sec}),
             (std::vector<int>{2107, 12, 31, 23, 59, 58}));
-  EXPECT_EQ(find("MEETIN~1.TXT").size, 2147483647);
+  EXPECT_EQ(find("MEETIN~1.TXT").size, 3'000'000'000LL) << "the search's size is 64-bit";
   int64_t size = 0;
   EXPECT_EQ(FileSize(p, "C:\\DOCS\\MEETIN~1.TXT", size), IoCodes::Ok);
   EXPECT_EQ(size, 3'000'000'000LL) << "FileSize is 64-bit";
