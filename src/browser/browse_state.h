@@ -19,8 +19,8 @@ namespace quillet {
 struct DirEntry {
   std::string Name;       // at most 8 characters
   std::string Extension;  // at most 3 characters
-  int64_t Size = 0;  // bytes; shown in K, M or G when the digits do not fit
-  uint32_t Stamp = 0;  // packed DOS date and time
+  int64_t Size = 0;       // bytes; shown in K, M or G when the digits do not fit
+  uint32_t Stamp = 0;     // packed DOS date and time
   uint8_t Attributes = 0;
 };
 
@@ -42,6 +42,7 @@ struct BrowseState {
   std::string ListDirectory;   // ends in a backslash, at most 80 characters
   std::string ListMask;        // at most 80 characters
   bool MemoryShort = false;
+  bool ListingCut = false;  // entries of the directory were left out of the list
   EntryList Entries;
 
   // Display. Entry numbers count from 1.

@@ -83,16 +83,18 @@ struct ListRead {
 // in their order, as taking them one at a time would: a list starts only
 // with kPassStartBytes free, each entry needs kEntryBytes, and a list left
 // with less than that for a further entry ends the listing short of memory.
-// Returns how many entries are kept, after alreadyKept from the list before.
+// Returns how many entries are kept, after alreadyKept from the list before;
+// ListingCut tells that some were left out.
 int Charge(Platform& p, BrowseState& s, const ListRead& list, int alreadyKept) {
   if (LargestFreeBlock(p) < kPassStartBytes) {
     s.MemoryShort = true;
+    s.ListingCut = s.ListingCut || list.offered > 0;
     return 0;
   }
   const int64_t room =
       std::min<int64_t>(kMaxEntries - alreadyKept, LargestFreeBlock(p) / kEntryBytes);
   const int kept = static_cast<int>(std::min<int64_t>(list.offered, std::max<int64_t>(room, 0)));
-  if (kept < list.offered) s.MemoryShort = true;
+  if (kept < list.offered) s.MemoryShort = s.ListingCut = true;
   if (kept > 0 && Allocate(p, kept * kEntryBytes)) s.Entries.bytesHeld += kept * kEntryBytes;
   if (list.sawAny && LargestFreeBlock(p) < kEntryBytes) s.MemoryShort = true;
   return kept;
@@ -202,6 +204,7 @@ void ReadEntries(Platform& p, BrowseState& s, int statusColumn, int statusRow) {
   // Each listing is judged on its own: a short earlier listing must not
   // stop this one after its first entry.
   s.MemoryShort = false;
+  s.ListingCut = false;
   if (LargestFreeBlock(p) < kPassStartBytes) {
     s.MemoryShort = true;
     return;

@@ -188,15 +188,20 @@ void DrawEntry(Platform& p, const BrowseState& s, int n) {
 
 void DrawCursorEntry(Platform& p, const BrowseState& s, int n) {
   WriteCell(p, s, n, HighlightAttr(s.settings));
-  ShowHostName(p, s, n);
+  ShowBottomLine(p, s, n);
 }
 
-void ShowHostName(Platform& p, const BrowseState& s, int n) {
-  const int right = std::min(s.WindowRight, kScreenColumns + 1);
+void ShowBottomLine(Platform& p, const BrowseState& s, int n) {
+  int right = std::min(s.WindowRight, kScreenColumns + 1);
   const int from = s.WindowLeft + 1;
   if (right - 1 < from) return;
   const Cell line = CellAt(p, s.WindowBottom, from);  // the frame as drawn
   FillBlock(p, s.WindowBottom, from, 1, right - from, line.attr, line.ch);
+  constexpr int kNoteLength = static_cast<int>(sizeof kListingCutNote - 1);
+  if (s.ListingCut && right - from >= kNoteLength + 2) {
+    right -= kNoteLength + 1;  // one frame cell stays before the corner
+    WriteAt(p, s.WindowBottom, right, FrameAttr(s.settings), kListingCutNote);
+  }
   if (n < 1 || n > EntryCount(s)) return;
   const auto host = s.Entries.hostNames.find(n);
   if (host == s.Entries.hostNames.end()) return;

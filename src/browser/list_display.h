@@ -48,10 +48,13 @@ int EntryUnder(const BrowseState& s, int row, int col);
 // entry off the page.
 void DrawEntry(Platform& p, const BrowseState& s, int n);
 void DrawCursorEntry(Platform& p, const BrowseState& s, int n);
+// Said on the bottom frame line of a listing that memory cut short.
+inline constexpr char kListingCutNote[] = " Listing cut ";
 // The bottom frame line while the bar is on entry n: the frame, and on it
-// the entry's host name (cut to fit, in the frame's colours) when the host
-// name is more than its DOS name.
-void ShowHostName(Platform& p, const BrowseState& s, int n);
+// (in the frame's colours) the entry's host name, cut to fit, when the host
+// name is more than its DOS name, and at its right end kListingCutNote when
+// the listing is cut.
+void ShowBottomLine(Platform& p, const BrowseState& s, int n);
 // The whole page, the cursor entry last.
 void RedrawPage(Platform& p, const BrowseState& s);
 

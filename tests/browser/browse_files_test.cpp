@@ -1,8 +1,11 @@
 // BrowseFiles from the outside: scripted keys and mouse in, the chosen name
 // and code out, and the screen, the cursor and the memory exactly as before
 // the call on every way out.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "browse_fixture.h"
@@ -127,10 +130,10 @@ TEST(BrowseFiles, EveryReturnLeavesScreenCursorAndMemoryAsBefore) {
          r.backend.PushKey(13);
        },
        "*.*", BrowseCodes::MemoryShort, "", 1},
-      {"memory short at the first listing",
+      {"no memory for the first listing",
        [&](BrowseRig& r) {
          files(r);
-         SetMemoryBudget(r.p(), kScreenRows * 160 + 64 + 31);
+         SetMemoryBudget(r.p(), kScreenRows * 160 + 63);
          r.backend.PushKey(13);
        },
        "*.*", BrowseCodes::MemoryShort, "", 1},
@@ -395,8 +398,11 @@ TEST(BrowseFiles, LaterListingShortOfMemoryShowsWhatWasRead) {
   }
   // The screen copy, then 256 bytes: "..", and seven files of BIG.
   SetMemoryBudget(r.p(), kScreenRows * 160 + 256);
-  std::vector<std::string> bottomNames;
-  r.backend.onWait = [&](int) { bottomNames.push_back(RowText(r.p(), 9, 13, 12)); };
+  std::vector<std::string> bottomNames, notes;
+  r.backend.onWait = [&](int) {
+    bottomNames.push_back(RowText(r.p(), 9, 13, 12));
+    notes.push_back(RowText(r.p(), 17, 54, 13));
+  };
   r.backend.PushKey(13);        // BIG: runs short
   r.backend.PushExtended(117);  // Ctrl+End: the last entry read
   r.backend.PushKey(13);
@@ -405,6 +411,8 @@ TEST(BrowseFiles, LaterListingShortOfMemoryShowsWhatWasRead) {
   EXPECT_EQ(result.ChosenName, "C:\\BIG\\F007.TXT");
   ASSERT_EQ(bottomNames.size(), 3u);
   EXPECT_EQ(bottomNames[1], "F004.TXT    ");  // second row: entries 5..8
+  EXPECT_EQ(notes[1], " Listing cut ");
+  EXPECT_NE(notes[0], " Listing cut ") << "the root's listing was whole";
   EXPECT_EQ(LargestFreeBlock(r.p()), 256 + kScreenRows * 160);
 
   // Back at the root the listing is whole again: a short listing does not
@@ -419,15 +427,44 @@ TEST(BrowseFiles, LaterListingShortOfMemoryShowsWhatWasRead) {
   EXPECT_EQ(result.ChosenName, "C:\\Y.TXT");
 }
 
-TEST(BrowseFiles, FirstListingShortOfMemoryEndsWithCodeTwo) {
-  BrowseRig r;
-  for (int i = 1; i <= 20; ++i) r.rig.c.Write("F" + std::to_string(i) + ".TXT", "f");
-  SetMemoryBudget(r.p(), kScreenRows * 160 + 64 + 32 * 5);
-  r.backend.PushKey(13);
-  BrowseResult result = r.Browse();
-  EXPECT_EQ(result.BrowseCode, BrowseCodes::MemoryShort);
-  EXPECT_EQ(result.ChosenName, "");
-  EXPECT_EQ(r.backend.PendingEvents(), 1u);
+// A first listing that cannot hold the whole directory (more entries than
+// a listing holds, or memory short) lists the first entries that fit, and
+// the bottom frame line says the listing is cut; a whole listing says nothing.
+TEST(BrowseFiles, AFirstListingCutShortListsWhatFitsAndSaysSo) {
+  struct Case {
+    const char* what;
+    int files;
+    int64_t budget;  // 0: the program's own
+    std::string last;
+    bool cut;
+  } cases[] = {
+      {"one entry more than a listing holds", kMaxEntries + 1, 0, "F32766.TXT", true},
+      {"memory for seven entries", 20, kScreenRows * 160 + 64 + 32 * 5, "F00006.TXT", true},
+      {"a whole listing", 20, 0, "F00019.TXT", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BrowseRig r;
+    for (int i = 0; i < c.files; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "F%05d.TXT", i);
+      const int fd = open((r.rig.c.path() / name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      ASSERT_GE(fd, 0) << name;
+      close(fd);
+    }
+    if (c.budget > 0) SetMemoryBudget(r.p(), c.budget);
+    std::vector<std::string> bottoms;
+    r.backend.onWait = [&](int) { bottoms.push_back(RowText(r.p(), 17, 11, 58)); };
+    r.backend.PushExtended(117);  // Ctrl+End: the last entry listed
+    r.backend.PushKey(13);
+    BrowseResult result = r.Browse();
+    EXPECT_EQ(result.BrowseCode, BrowseCodes::Chosen);
+    EXPECT_EQ(result.ChosenName, "C:\\" + c.last);
+    ASSERT_EQ(bottoms.size(), 2u);
+    const std::string frame = "\xC0" + std::string(56, '\xC4') + "\xD9";
+    const std::string said = "\xC0" + std::string(42, '\xC4') + " Listing cut \xC4\xD9";
+    for (const std::string& bottom : bottoms) EXPECT_EQ(bottom, c.cut ? said : frame);
+  }
 }
 
 TEST(BrowseFiles, PatternWithAPathListsThatDirectory) {

@@ -209,23 +209,27 @@ TEST(ListingMemory, PassesStopWhenTheBudgetRunsShort) {
     int64_t budget;
     Strings names;
     bool shortOfMemory;
+    bool cut;  // entries were left out
   } cases[] = {
       // Less than 64 bytes: neither pass reads anything.
-      {63, {}, true},
+      {63, {}, true, false},
       // The directory pass takes ADIR; the file pass then needs 64 to start.
-      {64 + 31, {"ADIR"}, true},
+      {64 + 31, {"ADIR"}, true, true},
       // ADIR, then two files: a further file is read only with 32 bytes free.
-      {32 + 64, {"ADIR", "F0.TXT", "F1.TXT"}, true},
-      {32 + 64 + 31, {"ADIR", "F0.TXT", "F1.TXT"}, true},
-      {32 + 64 + 32, {"ADIR", "F0.TXT", "F1.TXT", "F2.TXT"}, true},
+      {32 + 64, {"ADIR", "F0.TXT", "F1.TXT"}, true, true},
+      {32 + 64 + 31, {"ADIR", "F0.TXT", "F1.TXT"}, true, true},
+      {32 + 64 + 32, {"ADIR", "F0.TXT", "F1.TXT", "F2.TXT"}, true, true},
+      // Everything read, but no room for one more: short, not cut.
       {32 * 11,
        {"ADIR", "F0.TXT", "F1.TXT", "F2.TXT", "F3.TXT", "F4.TXT", "F5.TXT", "F6.TXT", "F7.TXT",
         "F8.TXT", "F9.TXT"},
-       true},
+       true,
+       false},
       // Room for all and 32 more: the search ends on its own.
       {32 * 12,
        {"ADIR", "F0.TXT", "F1.TXT", "F2.TXT", "F3.TXT", "F4.TXT", "F5.TXT", "F6.TXT", "F7.TXT",
         "F8.TXT", "F9.TXT"},
+       false,
        false},
   };
   for (const auto& c : cases) {
@@ -234,6 +238,7 @@ TEST(ListingMemory, PassesStopWhenTheBudgetRunsShort) {
     BrowseState s = ReadListingOf(r, "*.*");
     EXPECT_EQ(Names(s), c.names);
     EXPECT_EQ(s.MemoryShort, c.shortOfMemory);
+    EXPECT_EQ(s.ListingCut, c.cut);
     DropEntries(r.p(), s);
     EXPECT_EQ(LargestFreeBlock(r.p()), c.budget);
   }
@@ -254,6 +259,7 @@ TEST(ListingMemory, AFullListingKeepsItsDirectoriesAndTheFirstFiles) {
   BrowseState s = ReadListingOf(r, "*.*");
   EXPECT_EQ(EntryCount(s), kMaxEntries);
   EXPECT_TRUE(s.MemoryShort);
+  EXPECT_TRUE(s.ListingCut);
   EXPECT_EQ(EntryName(s, 1), "ZDIR");
   EXPECT_EQ(EntryName(s, 2), "F00000.TXT");
   EXPECT_EQ(EntryName(s, kMaxEntries), "F32765.TXT");
