@@ -132,11 +132,16 @@ inline uint8_t* Put(char32_t cp, uint8_t* out) {
 }  // namespace
 
 bool ParseCharsetSetting(std::string_view value, CharsetSetting& out, std::string& error) {
-  if (value.empty() || value == "auto") {
+  // The values in any case ("UTF-8"); only ASCII letters are folded, so no
+  // locale can make another value match.
+  std::string folded(value);
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (folded.empty() || folded == "auto") {
     out = CharsetSetting::Auto;
-  } else if (value == "utf-8") {
+  } else if (folded == "utf-8") {
     out = CharsetSetting::Utf8;
-  } else if (value == "cp437") {
+  } else if (folded == "cp437") {
     out = CharsetSetting::Cp437;
   } else {
     error = "QUILLET_CHARSET: bad value " + QuotedSetting(value) + " (want auto, utf-8 or cp437)";

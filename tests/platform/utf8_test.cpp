@@ -198,18 +198,25 @@ TEST(Utf8Validity, ByteOrderMark) {
   EXPECT_FALSE(StartsWithByteOrderMark("a\xEF\xBB\xBF"));
 }
 
-TEST(CharsetSetting, ThreeValuesAndNothingElse) {
-  CharsetSetting s = CharsetSetting::Cp437;
+TEST(CharsetSetting, ThreeValuesInAnyCaseAndNothingElse) {
+  const struct {
+    const char* value;
+    CharsetSetting want;
+  } goods[] = {
+      {"", CharsetSetting::Auto},       {"utf-8", CharsetSetting::Utf8},
+      {"cp437", CharsetSetting::Cp437}, {"auto", CharsetSetting::Auto},
+      {"UTF-8", CharsetSetting::Utf8},  {"Utf-8", CharsetSetting::Utf8},
+      {"CP437", CharsetSetting::Cp437}, {"AUTO", CharsetSetting::Auto},
+  };
   std::string error;
-  ASSERT_TRUE(ParseCharsetSetting("", s, error));
-  EXPECT_EQ(s, CharsetSetting::Auto);
-  ASSERT_TRUE(ParseCharsetSetting("utf-8", s, error));
-  EXPECT_EQ(s, CharsetSetting::Utf8);
-  ASSERT_TRUE(ParseCharsetSetting("cp437", s, error));
-  EXPECT_EQ(s, CharsetSetting::Cp437);
-  ASSERT_TRUE(ParseCharsetSetting("auto", s, error));
-  EXPECT_EQ(s, CharsetSetting::Auto);
-  for (const char* bad : {"utf8", "UTF-8", "latin1", "auto "}) {
+  for (const auto& g : goods) {
+    CharsetSetting s =
+        g.want == CharsetSetting::Cp437 ? CharsetSetting::Auto : CharsetSetting::Cp437;
+    ASSERT_TRUE(ParseCharsetSetting(g.value, s, error)) << g.value;
+    EXPECT_EQ(s, g.want) << g.value;
+  }
+  CharsetSetting s = CharsetSetting::Cp437;
+  for (const char* bad : {"utf8", "UTF8", "latin1", "auto ", "\xC4\xB0UTF-8"}) {
     error.clear();
     EXPECT_FALSE(ParseCharsetSetting(bad, s, error)) << bad;
     EXPECT_NE(error.find("QUILLET_CHARSET"), std::string::npos);
