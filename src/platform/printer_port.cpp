@@ -523,21 +523,29 @@ bool Exists(const char* path) {
 }
 
 // Why a capture file at path could never be written ("" when it can): the
-// path is a directory, its directory is missing or not writable, or the
-// file is there and not writable.
+// path is a directory, its directory is missing or not writable, a name in
+// it is longer than its file system allows, or the file is there and not
+// writable.
 std::string CaptureProblem(const std::string& path) {
+  static constexpr char kTooLong[] = "has a name too long for its file system";
   struct stat st;
   if (stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return "is a directory";
     if (access(path.c_str(), W_OK) != 0) return "cannot be written";
     return "";
   }
+  if (errno == ENAMETOOLONG) return kTooLong;
   const size_t slash = path.find_last_of('/');
   const std::string dir =
       slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  if (stat(dir.c_str(), &st) != 0) return "is in a directory that does not exist";
+  if (stat(dir.c_str(), &st) != 0)
+    return errno == ENAMETOOLONG ? kTooLong : "is in a directory that does not exist";
   if (!S_ISDIR(st.st_mode)) return "is in a directory that does not exist";
   if (access(dir.c_str(), W_OK | X_OK) != 0) return "is in a directory that cannot be written";
+  // A file system may allow shorter names than the host's own limit.
+  const long nameMax = pathconf(dir.c_str(), _PC_NAME_MAX);
+  const size_t nameLength = slash == std::string::npos ? path.size() : path.size() - slash - 1;
+  if (nameMax > 0 && nameLength > static_cast<size_t>(nameMax)) return kTooLong;
   return "";
 }
 

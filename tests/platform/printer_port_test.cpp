@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/setting_text.h"
 #include "support/file_size_limit.h"
 #include "support/full_disk.h"
 #include "support/rig.h"
@@ -156,13 +157,15 @@ TEST(PrinterSetting, CaptureThatCannotWorkIsRefused) {
       {dir.path() / "missing" / "out.prn", "is in a directory that does not exist"},
       {plainFile / "out.prn", "is in a directory that does not exist"},
       {readOnly / "out.prn", "is in a directory that cannot be written", root},
+      {dir.path() / std::string(256, 'n'), "has a name too long for its file system"},
+      {dir.path() / std::string(256, 'd') / "out.prn", "has a name too long for its file system"},
   };
   for (const auto& k : cases) {
     if (k.skip) continue;
     std::unique_ptr<PrinterTarget> target;
     std::string error;
     EXPECT_FALSE(OpenPrinterTarget(k.value.c_str(), target, error)) << k.value;
-    EXPECT_EQ(error, "QUILLET_PRINTER: \"" + k.value.string() + "\" " + k.why +
+    EXPECT_EQ(error, "QUILLET_PRINTER: " + QuotedSetting(k.value.string()) + " " + k.why +
                          " (the printer's capture file must be writable)");
     EXPECT_EQ(target, nullptr);
   }
