@@ -42,7 +42,8 @@ std::string UsageText() {
          "Exit status:\n"
          "  0  the program ended normally (also after Esc)\n"
          "  1  a bad setting, an unusable terminal (not a terminal, unknown type,\n"
-         "     smaller than 80 columns and 25 rows), or an internal failure\n"
+         "     smaller than 80 columns and 25 rows), a PDF that could not be\n"
+         "     written, or an internal failure\n"
          "\n"
          "The manual page: man quillet\n";
 }

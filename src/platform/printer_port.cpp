@@ -727,9 +727,11 @@ bool PrinterChannel::Captures(uint64_t device, uint64_t inode) const {
   return target_ && target_->Captures(device, inode);
 }
 
-void PrinterChannel::Finish(std::string_view notice) {
+bool PrinterChannel::Finish(std::string_view notice) {
   Flush();
-  if (target_) target_->Finish(notice);
+  if (!target_) return true;
+  target_->Finish(notice);
+  return !target_->OutputLost();
 }
 
 void PrinterChannel::FlushIfInteractive() {
@@ -740,8 +742,8 @@ void FlushPrinter(Platform& p) {
   State(p).printer.Flush();
 }
 
-void FinishPrinter(Platform& p, std::string_view notice) {
-  State(p).printer.Finish(notice);
+bool FinishPrinter(Platform& p, std::string_view notice) {
+  return State(p).printer.Finish(notice);
 }
 
 IoCodes PrinterChannel::WriteSetUp(std::string_view bytes, bool fresh) {

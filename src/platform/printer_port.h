@@ -64,6 +64,9 @@ class PrinterTarget {
   // the end of its input and is waited for; after a second of waiting the
   // notice (when not empty) goes to standard error once.
   virtual void Finish(std::string_view /*notice*/) {}
+  // True after Finish when what the run printed could not be put where it
+  // goes (a PDF that could not be written): the program then ends with 1.
+  virtual bool OutputLost() const { return false; }
   // True when the target writes into the file of this device and inode (a
   // capture file), which must then never be read to be printed.
   virtual bool Captures(uint64_t /*device*/, uint64_t /*inode*/) const { return false; }
@@ -126,8 +129,9 @@ class PrinterChannel {
   bool Captures(uint64_t device, uint64_t inode) const;
   // More than a block handed on and not yet taken: the printer is behind.
   bool Backlogged();
-  // Hands every byte on, then lets the target finish (see PrinterTarget).
-  void Finish(std::string_view notice);
+  // Hands every byte on, then lets the target finish (see PrinterTarget);
+  // false when the target lost what the run printed.
+  bool Finish(std::string_view notice);
   [[nodiscard]] IoCodes WriteSetUp(std::string_view bytes, bool fresh);
   [[nodiscard]] IoCodes EndJob();  // flushes first
   PrinterTarget* Target() { return target_.get(); }
@@ -152,8 +156,9 @@ class PrinterChannel {
 // the target afterwards).
 void FlushPrinter(Platform& p);
 // The end of the run: every byte handed on, then the target lets go of the
-// printer (a command is waited for; see PrinterTarget::Finish).
-void FinishPrinter(Platform& p, std::string_view notice);
+// printer (a command is waited for; see PrinterTarget::Finish). False when
+// what the run printed was lost on the way (a PDF that could not be written).
+bool FinishPrinter(Platform& p, std::string_view notice);
 [[nodiscard]] IoCodes PrinterWriteByte(Platform& p, uint8_t byte);
 [[nodiscard]] PrinterStates PrinterState(Platform& p);
 [[nodiscard]] bool PrinterReady(Platform& p);

@@ -32,17 +32,22 @@ class VirtualPrinter : public PrinterTarget {
   bool Interactive() const override { return false; }
 
   // The PDF is put in place when it holds a sheet; a run that printed
-  // nothing leaves an earlier file of that name alone.
+  // nothing leaves an earlier file of that name alone. A PDF that could not
+  // be written (a full disk) is lost, and so is one whose first bytes failed.
   void Finish(std::string_view /*notice*/) override {
     if (finished_) return;
     finished_ = true;
     if (job_.started() && job_.summary().sheets > 0) {
       std::string error;
-      if (!job_.Finish(error)) std::fprintf(stderr, "quillet: %s\n", error.c_str());
+      lost_ = !job_.Finish(error);
+      if (lost_) std::fprintf(stderr, "quillet: %s\n", error.c_str());
     } else {
+      lost_ = job_.failing();
       job_.Abandon();
     }
   }
+
+  bool OutputLost() const override { return lost_; }
 
   void SetFamily(quillet::PrinterFamily family) override {
     job_.SetFamily(family == quillet::PrinterFamily::Toshiba ? PrinterFamily::Toshiba
@@ -52,6 +57,7 @@ class VirtualPrinter : public PrinterTarget {
  private:
   RenderJob job_;
   bool finished_ = false;
+  bool lost_ = false;
 };
 
 }  // namespace

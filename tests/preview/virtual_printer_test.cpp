@@ -9,10 +9,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "pdf_reader.h"
+#include "support/file_size_limit.h"
+#include "support/full_disk.h"
 #include "support/rig.h"  // TempDir
 
 namespace quillet::preview {
@@ -71,6 +75,45 @@ TEST(VirtualPrinter, ARunThatPrintedNoSheetLeavesAnEarlierPdfAlone) {
   EXPECT_EQ(Slurp(pdf), "an earlier file");
   { auto target = Open(pdf); }
   EXPECT_EQ(Slurp(pdf), "an earlier file");
+}
+
+// A PDF that cannot be written (a full disk, or a write refused past a size
+// limit) is lost: the run's end says so, so that the program ends with 1,
+// and neither the PDF nor anything beside it is left. With room it is put
+// in place and the end says nothing is lost.
+TEST(VirtualPrinter, APdfThatCannotBeWrittenIsLostAndSaysSo) {
+  enum class Room { Plenty, FullDisk, SizeLimit };
+  for (Room room : {Room::Plenty, Room::FullDisk, Room::SizeLimit}) {
+    SCOPED_TRACE(static_cast<int>(room));
+    TempDir dir;
+    const fs::path folder = dir.Mkdir("out");
+    std::optional<quillet::test::FullDisk> full;
+    if (room == Room::FullDisk) {
+      full.emplace(folder);
+      if (!full->Ready()) {
+        std::cout << "mounting is not permitted: no full disk\n";
+        continue;
+      }
+    }
+    const fs::path pdf = folder / "job.pdf";
+    PrinterChannel channel(Open(pdf));
+    std::optional<quillet::test::FileSizeLimit> limit;
+    if (room == Room::SizeLimit) {
+      limit.emplace(4096);
+      ASSERT_TRUE(limit->Ready());
+    }
+    for (int sheet = 1; sheet <= 20; ++sheet)
+      (void)channel.Write("sheet " + std::to_string(sheet) + "\r\n" + std::string(3000, 'x') +
+                          "\f");
+    const bool kept = channel.Finish("");
+    if (limit) limit->Lift();
+    EXPECT_EQ(kept, room == Room::Plenty);
+    EXPECT_EQ(fs::exists(pdf), room == Room::Plenty);
+    size_t others = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path() != pdf && entry.path().filename() != ".filler") ++others;
+    EXPECT_EQ(others, 0u) << "nothing is left beside it";
+  }
 }
 
 TEST(VirtualPrinter, TheToshibaSwitchPicksTheToshibaReading) {
