@@ -25,6 +25,6 @@ code=$(e2e_wait_exit 20) || e2e_fail "the program did not end"
 [ "$code" = 1 ] || e2e_fail "exit code $code, wanted 1 for a PDF that could not be written"
 e2e_text | grep -qF "quillet: cannot write the PDF: No space left on device" ||
   e2e_fail "no word on standard error"
-left=$(ls -A "$full" | grep -v '^\.filler$')
+left=$(find "$full" -mindepth 1 ! -name .filler)
 [ -z "$left" ] || e2e_fail "left on the full disk: $left"
 echo "ok"
