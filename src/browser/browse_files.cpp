@@ -99,8 +99,9 @@ BrowseResult BrowseFiles(Platform& p, const BrowserSettings& settings, std::stri
       SplitMaskPath(p, s, keptMask);
       LayoutWindow(s);
       ReadListing(p, s);
-      // A listing that memory cut short shows what it could hold (its
-      // bottom frame says it is cut); one that could hold nothing ends here.
+      // A listing cut short (more entries than it holds, or memory short)
+      // shows what it could hold, and its bottom frame says it is cut; one
+      // that could hold nothing ends here.
       if (s.MemoryShort && EntryCount(s) == 0)
         s.Code = BrowseCodes::MemoryShort;
       else

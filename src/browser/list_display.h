@@ -48,7 +48,8 @@ int EntryUnder(const BrowseState& s, int row, int col);
 // entry off the page.
 void DrawEntry(Platform& p, const BrowseState& s, int n);
 void DrawCursorEntry(Platform& p, const BrowseState& s, int n);
-// Said on the bottom frame line of a listing that memory cut short.
+// Said on the bottom frame line of a listing that left entries out (more
+// than a listing holds, or memory short).
 inline constexpr char kListingCutNote[] = " Listing cut ";
 // The bottom frame line while the bar is on entry n: the frame, and on it
 // (in the frame's colours) the entry's host name, cut to fit, when the host

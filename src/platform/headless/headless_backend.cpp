@@ -33,9 +33,11 @@ void HeadlessBackend::PushMouseMove(int dx, int dy) {
 }
 
 void HeadlessBackend::PushPointer(int row, int col) {
-  const bool known = pointerRow_ > 0;
-  RawEvent e{RawEvent::Kind::MouseMove,     0,   known ? col - pointerCol_ : 0,
-             known ? row - pointerRow_ : 0, row, col};
+  RawEvent e{RawEvent::Kind::MouseMove, 0, 0, 0, row, col};
+  if (pointerRow_ > 0) {  // the distance from the last place, none for the first
+    e.dx = col - pointerCol_;
+    e.dy = row - pointerRow_;
+  }
   pointerRow_ = row;
   pointerCol_ = col;
   PushEvent({e, holdMs_, holdBytes_});
