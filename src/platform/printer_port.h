@@ -36,6 +36,14 @@ uint8_t BiosStatusFromPort(int lpStatus);
 // The printer the program speaks to (the T switch picks Toshiba).
 enum class PrinterFamily { Epson, Toshiba };
 
+// What a printer has to say once the run is over: lines for standard error
+// (a command's own words, why the print did not reach the printer whole),
+// and whether the print failed, which makes the program's exit status 1.
+struct PrinterReport {
+  std::string words;  // whole lines, each ending in a line feed
+  bool failed = false;
+};
+
 // Where printer bytes go.
 class PrinterTarget {
  public:
@@ -64,6 +72,8 @@ class PrinterTarget {
   // the end of its input and is waited for; after a second of waiting the
   // notice (when not empty) goes to standard error once.
   virtual void Finish(std::string_view /*notice*/) {}
+  // After Finish: what the printer has to say (see PrinterReport).
+  virtual PrinterReport Report() const { return {}; }
   // True when the target writes into the file of this device and inode (a
   // capture file), which must then never be read to be printed.
   virtual bool Captures(uint64_t /*device*/, uint64_t /*inode*/) const { return false; }
@@ -126,8 +136,9 @@ class PrinterChannel {
   bool Captures(uint64_t device, uint64_t inode) const;
   // More than a block handed on and not yet taken: the printer is behind.
   bool Backlogged();
-  // Hands every byte on, then lets the target finish (see PrinterTarget).
-  void Finish(std::string_view notice);
+  // Hands every byte on, then lets the target finish (see PrinterTarget);
+  // what it has to say afterwards.
+  PrinterReport Finish(std::string_view notice);
   [[nodiscard]] IoCodes WriteSetUp(std::string_view bytes, bool fresh);
   [[nodiscard]] IoCodes EndJob();  // flushes first
   PrinterTarget* Target() { return target_.get(); }
@@ -152,8 +163,9 @@ class PrinterChannel {
 // the target afterwards).
 void FlushPrinter(Platform& p);
 // The end of the run: every byte handed on, then the target lets go of the
-// printer (a command is waited for; see PrinterTarget::Finish).
-void FinishPrinter(Platform& p, std::string_view notice);
+// printer (a command is waited for; see PrinterTarget::Finish); what the
+// printer has to say afterwards.
+PrinterReport FinishPrinter(Platform& p, std::string_view notice);
 [[nodiscard]] IoCodes PrinterWriteByte(Platform& p, uint8_t byte);
 [[nodiscard]] PrinterStates PrinterState(Platform& p);
 [[nodiscard]] bool PrinterReady(Platform& p);

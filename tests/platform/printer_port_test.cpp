@@ -323,6 +323,7 @@ TEST(PrinterCommand, FinishEndsItsInputAndWaitsInAProcessGroupOfItsOwn) {
 
 TEST(PrinterCommand, ACommandThatEndsIsOffAndWritesFailQuietly) {
   PrinterChannel channel(Open("|exit 0"));
+  EXPECT_EQ(channel.Write("\n"), IoCodes::Ok) << "the first byte starts it";
   for (int i = 0; i < 500 && channel.State() == PrinterStates::Ready; ++i) usleep(2000);
   EXPECT_EQ(channel.State(), PrinterStates::Off);
   std::string line(100000, 'x');
