@@ -533,7 +533,9 @@ class CommandTarget : public PrinterTarget {
 // quota, the file removed) makes the printer off-line, seen at the next
 // hand-on or flush after it: the bytes not written wait here, the next state
 // query says off-line, and each query after it tries them again, so the
-// operator can make room and go on without a gap.
+// operator can make room and go on without a gap ("Printer not on!" and
+// Enter). Bytes still waiting when the run ends were given up with the
+// print: they are never written, and the print counts as failed.
 class FileTarget : public PrinterTarget {
  public:
   explicit FileTarget(std::string path) : path_(std::move(path)), writer_(kFileBlock + kBlock) {}
@@ -585,6 +587,23 @@ class FileTarget : public PrinterTarget {
   }
 
   bool Interactive() const override { return false; }
+
+  // A print whose capture failed goes on once the bytes it kept are written,
+  // unless more failed than it could keep.
+  bool Resumable() const override { return !lost_; }
+
+  void Finish(std::string_view /*notice*/) override { SettleBlock(); }
+
+  PrinterReport Report() const override {
+    if (!failed_ && !lost_) return {};
+    const char* why = code_ == IoCodes::DiskFull       ? "the disk is full"
+                      : code_ == IoCodes::FileNotFound ? "the file was removed"
+                      : code_ == IoCodes::AccessDenied ? "the file cannot be written"
+                                                       : "a write failed";
+    return {"quillet: the print into the capture file " + path_ + " was given up before its end (" +
+                why + ")\n",
+            true};
+  }
 
   bool Captures(uint64_t device, uint64_t inode) const override {
     struct stat st;

@@ -85,8 +85,9 @@ class PrinterTarget {
   // program's clock before each state query; the name of the print run's
   // job; bytes that set the printer up (fresh: a reset, which starts the
   // set-up anew; pending: bytes before them still in the channel's buffer);
-  // the end of the print run; and whether a print whose
-  // printer went off can go on where it failed once the printer is back.
+  // the end of the print run; and whether a print whose printer went off
+  // can go on where it failed once the printer is back (a capture file's
+  // answer too).
   virtual void SetClock(int64_t /*nowMs*/) {}
   // True for a target that takes the clock before each state query (asked
   // once per printed line): the others must not cost a clock read each time.

@@ -16,6 +16,7 @@
 #include "dialogue/dialogue_loop.h"
 #include "dialogue/startup.h"
 #include "platform/printer_port.h"
+#include "support/full_disk.h"
 #include "support/rig.h"
 
 namespace quillet {
@@ -208,6 +209,58 @@ TEST(HostPrinterRuns, AFifoWhoseReaderWentAwayGetsNothingMore) {
   EXPECT_TRUE(report.failed);
   EXPECT_EQ(Drain(second).size(), 0u) << "bytes of the given-up print";
   ::close(second);
+}
+
+// A capture file on a disk that fills up mid-print: "Printer not on!"; once
+// the disk is larger, Enter goes on with no byte lost or doubled. Esc there
+// gives the print up: what the capture could not take is never written, and
+// the run ends as a failed print, standard error saying why.
+TEST(HostPrinterRuns, ACaptureOnADiskThatFillsUpGoesOnOnceThereIsRoom) {
+  const std::string text = Numbered(60000);  // 1.7 MB, on a disk of 1 MB
+  const std::string stream = PrintedBy("\r{F1}", text);
+  struct Case {
+    const char* name;
+    const char* answer;  // to "Printer not on!", the disk grown
+    bool resumed;
+  } cases[] = {
+      {"Enter", "\r", true},
+      {"Esc", "{Esc}", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path disk = dir.Mkdir("disk");
+    test::FullDisk full(disk, "1m", false);
+    if (!full.Ready()) GTEST_SKIP() << "mounting is not permitted";
+    const fs::path capture = disk / "job.prn";
+    Rig rig(On(capture.string()));
+    bool prompted = false;
+    rig.backend.onWait = [&](int) {
+      if (prompted || rig.Row(15, 49, 28).find("Printer not on!") == std::string::npos) return;
+      prompted = true;
+      EXPECT_TRUE(full.Grow("16m"));
+    };
+    rig.Keys("\r{F1}");
+    rig.backend.HoldUntilMs(1000000000);
+    rig.Keys(c.answer);
+    rig.backend.HoldUntilMs(2000000000);
+    rig.Keys("x");
+    EXPECT_EQ(RunProgram(rig, text), 0);
+    const PrinterReport report = FinishPrinter(*rig.platform, "");
+    EXPECT_TRUE(prompted);
+    const std::string captured = ReadAll(capture);
+    if (c.resumed) {
+      EXPECT_FALSE(report.failed);
+      EXPECT_EQ(report.words, "");
+      EXPECT_TRUE(captured == stream) << "the capture differs from an uninterrupted one";
+    } else {
+      EXPECT_TRUE(report.failed);
+      EXPECT_EQ(report.words, "quillet: the print into the capture file " + capture.string() +
+                                  " was given up before its end (the disk is full)\n");
+      EXPECT_LT(captured.size(), stream.size());
+      EXPECT_TRUE(stream.compare(0, captured.size(), captured) == 0) << "not a prefix";
+    }
+  }
 }
 
 }  // namespace
