@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -536,9 +537,28 @@ class CommandTarget : public PrinterTarget {
 // operator can make room and go on without a gap ("Printer not on!" and
 // Enter). Bytes still waiting when the run ends were given up with the
 // print: they are never written, and the print counts as failed.
+//
+// The file is locked (flock) for the whole run from its first byte, or from
+// the start when it is there already: two runs never mix their prints in
+// one file. A run that finds it locked at its first byte waits off-line.
 class FileTarget : public PrinterTarget {
  public:
   explicit FileTarget(std::string path) : path_(std::move(path)), writer_(kFileBlock + kBlock) {}
+
+  // At start-up: the file, when it is there, is taken for this run; false
+  // when another run holds it.
+  bool TakeAtStart() {
+    struct stat st;
+    if (stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return true;  // the first byte finds out why
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      return errno != EWOULDBLOCK;
+    }
+    fd_ = fd;
+    return true;
+  }
   ~FileTarget() override {
     SettleBlock();
     if (fd_ >= 0) ::close(fd_);
@@ -598,6 +618,7 @@ class FileTarget : public PrinterTarget {
     if (!failed_ && !lost_) return {};
     const char* why = code_ == IoCodes::DiskFull       ? "the disk is full"
                       : code_ == IoCodes::FileNotFound ? "the file was removed"
+                      : locked_                        ? "another run is writing it"
                       : code_ == IoCodes::AccessDenied ? "the file cannot be written"
                                                        : "a write failed";
     return {"quillet: the print into the capture file " + path_ + " was given up before its end (" +
@@ -613,15 +634,26 @@ class FileTarget : public PrinterTarget {
   }
 
  private:
-  // The file open for appending, opened with the first byte; false (and
-  // failed) when it cannot be.
+  // The file open for appending and locked, opened with the first byte;
+  // false (and failed) when it cannot be.
   bool Opened() {
     if (fd_ >= 0) return true;
     // O_NONBLOCK: a FIFO put at the name (LPT1.PRN) must not hold the
     // program at the open; with nobody reading it fails at once.
     fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd_ < 0) (void)Fail(IoCodeFromErrno(errno, HostOp::Write), {});
-    return fd_ >= 0;
+    if (fd_ < 0) {
+      (void)Fail(IoCodeFromErrno(errno, HostOp::Write), {});
+      return false;
+    }
+    struct stat st;
+    locked_ = fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && flock(fd_, LOCK_EX | LOCK_NB) != 0;
+    if (locked_) {
+      ::close(fd_);
+      fd_ = -1;
+      (void)Fail(IoCodes::AccessDenied, {});
+      return false;
+    }
+    return true;
   }
 
   // Appends the bytes to the file; on a failure keeps what was not written.
@@ -655,10 +687,16 @@ class FileTarget : public PrinterTarget {
     return fstat(fd_, &st) == 0 && st.st_nlink == 0;
   }
 
+  // A file still at its name stays open, and locked, for the bytes to go on
+  // once there is room; any other is opened again.
   IoCodes Fail(IoCodes code, std::string_view notWritten) {
     if (code == IoCodes::Ok) code = IoCodes::OtherFault;
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    struct stat st;
+    const bool keep = fd_ >= 0 && fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 0;
+    if (fd_ >= 0 && !keep) {
+      ::close(fd_);
+      fd_ = -1;
+    }
     failed_ = true;
     reported_ = false;
     code_ = code;
@@ -687,6 +725,7 @@ class FileTarget : public PrinterTarget {
   bool failed_ = false;
   bool reported_ = false;  // a state query has said off-line since the failure
   bool lost_ = false;      // more failed than could be kept
+  bool locked_ = false;    // another run holds the file
 };
 
 // A printer on the network: its address checked, a queue looked up, and
@@ -749,7 +788,12 @@ bool CaptureTarget(const std::string& path, const std::string& what,
     error = what + " " + problem + " (the printer's capture file must be writable)";
     return false;
   }
-  out = std::make_unique<FileTarget>(path);
+  auto file = std::make_unique<FileTarget>(path);
+  if (!file->TakeAtStart()) {
+    error = what + " is being written by another run of the program (the capture file is locked)";
+    return false;
+  }
+  out = std::move(file);
   return true;
 }
 
