@@ -270,11 +270,12 @@ class ErrorTail {
   static constexpr size_t kKept = 4096;
   ~ErrorTail() { Close(); }
   void Take(int fd) { fd_ = fd; }
-  // Reads what is there without waiting; at the end of the stream the pipe
-  // is closed.
+  // Reads what is there without waiting, a pipe's worth at most (a command
+  // that never stops talking must not hold the program here); at the end
+  // of the stream the pipe is closed.
   void Read() {
     char chunk[4096];
-    while (fd_ >= 0) {
+    for (int i = 0; i < 16 && fd_ >= 0; ++i) {
       const ssize_t n = ::read(fd_, chunk, sizeof chunk);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
