@@ -18,6 +18,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 
@@ -488,15 +489,17 @@ class CommandTarget : public PrinterTarget {
   // second the notice (when not empty) goes to standard error once. A
   // signal that ends the program ends the wait.
   void Wait(std::string_view notice) {
-    for (int waited = 0;; waited += 10) {
+    const auto noticeAt = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (;;) {
       const pid_t r = waitpid(pid_, &status_, WNOHANG);
       if (r == pid_) {
         ended_ = true;
         return;
       }
       if (r < 0 && errno != EINTR) return;
-      if (waited == 1000 && !notice.empty()) {
+      if (!notice.empty() && std::chrono::steady_clock::now() >= noticeAt) {
         [[maybe_unused]] auto n = ::write(STDERR_FILENO, notice.data(), notice.size());
+        notice = {};
       }
       errors_.Await(10);
     }
