@@ -217,17 +217,19 @@ TEST(HostPrinterRuns, AFifoWhoseReaderWentAwayGetsNothingMore) {
 // the run ends as a failed print, standard error saying why.
 TEST(HostPrinterRuns, ACaptureOnADiskThatFillsUpGoesOnOnceThereIsRoom) {
   const std::string text = Numbered(60000);  // 1.7 MB, on a disk of 1 MB
-  const std::string stream = PrintedBy("\r{F1}", text);
   struct Case {
     const char* name;
+    const char* keys;    // up to the print
     const char* answer;  // to "Printer not on!", the disk grown
     bool resumed;
   } cases[] = {
-      {"Enter", "\r", true},
-      {"Esc", "{Esc}", false},
+      {"Enter", "\r{F1}", "\r", true},
+      {"Esc", "\r{F1}", "{Esc}", false},
+      {"two columns, Enter", "\r\r\ry{F1}", "\r", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const std::string stream = PrintedBy(c.keys, text);
     TempDir dir;
     const fs::path disk = dir.Mkdir("disk");
     test::FullDisk full(disk, "1m", false);
@@ -240,7 +242,7 @@ TEST(HostPrinterRuns, ACaptureOnADiskThatFillsUpGoesOnOnceThereIsRoom) {
       prompted = true;
       EXPECT_TRUE(full.Grow("16m"));
     };
-    rig.Keys("\r{F1}");
+    rig.Keys(c.keys);
     rig.backend.HoldUntilMs(1000000000);
     rig.Keys(c.answer);
     rig.backend.HoldUntilMs(2000000000);
