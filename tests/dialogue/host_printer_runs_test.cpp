@@ -207,6 +207,8 @@ TEST(HostPrinterRuns, AFifoWhoseReaderWentAwayGetsNothingMore) {
   rig.platform.reset();  // the program has ended
   EXPECT_EQ(code, 1);
   EXPECT_TRUE(report.failed);
+  EXPECT_EQ(report.words, "quillet: the printer " + fifo.string() +
+                              " stopped taking bytes before the end of the print\n");
   EXPECT_EQ(Drain(second).size(), 0u) << "bytes of the given-up print";
   ::close(second);
 }
