@@ -84,11 +84,11 @@ int main(int argc, char** argv) {
   backend.GiveBack();
   SetSafetyNetExitCode(code);
   if (!failure.empty()) std::fprintf(stderr, "quillet: %s\n", failure.c_str());
-  // What was printed and lost on the way (a PDF the disk had no room for)
-  // is a failure, whatever the dialogue ended with.
-  constexpr char kWaitNotice[] =
-      "quillet: waiting for the printer command to finish (Ctrl-C leaves it running)\n";
-  if (!FinishPrinter(platform, kWaitNotice)) code = 1;
+  const PrinterReport report = FinishPrinter(
+      platform, "quillet: waiting for the printer command to finish (Ctrl-C leaves it running)\n");
+  // What the printer had to say, and a print that did not reach it whole.
+  std::fputs(report.words.c_str(), stderr);
+  if (report.failed && code == 0) code = 1;
   RemoveTerminalSafetyNet();
   preview::ReleaseFontCaches();  // the virtual printer has finished with them
   return code;

@@ -78,12 +78,12 @@ void SetValueTextColours(Context& ctx) {
   SetConsoleColours(ctx, Role::Value);
 }
 
-void ExitProgram(Context& ctx) {
+void ExitProgram(Context& ctx, int code) {
   if (ctx.CurrentJob.CurrentText.IsOpen()) ctx.CurrentJob.CurrentText.Close();
   NormalAttribute(ctx.dos);
   SetCursor(ctx.dos, kCursorNormal);
   RestoreScreen(ctx.dos, kUserScreenSlot);
-  Terminate(ctx.dos, 0);
+  Terminate(ctx.dos, code);
 }
 
 }  // namespace quillet

@@ -7,8 +7,10 @@
 
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,6 +18,8 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <ctime>
 
 #include "platform/block_writer.h"
@@ -124,7 +128,7 @@ class Backlog {
       if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK) break;
       code = IoCodeFromErrno(errno, HostOp::Write);
       if (code == IoCodes::Ok) code = IoCodes::OtherFault;
-      bytes_.clear();
+      Drop();
       return code;
     }
     bytes_.erase(0, done);
@@ -149,9 +153,17 @@ class Backlog {
   void Add(std::string_view bytes) { bytes_.append(bytes); }
   bool Empty() const { return bytes_.empty(); }
   size_t Size() const { return bytes_.size(); }
+  // What waits is given up, never to be offered again.
+  void Drop() {
+    dropped_ += bytes_.size();
+    bytes_.clear();
+  }
+  // Bytes given up so far.
+  size_t Dropped() const { return dropped_; }
 
  private:
   std::string bytes_;
+  size_t dropped_ = 0;
 };
 
 // At the end of the run a printer that still takes bytes gets the last of
@@ -167,11 +179,20 @@ constexpr int kLastBytesIdleMs = 500;
 class DeviceTarget : public PrinterTarget {
  public:
   explicit DeviceTarget(std::string path) : path_(std::move(path)) { Open(); }
-  ~DeviceTarget() override {
+  ~DeviceTarget() override { Finish(""); }
+
+  void Finish(std::string_view /*notice*/) override {
     if (fd_ >= 0) {
-      (void)waiting_.Drain(fd_, kLastBytesIdleMs);
+      if (!waiting_.Drain(fd_, kLastBytesIdleMs)) waiting_.Drop();
       ::close(fd_);
+      fd_ = -1;
     }
+  }
+
+  PrinterReport Report() const override {
+    if (waiting_.Dropped() == 0) return {};
+    return {"quillet: the printer " + path_ + " stopped taking bytes before the end of the print\n",
+            true};
   }
 
   IoCodes Write(std::string_view bytes) override {
@@ -222,10 +243,16 @@ class DeviceTarget : public PrinterTarget {
     return fd_ >= 0;
   }
 
+  // A write that failed gives up the print: what waits is dropped, and the
+  // device is closed at once. A FIFO keeps what its reader left unread for
+  // as long as a writer has it open: a reader that came later would get it.
   IoCodes Fail(IoCodes code) {
     if (code != IoCodes::Ok) {
       failed_ = true;
       reported_ = false;
+      waiting_.Drop();
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = -1;
     }
     return code;
   }
@@ -237,83 +264,153 @@ class DeviceTarget : public PrinterTarget {
   bool reported_ = false;  // a state query has said so since
 };
 
-// A command started once through /bin/sh with its standard input a pipe.
+// The last bytes a command wrote on its standard error, at most kKept: read
+// as it writes them, so that a chatty command never waits on a full pipe.
+class ErrorTail {
+ public:
+  static constexpr size_t kKept = 4096;
+  ~ErrorTail() { Close(); }
+  void Take(int fd) { fd_ = fd; }
+  // Reads what is there without waiting, a pipe's worth at most (a command
+  // that never stops talking must not hold the program here); at the end
+  // of the stream the pipe is closed.
+  void Read() {
+    char chunk[4096];
+    for (int i = 0; i < 16 && fd_ >= 0; ++i) {
+      const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+      if (n <= 0) {
+        Close();
+        return;
+      }
+      kept_.append(chunk, static_cast<size_t>(n));
+      if (kept_.size() > kKept) {
+        kept_.erase(0, kept_.size() - kKept);
+        cut_ = true;
+      }
+    }
+  }
+  // Waits up to ms for more words (or the end of them), then reads them.
+  void Await(int ms) {
+    if (fd_ < 0) {
+      SleepMs(ms);
+      return;
+    }
+    struct pollfd one {
+      fd_, POLLIN, 0
+    };
+    (void)::poll(&one, 1, ms);
+    Read();
+  }
+  // The kept words as lines, each behind the prefix; a line cut at the
+  // front of the tail is left out, and a control character (an escape that
+  // would speak to the terminal) shows as '?'.
+  std::string Lines(std::string_view prefix) const {
+    std::string_view text = kept_;
+    if (cut_) {
+      const size_t first = text.find('\n');
+      text = first == std::string_view::npos ? std::string_view() : text.substr(first + 1);
+    }
+    std::string out;
+    while (!text.empty()) {
+      const size_t end = text.find('\n');
+      std::string_view line = text.substr(0, end);
+      text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      out += prefix;
+      for (const char c : line) {
+        const auto u = static_cast<unsigned char>(c);
+        out += (u < 0x20 && c != '\t') || u == 0x7f ? '?' : c;
+      }
+      out += '\n';
+    }
+    return out;
+  }
+
+ private:
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  int fd_ = -1;
+  std::string kept_;
+  bool cut_ = false;  // more came than was kept
+};
+
+// A command run through /bin/sh with its standard input a pipe, started at
+// the first byte for the printer: a run that prints nothing never runs it
+// (a "cat > job.prn" would empty the file). Its standard output goes
+// nowhere (it would land on the program's screen); the last of its standard
+// error is kept and told after the run, with its exit status when it failed.
+// A command that ends with bytes of the print unread, or that fails after
+// taking the whole print, makes the print a failed one.
 class CommandTarget : public PrinterTarget {
  public:
-  explicit CommandTarget(const std::string& command) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-    // The command's own output would land on the program's screen.
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, pipeOnly;
-    sigemptyset(&none);
-    sigemptyset(&pipeOnly);
-    sigaddset(&pipeOnly, SIGPIPE);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &pipeOnly);
-    // A process group of its own: Ctrl-C while the program waits for the
-    // command at exit ends the wait, not the command.
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(
-        &attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-    char sh[] = "/bin/sh", dashC[] = "-c";
-    std::string text = command;
-    char* argv[] = {sh, dashC, text.data(), nullptr};
-    if (posix_spawn(&pid_, "/bin/sh", &actions, &attr, argv, environ) == 0) {
-      fd_ = fds[1];
-      // A command that does not read must never hold the program in a write.
-      fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
-    } else {
-      pid_ = -1;
-      ::close(fds[1]);
-    }
-    ::close(fds[0]);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-  }
+  explicit CommandTarget(std::string command) : command_(std::move(command)) {}
 
   ~CommandTarget() override { Finish(""); }
 
   void Finish(std::string_view notice) override {
+    if (pid_ <= 0 || finished_) return;
+    finished_ = true;
     // A command that has stopped reading its input is not waited for: the
     // bytes it left are given up and it is left to end by itself.
     const bool tookAll = fd_ < 0 || gone_ || waiting_.Drain(fd_, kLastBytesIdleMs);
-    if (fd_ >= 0) ::close(fd_);
+    cutShort_ = gone_ || !tookAll || waiting_.Dropped() > 0;
+    // A read end of its own on the input lets the pipe be looked at once the
+    // command has ended: what it never read is still in it. It does not
+    // keep the command from seeing the end of its input.
+    int peek = -1;
+    if (fd_ >= 0) {
+      const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+      peek = ::open(self.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      ::close(fd_);
+    }
     fd_ = -1;
-    if (!tookAll) reaped_ = true;
-    if (pid_ <= 0 || reaped_) return;
+    if (tookAll && !reaped_) Wait(notice);
     reaped_ = true;
-    int status;
-    for (int waited = 0; waited < 1000; waited += 10) {
-      pid_t r = waitpid(pid_, &status, WNOHANG);
-      if (r == pid_ || (r < 0 && errno != EINTR)) return;
-      SleepMs(10);
-    }
-    if (!notice.empty()) {
-      [[maybe_unused]] auto n = ::write(STDERR_FILENO, notice.data(), notice.size());
-    }
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    errors_.Read();
+    int unread = 0;
+    if (peek >= 0 && ended_ && ioctl(peek, FIONREAD, &unread) == 0 && unread > 0)
+      unread_ = static_cast<size_t>(unread);
+    if (peek >= 0) ::close(peek);
+  }
+
+  PrinterReport Report() const override {
+    PrinterReport report;
+    report.words = errors_.Lines("quillet: printer command: ");
+    auto say = [&report](const std::string& line) {
+      report.words += "quillet: printer command " + line + "\n";
+      report.failed = true;
+    };
+    if (!startError_.empty()) say("could not be started: " + startError_);
+    if (ended_ && WIFEXITED(status_) && WEXITSTATUS(status_) != 0)
+      say("failed (exit status " + std::to_string(WEXITSTATUS(status_)) + ")");
+    if (ended_ && WIFSIGNALED(status_))
+      say("was ended by signal " + std::to_string(WTERMSIG(status_)));
+    if (cutShort_)
+      say("stopped reading before the end of the print");
+    else if (unread_ > 0)
+      say("ended with " + std::to_string(unread_) + " bytes of the print unread");
+    return report;
   }
 
   IoCodes Write(std::string_view bytes) override {
-    if (fd_ < 0 || gone_) return IoCodes::FileNotOpen;
+    if (bytes.empty()) return IoCodes::Ok;
+    if (!Started() || gone_) return IoCodes::FileNotOpen;
     waiting_.Add(bytes);
     return Offer();
   }
 
   PrinterStates State() override {
+    // Not started yet: it is started with the first byte.
+    if (pid_ == 0) return PrinterStates::Ready;
     if (fd_ < 0 || gone_) return PrinterStates::Off;
     if (!reaped_) {
-      int status;
-      pid_t r = waitpid(pid_, &status, WNOHANG);
-      if (r == pid_ || (r < 0 && errno == ECHILD)) reaped_ = true;
+      pid_t r = waitpid(pid_, &status_, WNOHANG);
+      if (r == pid_) reaped_ = ended_ = true;
+      if (r < 0 && errno == ECHILD) reaped_ = true;
     }
     if (reaped_) return PrinterStates::Off;
     // A command that does not read what it was given is busy.
@@ -329,19 +426,108 @@ class CommandTarget : public PrinterTarget {
   bool Interactive() const override { return true; }
 
  private:
+  // Starts the command once; false when it cannot be (the printer is then
+  // off-line for good).
+  bool Started() {
+    if (pid_ != 0) return pid_ > 0;
+    pid_ = -1;
+    int input[2], errors[2];
+    if (pipe2(input, O_CLOEXEC) != 0) {
+      startError_ = std::strerror(errno);
+      return false;
+    }
+    if (pipe2(errors, O_CLOEXEC) != 0) {
+      startError_ = std::strerror(errno);
+      ::close(input[0]);
+      ::close(input[1]);
+      return false;
+    }
+    // Only this end never waits: the command's own writes wait as usual.
+    fcntl(errors[0], F_SETFL, fcntl(errors[0], F_GETFL) | O_NONBLOCK);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errors[1], 2);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, pipeOnly;
+    sigemptyset(&none);
+    sigemptyset(&pipeOnly);
+    sigaddset(&pipeOnly, SIGPIPE);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &pipeOnly);
+    // A process group of its own: Ctrl-C while the program waits for the
+    // command at exit ends the wait, not the command.
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(
+        &attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    char sh[] = "/bin/sh", dashC[] = "-c";
+    std::string text = command_;
+    char* argv[] = {sh, dashC, text.data(), nullptr};
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, "/bin/sh", &actions, &attr, argv, environ);
+    ::close(input[0]);
+    ::close(errors[1]);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    if (spawned != 0) {
+      startError_ = std::strerror(spawned);
+      ::close(input[1]);
+      ::close(errors[0]);
+      return false;
+    }
+    pid_ = pid;
+    fd_ = input[1];
+    errors_.Take(errors[0]);
+    // A command that does not read must never hold the program in a write.
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+    return true;
+  }
+
+  // Waits for the command to end, reading its words meanwhile; after a
+  // second the notice (when not empty) goes to standard error once. A
+  // signal that ends the program ends the wait.
+  void Wait(std::string_view notice) {
+    const auto noticeAt = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (;;) {
+      const pid_t r = waitpid(pid_, &status_, WNOHANG);
+      if (r == pid_) {
+        ended_ = true;
+        return;
+      }
+      if (r < 0 && errno != EINTR) return;
+      if (!notice.empty() && std::chrono::steady_clock::now() >= noticeAt) {
+        [[maybe_unused]] auto n = ::write(STDERR_FILENO, notice.data(), notice.size());
+        notice = {};
+      }
+      errors_.Await(10);
+    }
+  }
+
   // What the command takes now; a command that has ended makes every
-  // write fail from here on.
+  // write fail from here on. One that is behind may be waiting for room on
+  // its standard error.
   IoCodes Offer() {
     const IoCodes code = waiting_.Offer(fd_);
     if (code != IoCodes::Ok) gone_ = true;
+    if (!waiting_.Empty() || gone_) errors_.Read();
     return code;
   }
 
-  pid_t pid_ = -1;
+  std::string command_;
+  pid_t pid_ = 0;  // 0 not started yet, -1 could not be started
   int fd_ = -1;
   Backlog waiting_;
-  bool gone_ = false;
-  bool reaped_ = false;
+  ErrorTail errors_;
+  std::string startError_;
+  int status_ = 0;
+  bool gone_ = false;      // it stopped reading its input
+  bool reaped_ = false;    // waited for, or given up
+  bool ended_ = false;     // its status is known
+  bool finished_ = false;  // the run is over
+  bool cutShort_ = false;  // bytes of the print were given up before they reached it
+  size_t unread_ = 0;      // bytes it was given and never read
 };
 
 // A capture file: appended to, never truncated, created with the first byte.
@@ -352,10 +538,31 @@ class CommandTarget : public PrinterTarget {
 // quota, the file removed) makes the printer off-line, seen at the next
 // hand-on or flush after it: the bytes not written wait here, the next state
 // query says off-line, and each query after it tries them again, so the
-// operator can make room and go on without a gap.
+// operator can make room and go on without a gap ("Printer not on!" and
+// Enter). Bytes still waiting when the run ends were given up with the
+// print: they are never written, and the print counts as failed.
+//
+// The file is locked (flock) for the whole run from its first byte, or from
+// the start when it is there already: two runs never mix their prints in
+// one file. A run that finds it locked at its first byte waits off-line.
 class FileTarget : public PrinterTarget {
  public:
   explicit FileTarget(std::string path) : path_(std::move(path)), writer_(kFileBlock + kBlock) {}
+
+  // At start-up: the file, when it is there, is taken for this run; false
+  // when another run holds it.
+  bool TakeAtStart() {
+    struct stat st;
+    if (stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return true;  // the first byte finds out why
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      return errno != EWOULDBLOCK;
+    }
+    fd_ = fd;
+    return true;
+  }
   ~FileTarget() override {
     SettleBlock();
     if (fd_ >= 0) ::close(fd_);
@@ -405,6 +612,24 @@ class FileTarget : public PrinterTarget {
 
   bool Interactive() const override { return false; }
 
+  // A print whose capture failed goes on once the bytes it kept are written,
+  // unless more failed than it could keep.
+  bool Resumable() const override { return !lost_; }
+
+  void Finish(std::string_view /*notice*/) override { SettleBlock(); }
+
+  PrinterReport Report() const override {
+    if (!failed_ && !lost_) return {};
+    const char* why = code_ == IoCodes::DiskFull       ? "the disk is full"
+                      : code_ == IoCodes::FileNotFound ? "the file was removed"
+                      : locked_                        ? "another run is writing it"
+                      : code_ == IoCodes::AccessDenied ? "the file cannot be written"
+                                                       : "a write failed";
+    return {"quillet: the print into the capture file " + path_ + " was given up before its end (" +
+                why + ")\n",
+            true};
+  }
+
   bool Captures(uint64_t device, uint64_t inode) const override {
     struct stat st;
     const bool known = fd_ >= 0 ? fstat(fd_, &st) == 0 : stat(path_.c_str(), &st) == 0;
@@ -413,15 +638,26 @@ class FileTarget : public PrinterTarget {
   }
 
  private:
-  // The file open for appending, opened with the first byte; false (and
-  // failed) when it cannot be.
+  // The file open for appending and locked, opened with the first byte;
+  // false (and failed) when it cannot be.
   bool Opened() {
     if (fd_ >= 0) return true;
     // O_NONBLOCK: a FIFO put at the name (LPT1.PRN) must not hold the
     // program at the open; with nobody reading it fails at once.
     fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd_ < 0) (void)Fail(IoCodeFromErrno(errno, HostOp::Write), {});
-    return fd_ >= 0;
+    if (fd_ < 0) {
+      (void)Fail(IoCodeFromErrno(errno, HostOp::Write), {});
+      return false;
+    }
+    struct stat st;
+    locked_ = fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && flock(fd_, LOCK_EX | LOCK_NB) != 0;
+    if (locked_) {
+      ::close(fd_);
+      fd_ = -1;
+      (void)Fail(IoCodes::AccessDenied, {});
+      return false;
+    }
+    return true;
   }
 
   // Appends the bytes to the file; on a failure keeps what was not written.
@@ -455,10 +691,16 @@ class FileTarget : public PrinterTarget {
     return fstat(fd_, &st) == 0 && st.st_nlink == 0;
   }
 
+  // A file still at its name stays open, and locked, for the bytes to go on
+  // once there is room; any other is opened again.
   IoCodes Fail(IoCodes code, std::string_view notWritten) {
     if (code == IoCodes::Ok) code = IoCodes::OtherFault;
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    struct stat st;
+    const bool keep = fd_ >= 0 && fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 0;
+    if (fd_ >= 0 && !keep) {
+      ::close(fd_);
+      fd_ = -1;
+    }
     failed_ = true;
     reported_ = false;
     code_ = code;
@@ -487,6 +729,7 @@ class FileTarget : public PrinterTarget {
   bool failed_ = false;
   bool reported_ = false;  // a state query has said off-line since the failure
   bool lost_ = false;      // more failed than could be kept
+  bool locked_ = false;    // another run holds the file
 };
 
 // A printer on the network: its address checked, a queue looked up, and
@@ -557,7 +800,12 @@ bool CaptureTarget(const std::string& path, const std::string& what,
     error = what + " " + problem + " (the printer's capture file must be writable)";
     return false;
   }
-  out = std::make_unique<FileTarget>(path);
+  auto file = std::make_unique<FileTarget>(path);
+  if (!file->TakeAtStart()) {
+    error = what + " is being written by another run of the program (the capture file is locked)";
+    return false;
+  }
+  out = std::move(file);
   return true;
 }
 
@@ -727,11 +975,11 @@ bool PrinterChannel::Captures(uint64_t device, uint64_t inode) const {
   return target_ && target_->Captures(device, inode);
 }
 
-bool PrinterChannel::Finish(std::string_view notice) {
+PrinterReport PrinterChannel::Finish(std::string_view notice) {
   Flush();
-  if (!target_) return true;
+  if (!target_) return {};
   target_->Finish(notice);
-  return !target_->OutputLost();
+  return target_->Report();
 }
 
 void PrinterChannel::FlushIfInteractive() {
@@ -742,7 +990,7 @@ void FlushPrinter(Platform& p) {
   State(p).printer.Flush();
 }
 
-bool FinishPrinter(Platform& p, std::string_view notice) {
+PrinterReport FinishPrinter(Platform& p, std::string_view notice) {
   return State(p).printer.Finish(notice);
 }
 

@@ -36,6 +36,14 @@ uint8_t BiosStatusFromPort(int lpStatus);
 // The printer the program speaks to (the T switch picks Toshiba).
 enum class PrinterFamily { Epson, Toshiba };
 
+// What a printer has to say once the run is over: lines for standard error
+// (a command's own words, why the print did not reach the printer whole),
+// and whether the print failed, which makes the program's exit status 1.
+struct PrinterReport {
+  std::string words;  // whole lines, each ending in a line feed
+  bool failed = false;
+};
+
 // Where printer bytes go.
 class PrinterTarget {
  public:
@@ -64,9 +72,8 @@ class PrinterTarget {
   // the end of its input and is waited for; after a second of waiting the
   // notice (when not empty) goes to standard error once.
   virtual void Finish(std::string_view /*notice*/) {}
-  // True after Finish when what the run printed could not be put where it
-  // goes (a PDF that could not be written): the program then ends with 1.
-  virtual bool OutputLost() const { return false; }
+  // After Finish: what the printer has to say (see PrinterReport).
+  virtual PrinterReport Report() const { return {}; }
   // True when the target writes into the file of this device and inode (a
   // capture file), which must then never be read to be printed.
   virtual bool Captures(uint64_t /*device*/, uint64_t /*inode*/) const { return false; }
@@ -78,8 +85,9 @@ class PrinterTarget {
   // program's clock before each state query; the name of the print run's
   // job; bytes that set the printer up (fresh: a reset, which starts the
   // set-up anew; pending: bytes before them still in the channel's buffer);
-  // the end of the print run; and whether a print whose
-  // printer went off can go on where it failed once the printer is back.
+  // the end of the print run; and whether a print whose printer went off
+  // can go on where it failed once the printer is back (a capture file's
+  // answer too).
   virtual void SetClock(int64_t /*nowMs*/) {}
   // True for a target that takes the clock before each state query (asked
   // once per printed line): the others must not cost a clock read each time.
@@ -130,8 +138,8 @@ class PrinterChannel {
   // More than a block handed on and not yet taken: the printer is behind.
   bool Backlogged();
   // Hands every byte on, then lets the target finish (see PrinterTarget);
-  // false when the target lost what the run printed.
-  bool Finish(std::string_view notice);
+  // what it has to say afterwards.
+  PrinterReport Finish(std::string_view notice);
   [[nodiscard]] IoCodes WriteSetUp(std::string_view bytes, bool fresh);
   [[nodiscard]] IoCodes EndJob();  // flushes first
   PrinterTarget* Target() { return target_.get(); }
@@ -156,9 +164,9 @@ class PrinterChannel {
 // the target afterwards).
 void FlushPrinter(Platform& p);
 // The end of the run: every byte handed on, then the target lets go of the
-// printer (a command is waited for; see PrinterTarget::Finish). False when
-// what the run printed was lost on the way (a PDF that could not be written).
-bool FinishPrinter(Platform& p, std::string_view notice);
+// printer (a command is waited for; see PrinterTarget::Finish); what the
+// printer has to say afterwards.
+PrinterReport FinishPrinter(Platform& p, std::string_view notice);
 [[nodiscard]] IoCodes PrinterWriteByte(Platform& p, uint8_t byte);
 [[nodiscard]] PrinterStates PrinterState(Platform& p);
 [[nodiscard]] bool PrinterReady(Platform& p);

@@ -1,8 +1,6 @@
 // The virtual printer target over a rendering job.
 #include "preview/virtual_printer.h"
 
-#include <cstdio>
-
 #include "preview/render_job.h"
 
 namespace quillet::preview {
@@ -39,15 +37,14 @@ class VirtualPrinter : public PrinterTarget {
     finished_ = true;
     if (job_.started() && job_.summary().sheets > 0) {
       std::string error;
-      lost_ = !job_.Finish(error);
-      if (lost_) std::fprintf(stderr, "quillet: %s\n", error.c_str());
+      if (!job_.Finish(error)) report_ = {"quillet: " + error + "\n", true};
     } else {
-      lost_ = job_.failing();
+      report_.failed = job_.failing();
       job_.Abandon();
     }
   }
 
-  bool OutputLost() const override { return lost_; }
+  PrinterReport Report() const override { return report_; }
 
   void SetFamily(quillet::PrinterFamily family) override {
     job_.SetFamily(family == quillet::PrinterFamily::Toshiba ? PrinterFamily::Toshiba
@@ -57,7 +54,7 @@ class VirtualPrinter : public PrinterTarget {
  private:
   RenderJob job_;
   bool finished_ = false;
-  bool lost_ = false;
+  PrinterReport report_;
 };
 
 }  // namespace

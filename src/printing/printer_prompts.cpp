@@ -2,7 +2,8 @@
 // file, the ready prompt before a stacked job, the probe before a mashed
 // file, the exit when the printer is switched off mid-file, and the Esc
 // dialogue that quits the file or leaves the program. Every way out of the
-// program from here gives the user's screen back and ends with code 0.
+// program from here gives the user's screen back and ends with code 0, but
+// the one that gives up a print for a printer turned off (1).
 #include "printing/printer_prompts.h"
 
 #include <cctype>
@@ -148,7 +149,7 @@ void PrinterOffExit(Context& ctx, PrintKind kind) {
     FormFeedUnlessLast(ctx);
   else
     EraseWorkFile(ctx);
-  ExitProgram(ctx);
+  ExitProgram(ctx, 1);
 }
 
 bool PrinterWait::Pause(Context& ctx, PrinterStates state) {

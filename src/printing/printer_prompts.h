@@ -15,9 +15,10 @@ void JobReadyPrompt(Context& ctx);
 void PrinterProbe(Context& ctx);
 [[noreturn]] void PrinterOffExit(Context& ctx, PrintKind kind);
 void QuitOrExitPrompt(Context& ctx);
-// A printer on the network that went off in mid-print (its job lost):
-// "Printer not on!" until it is back or the operator leaves; the next write
-// opens a new job that goes on from the bytes the lost one did not take.
+// A printer on the network that went off in mid-print (its job lost), or a
+// capture file whose write failed: "Printer not on!" until it is back or the
+// operator leaves; the next write opens a new job that goes on from the
+// bytes the lost one did not take (the capture writes the bytes it kept).
 // False (nothing shown) for any other printer.
 bool AwaitNetworkPrinter(Context& ctx);
 

@@ -1,22 +1,26 @@
 #!/usr/bin/env bash
-# At exit a printer command that is still running is waited for with the
+# The printer command starts with the first printed byte. At exit a
+# printer command that is still running is waited for with the
 # terminal already given back: the user's screen is back at once, a word on
 # standard error after a second, and a signal ends the wait (not the
 # command) with the terminal as before.
 source "$(dirname "$0")/common.sh" "$@"
 
 printf 'some text\r\n' >a.txt
-export QUILLET_PRINTER='|sleep 30'
+export QUILLET_PRINTER='|cat >/dev/null; exec sleep 30'
 e2e_start "$BIN"
 wait_for_browser A.TXT
 pid=$(e2e_pid)
+[ -z "$(pgrep -P "$pid")" ] || e2e_fail "the printer command was started before anything was printed"
+e2e_send Enter
+e2e_wait_for "Size of tabs." 10 || e2e_fail "no tab prompt"
+e2e_send F1
+e2e_wait_for "Press any key to exit" 10 || e2e_fail "no closing screen"
 command=$(pgrep -P "$pid" | head -n 1)
 [ -n "$command" ] || e2e_fail "no printer command was started"
 trap 'kill -- -"$command" 2>/dev/null; cleanup_work' EXIT
 
-e2e_send Escape
-e2e_wait_for "Exit to DOS? (Y/N)" 5 >/dev/null 2>&1 || true
-e2e_send Escape
+e2e_send x
 back=""
 for _ in 1 2 3 4 5 6 7 8 9 10; do
   sleep 0.1

@@ -140,6 +140,45 @@ TEST(PrinterFile, AppendsAndIsMadeWithTheFirstByte) {
   EXPECT_EQ(ReadAll(file).substr(0, 15), "one\r\ntwo\r\nthree") << "never truncated";
 }
 
+// Two runs never write one capture file: the file is locked for a run from
+// its first byte, or from the start when it is there. A run that starts
+// while another holds it is refused with one line naming it; one that
+// started before the file was there waits off-line at its first byte, and
+// goes on once the other run is over.
+TEST(PrinterFile, TwoRunsNeverWriteOneCapture) {
+  TempDir dir;
+  const fs::path file = dir.path() / "capture.prn";
+  const std::string setting = file.string();
+  auto later = Open(setting);  // started before the file was there
+  {
+    PrinterChannel first(Open(setting));
+    EXPECT_EQ(first.Write("first\r\n"), IoCodes::Ok);
+    EXPECT_EQ(first.HandOn(), IoCodes::Ok);
+    std::unique_ptr<PrinterTarget> second;
+    std::string error;
+    EXPECT_FALSE(OpenPrinterTarget(setting.c_str(), second, error));
+    EXPECT_EQ(error, "QUILLET_PRINTER: \"" + setting +
+                         "\" is being written by another run of the program (the capture file is "
+                         "locked)");
+    EXPECT_EQ(later->Write("later\r\n"), IoCodes::AccessDenied);
+    EXPECT_EQ(later->State(), PrinterStates::Off);
+    EXPECT_EQ(later->State(), PrinterStates::Off) << "still held";
+    EXPECT_EQ(first.Write("first again\r\n"), IoCodes::Ok);
+  }
+  EXPECT_EQ(later->State(), PrinterStates::Ready) << "the other run is over";
+  EXPECT_EQ(later->Settle(), IoCodes::Ok);
+  EXPECT_EQ(ReadAll(file), "first\r\nfirst again\r\nlater\r\n");
+  later.reset();
+  {
+    // The file is there at the start: it is held from then on.
+    PrinterChannel next(Open(setting));
+    std::unique_ptr<PrinterTarget> other;
+    std::string error;
+    EXPECT_FALSE(OpenPrinterTarget(setting.c_str(), other, error)) << "held before any byte";
+  }
+  EXPECT_NE(Open(setting), nullptr) << "free once the runs are over";
+}
+
 // A capture file that could never be written is refused when the program
 // starts, with one line that says why.
 TEST(PrinterSetting, CaptureThatCannotWorkIsRefused) {
@@ -326,6 +365,7 @@ TEST(PrinterCommand, FinishEndsItsInputAndWaitsInAProcessGroupOfItsOwn) {
 
 TEST(PrinterCommand, ACommandThatEndsIsOffAndWritesFailQuietly) {
   PrinterChannel channel(Open("|exit 0"));
+  EXPECT_EQ(channel.Write("\n"), IoCodes::Ok) << "the first byte starts it";
   for (int i = 0; i < 500 && channel.State() == PrinterStates::Ready; ++i) usleep(2000);
   EXPECT_EQ(channel.State(), PrinterStates::Off);
   std::string line(100000, 'x');

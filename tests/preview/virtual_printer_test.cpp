@@ -105,9 +105,10 @@ TEST(VirtualPrinter, APdfThatCannotBeWrittenIsLostAndSaysSo) {
     for (int sheet = 1; sheet <= 20; ++sheet)
       (void)channel.Write("sheet " + std::to_string(sheet) + "\r\n" + std::string(3000, 'x') +
                           "\f");
-    const bool kept = channel.Finish("");
+    const quillet::PrinterReport report = channel.Finish("");
     if (limit) limit->Lift();
-    EXPECT_EQ(kept, room == Room::Plenty);
+    EXPECT_EQ(report.failed, room != Room::Plenty);
+    EXPECT_EQ(report.words.empty(), room == Room::Plenty) << report.words;
     EXPECT_EQ(fs::exists(pdf), room == Room::Plenty);
     size_t others = 0;
     for (const auto& entry : fs::directory_iterator(folder))

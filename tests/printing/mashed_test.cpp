@@ -408,7 +408,7 @@ TEST_F(Mashed, PrinterOffAtTheEndErasesTheWorkFileAndEnds) {
   // take it.
   rig_.backend.HoldUntilBytes(static_cast<int64_t>(10 + Sheets(lines).size()));
   rig_.backend.PushKey(' ');
-  ASSERT_EQ(Print(), 0);
+  ASSERT_EQ(Print(), 1) << "a print given up";
   // No reset after the last sheet: the program ended at the printer test.
   EXPECT_EQ(rig_.Printed(), kProbe + kEpsonMash + Sheets(lines));
   EXPECT_EQ(rig_.Row(15, 49, 28).find("Printer was turned off!") != std::string::npos, true);

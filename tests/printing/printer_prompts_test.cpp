@@ -269,7 +269,7 @@ TEST_P(PrinterOffExitTest, AnyKeyEndsTheProgram) {
     OpenUserFile(rig);
   rig.ctx->CurrentJob.LastChar = c.lastChar;
   rig.backend.PushKeys("k");
-  EXPECT_EQ(rig.Run([&] { PrinterOffExit(*rig.ctx, c.kind); }), 0);
+  EXPECT_EQ(rig.Run([&] { PrinterOffExit(*rig.ctx, c.kind); }), 1) << "a print given up";
   EXPECT_EQ(rig.Printed(), c.printed);
   EXPECT_EQ(Grid(*rig.platform), user);
   EXPECT_FALSE(rig.ctx->CurrentJob.CurrentText.IsOpen());

@@ -350,7 +350,7 @@ TEST(PrinterStateTest, SwitchedOffMidFileEndsTheProgram) {
   // The key comes while the message is up, not while the first line prints.
   rig.backend.HoldUntilBytes(3);
   rig.backend.PushKeys("k");
-  EXPECT_EQ(rig.Run([&] { PrintPagedNumbered(*rig.ctx); }), 0);
+  EXPECT_EQ(rig.Run([&] { PrintPagedNumbered(*rig.ctx); }), 1) << "a print given up";
   // No footer: the line so far and a form feed.
   EXPECT_EQ(rig.Printed(), "a\r\n" + FF);
   EXPECT_FALSE(job.CurrentText.IsOpen());
@@ -373,7 +373,7 @@ TEST(PrinterStateTest, LastBlockThatFailsIsAPrinterTurnedOff) {
     // The key for "Press any key to exit", held back past the print.
     rig.backend.HoldUntilMs(1);
     rig.backend.PushKeys("k");
-    EXPECT_EQ(rig.Run([&] { Print(rig, path); }), 0);
+    EXPECT_EQ(rig.Run([&] { Print(rig, path); }), 1);
     EXPECT_NE(rig.Row(15, 49, 28).find("Printer was turned off!"), std::string::npos);
     EXPECT_LT(job.ProgressCells, 20) << "the bar never shows the file as sent";
   }

@@ -14,9 +14,12 @@ constexpr char kFiller[] = ".filler";
 
 }  // namespace
 
-FullDisk::FullDisk(std::filesystem::path dir) : dir_(std::move(dir)) {
-  mounted_ = ::mount("quillet-test", dir_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") == 0;
-  if (!mounted_) return;
+FullDisk::FullDisk(std::filesystem::path dir, const char* size, bool filled)
+    : dir_(std::move(dir)) {
+  const std::string options = std::string("size=") + size;
+  mounted_ =
+      ::mount("quillet-test", dir_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+  if (!mounted_ || !filled) return;
   const std::string filler = (dir_ / kFiller).string();
   const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   const std::string block(4096, 'f');
@@ -34,6 +37,12 @@ FullDisk::~FullDisk() {
 
 void FullDisk::MakeRoom() {
   ::unlink((dir_ / kFiller).c_str());
+}
+
+bool FullDisk::Grow(const char* size) {
+  const std::string options = std::string("size=") + size;
+  return ::mount("quillet-test", dir_.c_str(), "tmpfs", MS_REMOUNT | MS_NOSUID | MS_NODEV,
+                 options.c_str()) == 0;
 }
 
 }  // namespace quillet::test
