@@ -105,7 +105,9 @@ TEST(HostPrinterRuns, APrinterCommandsWordsAndStatusAreKept) {
     bool whole;  // OUT holds the whole print
   } cases[] = {
       {"takes it all", "cat >OUT", false, [](size_t) { return std::string(); }, true},
-      {"takes it all and fails to write it", "cat >/dev/full", true,
+      // cat may stop at its first failed write: the rest is read away, so
+      // that the case does not hang on how much it had read by then.
+      {"takes it all and fails to write it", "cat >/dev/full; s=$?; cat >/dev/null; exit $s", true,
        [&](size_t) {
          return said + "cat: write error: No space left on device\n" +
                 "quillet: printer command failed (exit status 1)\n";
