@@ -9,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "platform/platform_state.h"
+#include "platform/setting_text.h"
 #include "platform/terminal/terminal_impl.h"
 
 // Last: its capability macros (lines, columns) would break the headers above.
@@ -100,7 +101,7 @@ bool TerminalUsable(std::string& error) {
   }
   int status = 0;
   if (setupterm(term, STDOUT_FILENO, &status) != OK) {
-    error = std::string("the terminal type \"") + term + "\" (TERM) is not known";
+    error = "the terminal type " + QuotedSetting(term) + " (TERM) is not known";
     return false;
   }
   // A terminal that cannot place the cursor (dumb, a printing terminal)
@@ -109,7 +110,7 @@ bool TerminalUsable(std::string& error) {
   if (cup == nullptr || cup == reinterpret_cast<const char*>(-1) || tigetflag("hc") > 0 ||
       tigetflag("gn") > 0) {
     del_curterm(cur_term);
-    error = std::string("the terminal type \"") + term + "\" (TERM) cannot place the cursor";
+    error = "the terminal type " + QuotedSetting(term) + " (TERM) cannot place the cursor";
     return false;
   }
   int cols = tigetnum("cols");
