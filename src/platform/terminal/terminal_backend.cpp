@@ -181,6 +181,13 @@ void TerminalBackend::Impl::Redraw() {
 
 void TerminalBackend::Present(const ScreenGrid& grid, const CursorState& cursor) {
   Impl& m = *impl_;
+  // After a resize (during a print, say, where no key read waits) the
+  // terminal has lost what it showed: every cell goes again.
+  if (m.SizeChanged()) {
+    m.shadowValid = false;
+    m.cursorValid = false;
+    wclear(stdscr);
+  }
   int drawn = 0;
   for (int r = 0; r < kScreenRows; ++r) {
     for (int col = 0; col < kScreenColumns; ++col) {

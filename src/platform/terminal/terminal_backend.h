@@ -57,8 +57,9 @@ class TerminalBackend : public Backend {
 // program holds it, erases the registered temporary files and ends the
 // program with 128 + the signal. SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL,
 // SIGTRAP and SIGSYS do the same before the program dies of them. The
-// handlers use only what was written into fixed buffers beforehand. The
-// platform's back end must be a TerminalBackend.
+// handlers use only what was written into fixed buffers beforehand. SIGWINCH
+// marks the screen to be drawn again whole. The platform's back end must be
+// a TerminalBackend.
 void InstallTerminalSafetyNet(Platform& p);
 // Once the program has finished and given the terminal back: an ending
 // signal now ends it with this code (the one it would have ended with).

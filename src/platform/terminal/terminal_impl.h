@@ -45,6 +45,8 @@ struct TerminalBackend::Impl {
   int escDelayMs = 25;
   int64_t heldSinceMs = 0;  // when the decoder began to hold bytes
   volatile sig_atomic_t mouseOn = 0;
+  // Raised by SIGWINCH: the terminal was resized, and what it shows is lost.
+  volatile sig_atomic_t resized = 0;
 
   // What the signal handlers write and set to give the terminal back.
   struct termios savedTermios {};
@@ -64,6 +66,10 @@ struct TerminalBackend::Impl {
   // events decoded; false when there were none. Held bytes are settled once
   // the Esc delay has passed.
   bool ReadInput(bool wait);
+  // True when the terminal was resized since the last look (curses learns
+  // the new size): everything must be drawn again.
+  bool SizeChanged();
+  // The same, drawing the screen again at once.
   void CheckSize();
 };
 

@@ -78,13 +78,22 @@ void TerminalBackend::Impl::SetUpKeys() {
   escDelayMs = get_escdelay();
 }
 
-// A new size: curses learns it and the screen is drawn again.
-void TerminalBackend::Impl::CheckSize() {
+// A resize is seen by its signal (even one undone before the program
+// looked: shrinking cuts what the terminal shows) or by a size curses does
+// not know yet.
+bool TerminalBackend::Impl::SizeChanged() {
+  const bool signalled = resized != 0;
+  resized = 0;
   struct winsize ws {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return;
-  if (ws.ws_row == LINES && ws.ws_col == COLS) return;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0)
+    return signalled;
+  if (ws.ws_row == LINES && ws.ws_col == COLS) return signalled;
   resizeterm(ws.ws_row, ws.ws_col);
-  Redraw();
+  return true;
+}
+
+void TerminalBackend::Impl::CheckSize() {
+  if (SizeChanged()) Redraw();
 }
 
 bool TerminalBackend::Impl::ReadInput(bool wait) {

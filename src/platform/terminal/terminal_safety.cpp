@@ -56,6 +56,12 @@ void OnEndSignal(int sig) {
   _exit(code);
 }
 
+// A resize: the back end draws the screen again when it next shows it. The
+// interrupted key wait notices at once; other calls go on (SA_RESTART).
+void OnResize(int) {
+  if (TerminalBackend::Impl* m = gSafetyNet) m->resized = 1;
+}
+
 // The handler was reset on entry: raising the signal again ends the program.
 void OnFault(int sig) {
   if (TerminalBackend::Impl* m = gSafetyNet) CleanUp(*m);
@@ -139,6 +145,7 @@ void InstallTerminalSafetyNet(Platform& p) {
   for (int sig : kEndingSignals)
     if (!Ignored(sig)) Handle(sig, OnEndSignal, 0);
   for (int sig : kFaultSignals) Handle(sig, OnFault, SA_RESETHAND | SA_NODEFER);
+  Handle(SIGWINCH, OnResize, SA_RESTART);
 }
 
 void SetSafetyNetExitCode(int code) {
