@@ -90,6 +90,19 @@ TerminalBackend::TerminalBackend() : impl_(std::make_unique<Impl>()) {
   }
   m.SetUpKeys();
 
+  // Bracketed paste where the terminal type has it: a paste comes marked and
+  // the key decoder drops it whole.
+  AppendCap(m.pasteOff, m.pasteOffLen, sizeof m.pasteOff, "BD");
+  char pasteOn[32] = {};
+  size_t pasteOnLen = 0;
+  if (m.pasteOffLen > 0) AppendCap(pasteOn, pasteOnLen, sizeof pasteOn, "BE");
+  if (pasteOnLen > 0) {
+    [[maybe_unused]] auto n = write(STDOUT_FILENO, pasteOn, pasteOnLen);
+  } else {
+    m.pasteOffLen = 0;
+  }
+
+  if (m.pasteOffLen > 0) AppendCap(m.restoreSeq, m.restoreLen, sizeof m.restoreSeq, "BD");
   AppendCap(m.restoreSeq, m.restoreLen, sizeof m.restoreSeq, "sgr0");
   AppendCap(m.restoreSeq, m.restoreLen, sizeof m.restoreSeq, "cnorm");
   AppendCap(m.restoreSeq, m.restoreLen, sizeof m.restoreSeq, "rmkx");
@@ -115,6 +128,9 @@ void TerminalBackend::GiveBack() {
   if (!m.taken) return;
   if (m.mouseOn) EnableMouse(false);
   endwin();
+  if (m.pasteOffLen > 0) {
+    [[maybe_unused]] auto n = write(STDOUT_FILENO, m.pasteOff, m.pasteOffLen);
+  }
   if (!m.alternateScreen) {
     const char* clear = tigetstr("clear");
     if (clear != nullptr && clear != reinterpret_cast<const char*>(-1)) putp(clear);

@@ -13,6 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/screen.h"
+#include "platform/terminal/key_burst.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_backend.h"
 #include "platform/tick_flags.h"
@@ -42,7 +43,10 @@ struct TerminalBackend::Impl {
   // Input.
   std::deque<RawEvent> queue;
   std::unique_ptr<KeyDecoder> decoder;
+  KeyBurstFilter burst;
   int escDelayMs = 25;
+  // A bracketed paste whose end does not come within this is over.
+  static constexpr int kPasteQuietMs = 500;
   int64_t heldSinceMs = 0;  // when the decoder began to hold bytes
   volatile sig_atomic_t mouseOn = 0;
   // Raised by SIGWINCH: the terminal was resized, and what it shows is lost.
@@ -52,6 +56,8 @@ struct TerminalBackend::Impl {
   struct termios savedTermios {};
   bool haveTermios = false;
   bool alternateScreen = true;  // else the screen is cleared on the way out
+  char pasteOff[32] = {};       // bracketed paste off again, empty when never on
+  size_t pasteOffLen = 0;
   char restoreSeq[256] = {};
   size_t restoreLen = 0;
   Platform* platform = nullptr;         // for the temporary files

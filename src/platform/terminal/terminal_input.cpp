@@ -98,10 +98,12 @@ void TerminalBackend::Impl::CheckSize() {
 
 bool TerminalBackend::Impl::ReadInput(bool wait) {
   const size_t before = queue.size();
+  std::deque<RawEvent> fresh;  // decoded, not yet past the burst filter
   for (;;) {
     int timeout = wait ? -1 : 0;
     if (decoder->Holding()) {
-      const int64_t left = heldSinceMs + escDelayMs - ClockMs();
+      const int64_t delay = decoder->Pasting() ? kPasteQuietMs : escDelayMs;
+      const int64_t left = heldSinceMs + delay - ClockMs();
       timeout = left > 0 ? static_cast<int>(left) : 0;
     }
     struct pollfd pfd {
@@ -114,7 +116,10 @@ bool TerminalBackend::Impl::ReadInput(bool wait) {
       continue;
     }
     if (r == 0) {
-      if (decoder->Holding()) decoder->Timeout(queue);
+      if (decoder->Holding()) {
+        decoder->Timeout(fresh);
+        burst.Admit(fresh, ClockMs(), queue);
+      }
       if (queue.size() > before) return true;
       if (!wait) return false;
       continue;
@@ -129,8 +134,10 @@ bool TerminalBackend::Impl::ReadInput(bool wait) {
       kill(getpid(), SIGTERM);
       return false;
     }
-    for (ssize_t i = 0; i < n; ++i) decoder->Feed(buf[i], queue);
-    if (decoder->Holding()) heldSinceMs = ClockMs();
+    for (ssize_t i = 0; i < n; ++i) decoder->Feed(buf[i], fresh);
+    const int64_t now = ClockMs();
+    burst.Admit(fresh, now, queue);
+    if (decoder->Holding()) heldSinceMs = now;
     if (queue.size() > before) return true;
     if (!wait && !decoder->Holding()) return false;
   }
