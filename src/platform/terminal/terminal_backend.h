@@ -34,6 +34,8 @@ class TerminalBackend : public Backend {
   void Present(const ScreenGrid& grid, const CursorState& cursor) override;
   // At most every 10 ms: a print asks once per line.
   void PresentSoon(const ScreenGrid& grid, const CursorState& cursor) override;
+  // Left out while a slow line still carries what went before.
+  void PresentFrame(const ScreenGrid& grid, const CursorState& cursor) override;
   RawEvent WaitEvent() override;
   bool EventWaiting() override;
   void DropEvents() override;

@@ -15,6 +15,7 @@
 #include "platform/screen.h"
 #include "platform/terminal/key_burst.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/line_pace.h"
 #include "platform/terminal/terminal_backend.h"
 #include "platform/tick_flags.h"
 
@@ -28,6 +29,9 @@ struct TerminalBackend::Impl {
   bool monoAdapter = false;
   bool soundOn = true;
   int64_t lastToneMs = -1000000;
+
+  // A slow line's pace (none on a fast one).
+  LinePace pace;
 
   // What the terminal shows, to draw only what changed.
   ScreenGrid shadow;
