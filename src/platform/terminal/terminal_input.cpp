@@ -100,11 +100,16 @@ bool TerminalBackend::Impl::ReadInput(bool wait) {
   const size_t before = queue.size();
   std::deque<RawEvent> fresh;  // decoded, not yet past the burst filter
   for (;;) {
+    // Held bytes are settled once the terminal has been quiet for the Esc
+    // delay (a paste: longer). A look without waiting does not sit out a
+    // paste: it comes back and looks again later.
     int timeout = wait ? -1 : 0;
+    bool settleDue = false;
     if (decoder->Holding()) {
       const int64_t delay = decoder->Pasting() ? kPasteQuietMs : escDelayMs;
       const int64_t left = heldSinceMs + delay - ClockMs();
-      timeout = left > 0 ? static_cast<int>(left) : 0;
+      settleDue = left <= 0 || wait || !decoder->Pasting();
+      if (settleDue) timeout = left > 0 ? static_cast<int>(left) : 0;
     }
     struct pollfd pfd {
       STDIN_FILENO, POLLIN, 0
@@ -116,7 +121,7 @@ bool TerminalBackend::Impl::ReadInput(bool wait) {
       continue;
     }
     if (r == 0) {
-      if (decoder->Holding()) {
+      if (settleDue) {
         decoder->Timeout(fresh);
         burst.Admit(fresh, ClockMs(), queue);
       }
@@ -124,7 +129,7 @@ bool TerminalBackend::Impl::ReadInput(bool wait) {
       if (!wait) return false;
       continue;
     }
-    unsigned char buf[256];
+    unsigned char buf[4096];
     const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0 || (pfd.revents & (POLLHUP | POLLERR)) != 0) {
@@ -139,7 +144,8 @@ bool TerminalBackend::Impl::ReadInput(bool wait) {
     burst.Admit(fresh, now, queue);
     if (decoder->Holding()) heldSinceMs = now;
     if (queue.size() > before) return true;
-    if (!wait && !decoder->Holding()) return false;
+    // Nothing came through (a paste dropped, say): what is left is read
+    // now, so that a burst is timed by the terminal, not by the looks.
   }
 }
 
