@@ -39,26 +39,37 @@ bool ReadUntil(int fd, const std::string& text, int ms, std::string& seen) {
   return true;
 }
 
+// A child on a pseudo-terminal of 80 x 25 (TERM=xterm-256color), as fork
+// returns; the parent gets the terminal's master side.
+pid_t ForkOnPty(int& master) {
+  struct winsize ws {};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  if (pid == 0) setenv("TERM", "xterm-256color", 1);
+  return pid;
+}
+
+// An event as the child reports it: <kind:code>.
+std::string Word(const RawEvent& e) {
+  return "<" + std::to_string(static_cast<int>(e.kind)) + ":" + std::to_string(e.code) + ">";
+}
+
 TEST(TerminalKeys, NoSequenceHoldsTheKeyThatFollows) {
   const std::string inputs[] = {
       "\x1b[<",         "\x1b[<0;",  "\x1b[<0;10;5", "\x1b[M", "\x1b[M !", "\x1b[1;5",
       "\x1b[<0;1;1;1M", "\x1b[<x;y", "\x1bO",        "\x1b[",  "\xc3",     "\x1b[15",
   };
-  struct winsize ws {};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
   int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  const pid_t pid = ForkOnPty(master);
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    setenv("TERM", "xterm-256color", 1);
     TerminalBackend backend;
     backend.EnableMouse(true);  // the mouse reports on, as in the browser
     [[maybe_unused]] auto n = write(STDOUT_FILENO, "READY", 5);
     for (;;) {
       const RawEvent e = backend.WaitEvent();
-      const std::string word =
-          "<" + std::to_string(static_cast<int>(e.kind)) + ":" + std::to_string(e.code) + ">";
+      const std::string word = Word(e);
       n = write(STDOUT_FILENO, word.data(), word.size());
       if (e.kind == RawEvent::Kind::Char && e.code == 'q') break;
     }
@@ -97,14 +108,10 @@ void WriteAll(int fd, const std::string& bytes) {
 }
 
 TEST(TerminalKeys, PastesGiveNoKeyAndHoldNoLook) {
-  struct winsize ws {};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
   int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  const pid_t pid = ForkOnPty(master);
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    setenv("TERM", "xterm-256color", 1);
     TerminalBackend backend;
     [[maybe_unused]] auto n = write(STDOUT_FILENO, "READY", 5);
     // Looks without waiting, as a print makes them, until q; each event
@@ -121,8 +128,7 @@ TEST(TerminalKeys, PastesGiveNoKeyAndHoldNoLook) {
         continue;
       }
       const RawEvent e = backend.WaitEvent();
-      std::string word =
-          "<" + std::to_string(static_cast<int>(e.kind)) + ":" + std::to_string(e.code) + ">";
+      std::string word = Word(e);
       if (e.kind == RawEvent::Kind::Char && e.code == 'q')
         word += "<longest " + std::to_string(longest) + ">";
       n = write(STDOUT_FILENO, word.data(), word.size());
