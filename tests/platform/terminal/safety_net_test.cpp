@@ -1,8 +1,8 @@
 // The safety net on a real (pseudo-)terminal: every signal that ends the
 // program gives the terminal back (bracketed paste off too) and erases the
-// work file; a fault does the
-// same and still kills the program; once the terminal is given back, a
-// signal ends the program with its own code and draws nothing more.
+// work file; a fault does the same and still kills the program; once the
+// terminal is given back, a signal ends the program with its own code and
+// draws nothing more.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
