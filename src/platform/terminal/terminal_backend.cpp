@@ -124,19 +124,19 @@ TerminalBackend::TerminalBackend() : impl_(std::make_unique<Impl>()) {
   }
   m.SetUpKeys();
 
-  // Bracketed paste where the terminal type has it: a paste comes marked and
-  // the key decoder drops it whole.
-  AppendCap(m.pasteOff, m.pasteOffLen, sizeof m.pasteOff, "BD");
+  // Bracketed paste where the terminal type knows how to turn it on and off
+  // again: a paste comes marked and the key decoder drops it whole.
   char pasteOn[32] = {};
   size_t pasteOnLen = 0;
-  if (m.pasteOffLen > 0) AppendCap(pasteOn, pasteOnLen, sizeof pasteOn, "BE");
-  if (pasteOnLen > 0) {
+  AppendCap(pasteOn, pasteOnLen, sizeof pasteOn, "BE");
+  AppendCap(m.pasteOff, m.pasteOffLen, sizeof m.pasteOff, "BD");
+  if (pasteOnLen > 0 && m.pasteOffLen > 0) {
     [[maybe_unused]] auto n = write(STDOUT_FILENO, pasteOn, pasteOnLen);
+    AppendCap(m.restoreSeq, m.restoreLen, sizeof m.restoreSeq, "BD");
   } else {
     m.pasteOffLen = 0;
   }
 
-  if (m.pasteOffLen > 0) AppendCap(m.restoreSeq, m.restoreLen, sizeof m.restoreSeq, "BD");
   AppendCap(m.restoreSeq, m.restoreLen, sizeof m.restoreSeq, "sgr0");
   AppendCap(m.restoreSeq, m.restoreLen, sizeof m.restoreSeq, "cnorm");
   AppendCap(m.restoreSeq, m.restoreLen, sizeof m.restoreSeq, "rmkx");
