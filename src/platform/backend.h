@@ -53,6 +53,13 @@ class Backend {
   virtual void PresentSoon(const ScreenGrid& grid, const CursorState& cursor) {
     Present(grid, cursor);
   }
+  // A picture of an animation (a growing box, the title's chase) or the
+  // screen before a pause: a back end on a slow line may leave it out while
+  // the line still carries what went before; the next Present sends
+  // everything that changed since.
+  virtual void PresentFrame(const ScreenGrid& grid, const CursorState& cursor) {
+    Present(grid, cursor);
+  }
 
   // Wait for the next event (blocking) or look for one without waiting.
   virtual RawEvent WaitEvent() = 0;

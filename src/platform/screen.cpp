@@ -145,7 +145,7 @@ void GrowBox(Platform& p, int col1, int row1, int col2, int row2, int fg, int bg
   int colStep = width < 2 * height ? 2 : 1;
   while (c1 > col1 || c2 < col2 || r1 > row1 || r2 < row2) {
     FramedBox(p, c1, r1, c2, r2, fg, bg, style);
-    State(p).backend.Present(State(p).screen.grid, State(p).screen.cursor);
+    State(p).backend.PresentFrame(State(p).screen.grid, State(p).screen.cursor);
     State(p).backend.Sleep(kStepMs);
     c1 = std::max(col1, c1 - colStep);
     c2 = std::min(col2, c2 + colStep);

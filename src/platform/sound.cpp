@@ -18,7 +18,7 @@ void StopTone(Platform& p) {
 
 void Pause(Platform& p, int ms) {
   State(p).printer.Flush();
-  State(p).backend.Present(State(p).screen.grid, State(p).screen.cursor);
+  State(p).backend.PresentFrame(State(p).screen.grid, State(p).screen.cursor);
   if (ms > 0) State(p).backend.Sleep(ms);
 }
 

@@ -34,6 +34,10 @@
 #   e2e_signal SIG             Send signal SIG (TERM, HUP, INT...) to the program.
 #   e2e_terminal_state         Print the pane's modes as tmux sees them:
 #                              "alternate=0|1 cursor=0|1 mouse=0|1 keypad=0|1".
+#   e2e_paste FILE [-p]        Paste FILE's bytes into the terminal, as a user
+#                              pastes with the mouse; -p marks them as a
+#                              bracketed paste when the program asked for it.
+#   e2e_resize COLS ROWS       Resize the terminal, as a user drags the window.
 #   e2e_record_output          From now on, keep every byte the program writes
 #                              to the terminal (tmux pipe-pane).
 #   e2e_output_bytes           Print how many bytes were kept so far.
@@ -157,6 +161,12 @@ e2e_terminal_state() {
   _e2e_tmux display -p -t e2e \
     'alternate=#{alternate_on} cursor=#{cursor_flag} mouse=#{mouse_any_flag} keypad=#{keypad_cursor_flag}'
 }
+
+e2e_paste() {
+  _e2e_tmux load-buffer -b e2e-paste "$1" && _e2e_tmux paste-buffer -d -b e2e-paste ${2:+"$2"} -t e2e
+}
+
+e2e_resize() { _e2e_tmux resize-window -t e2e -x "$1" -y "$2"; }
 
 e2e_record_output() {
   : >"$E2E_DIR/output"

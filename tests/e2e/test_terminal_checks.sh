@@ -38,6 +38,21 @@ e2e_text | grep -q "no-such-terminal-type" || e2e_fail "unknown TERM: the messag
 [ "$(e2e_text | grep -c .)" = 1 ] || e2e_fail "unknown TERM: more than one line"
 e2e_stop
 
+# TERM is quoted as every other setting is: a control byte shows as "?" (so
+# an escape in it never reaches the terminal) and a long value is cut.
+long_term=$(printf 'x%.0s' $(seq 1 200))
+for case in "escape|$(printf 'xterm\033[?1049h')|\"xterm?[?1049h\"" \
+  "long|$long_term|\"$(printf 'x%.0s' $(seq 1 60))...\""; do
+  IFS='|' read -r name term want <<<"$case"
+  e2e_start env TERM="$term" "$BIN" || e2e_fail "tmux did not start"
+  code=$(e2e_wait_exit 10) || e2e_fail "TERM $name: the program did not end"
+  [ "$code" = 1 ] || e2e_fail "TERM $name: exit code $code, wanted 1"
+  e2e_text | grep -qF "the terminal type $want (TERM) is not known" ||
+    e2e_fail "TERM $name: not quoted as $want: $(e2e_text)"
+  case $(e2e_terminal_state) in *alternate=0*) ;; *) e2e_fail "TERM $name: the terminal was switched" ;; esac
+  e2e_stop
+done
+
 # A terminal that cannot place the cursor.
 e2e_start env TERM=dumb "$BIN" || e2e_fail "tmux did not start"
 code=$(e2e_wait_exit 10) || e2e_fail "TERM=dumb: the program did not end"

@@ -6,6 +6,7 @@
 #include "platform/terminal/key_decoder.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/cp437.h"
 
@@ -14,6 +15,9 @@ namespace quillet {
 namespace {
 
 constexpr uint8_t kEsc = 27;
+// The marks a terminal in bracketed paste mode puts round a paste.
+constexpr std::string_view kPasteStart = "\033[200~";
+constexpr std::string_view kPasteEnd = "\033[201~";
 
 RawEvent Char(int code) {
   return {RawEvent::Kind::Char, code, 0, 0};
@@ -161,7 +165,9 @@ KeyDecoder::KeyDecoder(std::vector<KeySequence> sequences, bool utf8)
 }
 
 void KeyDecoder::Feed(uint8_t byte, std::deque<RawEvent>& out) {
-  if (held_.empty()) {
+  if (pasting_) {
+    Pasted(byte);
+  } else if (held_.empty()) {
     Plain(byte, out);
   } else if (held_[0] != '\033') {
     Utf8(byte, out);
@@ -201,6 +207,16 @@ void KeyDecoder::Utf8(uint8_t byte, std::deque<RawEvent>& out) {
   for (size_t i = 1; i < held_.size(); ++i) cp = (cp << 6) | (held_[i] & 0x3F);
   held_.clear();
   if (int code = UnicodeToCp437(cp); code >= 0) out.push_back(Char(code));
+}
+
+// A pasted byte is dropped; the end marker (its Esc appears only at its
+// start) ends the paste.
+void KeyDecoder::Pasted(uint8_t byte) {
+  if (byte == static_cast<uint8_t>(kPasteEnd[pasteEndSeen_])) {
+    if (++pasteEndSeen_ == kPasteEnd.size()) pasting_ = false;
+  } else {
+    pasteEndSeen_ = byte == kEsc ? 1 : 0;
+  }
 }
 
 void KeyDecoder::Restart(uint8_t byte, std::deque<RawEvent>& out) {
@@ -270,7 +286,11 @@ void KeyDecoder::Escaped(uint8_t byte, std::deque<RawEvent>& out) {
       if (held_.size() >= kLongestSequence) held_.clear();
       return;
     }
-    if (byte >= 0x40 && byte <= 0x7E) {  // a sequence nobody asked for
+    if (byte >= 0x40 && byte <= 0x7E) {  // a paste begins, or a sequence nobody asked for
+      if (held_ == kPasteStart) {
+        pasting_ = true;
+        pasteEndSeen_ = 0;
+      }
       held_.clear();
       return;
     }
@@ -288,7 +308,9 @@ void KeyDecoder::Escaped(uint8_t byte, std::deque<RawEvent>& out) {
 }
 
 void KeyDecoder::Timeout(std::deque<RawEvent>& out) {
-  if (held_ == "\033") {
+  if (pasting_) {
+    pasting_ = false;  // the terminal went quiet without the paste's end
+  } else if (held_ == "\033") {
     out.push_back(Char(27));
   } else if (held_ == "\033[" || held_ == "\033O") {
     out.push_back(Extended(AltScan(static_cast<uint8_t>(held_[1]))));  // Alt+[ or Alt+O

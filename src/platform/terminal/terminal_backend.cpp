@@ -48,6 +48,37 @@ void AppendCap(char* buf, size_t& len, size_t cap, const char* name) {
   }
 }
 
+// The baud rate a terminal's output speed names.
+int64_t Baud(speed_t speed) {
+  struct Speed {
+    speed_t code;
+    int64_t baud;
+  };
+  static constexpr Speed kSpeeds[] = {
+      {B50, 50},       {B75, 75},         {B110, 110},       {B134, 134},     {B150, 150},
+      {B200, 200},     {B300, 300},       {B600, 600},       {B1200, 1200},   {B1800, 1800},
+      {B2400, 2400},   {B4800, 4800},     {B9600, 9600},     {B19200, 19200}, {B38400, 38400},
+      {B57600, 57600}, {B115200, 115200}, {B230400, 230400},
+  };
+  for (const Speed& s : kSpeeds)
+    if (s.code == speed) return s.baud;
+  return 0;
+}
+
+// Roughly what a drawn cell costs on the line: its character, a colour
+// change when its attribute differs from the cell drawn before, a cursor
+// move when it does not follow that cell.
+int64_t CellBytes(const Cell& c, const Cell* before, bool follows, bool utf8) {
+  int64_t bytes = 1;
+  if (utf8) {
+    const char32_t u = Cp437ToUnicode(c.ch);
+    bytes = u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+  }
+  if (before == nullptr || before->attr != c.attr) bytes += 11;
+  if (!follows) bytes += 8;
+  return bytes;
+}
+
 }  // namespace
 
 TerminalBackend::TerminalBackend() : impl_(std::make_unique<Impl>()) {
@@ -60,6 +91,9 @@ TerminalBackend::TerminalBackend() : impl_(std::make_unique<Impl>()) {
   const char* noColor = std::getenv("NO_COLOR");
   bool noColorSet = noColor && *noColor;
   m.haveTermios = tcgetattr(STDIN_FILENO, &m.savedTermios) == 0;
+  struct termios out {};
+  if (tcgetattr(STDOUT_FILENO, &out) == 0)
+    m.pace = LinePace(PacedBytesPerSecond(Baud(cfgetospeed(&out))));
 
   m.screen = newterm(nullptr, stdout, stdin);
   if (m.screen == nullptr) throw std::runtime_error("the terminal cannot be set up");
@@ -90,6 +124,19 @@ TerminalBackend::TerminalBackend() : impl_(std::make_unique<Impl>()) {
   }
   m.SetUpKeys();
 
+  // Bracketed paste where the terminal type knows how to turn it on and off
+  // again: a paste comes marked and the key decoder drops it whole.
+  char pasteOn[32] = {};
+  size_t pasteOnLen = 0;
+  AppendCap(pasteOn, pasteOnLen, sizeof pasteOn, "BE");
+  AppendCap(m.pasteOff, m.pasteOffLen, sizeof m.pasteOff, "BD");
+  if (pasteOnLen > 0 && m.pasteOffLen > 0) {
+    [[maybe_unused]] auto n = write(STDOUT_FILENO, pasteOn, pasteOnLen);
+    AppendCap(m.restoreSeq, m.restoreLen, sizeof m.restoreSeq, "BD");
+  } else {
+    m.pasteOffLen = 0;
+  }
+
   AppendCap(m.restoreSeq, m.restoreLen, sizeof m.restoreSeq, "sgr0");
   AppendCap(m.restoreSeq, m.restoreLen, sizeof m.restoreSeq, "cnorm");
   AppendCap(m.restoreSeq, m.restoreLen, sizeof m.restoreSeq, "rmkx");
@@ -115,6 +162,9 @@ void TerminalBackend::GiveBack() {
   if (!m.taken) return;
   if (m.mouseOn) EnableMouse(false);
   endwin();
+  if (m.pasteOffLen > 0) {
+    [[maybe_unused]] auto n = write(STDOUT_FILENO, m.pasteOff, m.pasteOffLen);
+  }
   if (!m.alternateScreen) {
     const char* clear = tigetstr("clear");
     if (clear != nullptr && clear != reinterpret_cast<const char*>(-1)) putp(clear);
@@ -181,7 +231,17 @@ void TerminalBackend::Impl::Redraw() {
 
 void TerminalBackend::Present(const ScreenGrid& grid, const CursorState& cursor) {
   Impl& m = *impl_;
+  // After a resize (during a print, say, where no key read waits) the
+  // terminal has lost what it showed: every cell goes again.
+  if (m.SizeChanged()) {
+    m.shadowValid = false;
+    m.cursorValid = false;
+    wclear(stdscr);
+  }
   int drawn = 0;
+  int64_t bytes = 0;  // on a paced line: what this picture costs it
+  const Cell* last = nullptr;
+  int lastIndex = -2;
   for (int r = 0; r < kScreenRows; ++r) {
     for (int col = 0; col < kScreenColumns; ++col) {
       const Cell& c = grid.cells[r][col];
@@ -189,6 +249,12 @@ void TerminalBackend::Present(const ScreenGrid& grid, const CursorState& cursor)
       m.shadow.cells[r][col] = c;
       m.DrawCell(r + 1, col + 1, c);
       ++drawn;
+      if (m.pace.Paced()) {
+        const int index = r * kScreenColumns + col;
+        bytes += CellBytes(c, last, index == lastIndex + 1, m.utf8);
+        last = &c;
+        lastIndex = index;
+      }
     }
   }
   m.shadowValid = true;
@@ -196,10 +262,17 @@ void TerminalBackend::Present(const ScreenGrid& grid, const CursorState& cursor)
   if (drawn == 0 && !cursorChanged) return;  // nothing to send
   m.ShowCursor(cursor);
   wrefresh(stdscr);
+  if (m.pace.Paced()) m.pace.Sent(bytes + 16, NowMs());  // and the cursor's place
 }
 
 void TerminalBackend::PresentSoon(const ScreenGrid& grid, const CursorState& cursor) {
   if (!impl_->ticks->Take(Impl::kPresentDue)) return;
+  if (impl_->pace.Busy(NowMs())) return;
+  Present(grid, cursor);
+}
+
+void TerminalBackend::PresentFrame(const ScreenGrid& grid, const CursorState& cursor) {
+  if (impl_->pace.Busy(NowMs())) return;
   Present(grid, cursor);
 }
 

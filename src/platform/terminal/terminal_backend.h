@@ -34,6 +34,8 @@ class TerminalBackend : public Backend {
   void Present(const ScreenGrid& grid, const CursorState& cursor) override;
   // At most every 10 ms: a print asks once per line.
   void PresentSoon(const ScreenGrid& grid, const CursorState& cursor) override;
+  // Left out while a slow line still carries what went before.
+  void PresentFrame(const ScreenGrid& grid, const CursorState& cursor) override;
   RawEvent WaitEvent() override;
   bool EventWaiting() override;
   void DropEvents() override;
@@ -57,8 +59,9 @@ class TerminalBackend : public Backend {
 // program holds it, erases the registered temporary files and ends the
 // program with 128 + the signal. SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL,
 // SIGTRAP and SIGSYS do the same before the program dies of them. The
-// handlers use only what was written into fixed buffers beforehand. The
-// platform's back end must be a TerminalBackend.
+// handlers use only what was written into fixed buffers beforehand. SIGWINCH
+// marks the screen to be drawn again whole. The platform's back end must be
+// a TerminalBackend.
 void InstallTerminalSafetyNet(Platform& p);
 // Once the program has finished and given the terminal back: an ending
 // signal now ends it with this code (the one it would have ended with).

@@ -13,7 +13,9 @@
 
 #include "platform/backend.h"
 #include "platform/screen.h"
+#include "platform/terminal/key_burst.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/line_pace.h"
 #include "platform/terminal/terminal_backend.h"
 #include "platform/tick_flags.h"
 
@@ -27,6 +29,9 @@ struct TerminalBackend::Impl {
   bool monoAdapter = false;
   bool soundOn = true;
   int64_t lastToneMs = -1000000;
+
+  // A slow line's pace (none on a fast one).
+  LinePace pace;
 
   // What the terminal shows, to draw only what changed.
   ScreenGrid shadow;
@@ -42,14 +47,21 @@ struct TerminalBackend::Impl {
   // Input.
   std::deque<RawEvent> queue;
   std::unique_ptr<KeyDecoder> decoder;
+  KeyBurstFilter burst;
   int escDelayMs = 25;
+  // A bracketed paste whose end does not come within this is over.
+  static constexpr int kPasteQuietMs = 500;
   int64_t heldSinceMs = 0;  // when the decoder began to hold bytes
   volatile sig_atomic_t mouseOn = 0;
+  // Raised by SIGWINCH: the terminal was resized, and what it shows is lost.
+  volatile sig_atomic_t resized = 0;
 
   // What the signal handlers write and set to give the terminal back.
   struct termios savedTermios {};
   bool haveTermios = false;
   bool alternateScreen = true;  // else the screen is cleared on the way out
+  char pasteOff[32] = {};       // bracketed paste off again, empty when never on
+  size_t pasteOffLen = 0;
   char restoreSeq[256] = {};
   size_t restoreLen = 0;
   Platform* platform = nullptr;         // for the temporary files
@@ -64,6 +76,10 @@ struct TerminalBackend::Impl {
   // events decoded; false when there were none. Held bytes are settled once
   // the Esc delay has passed.
   bool ReadInput(bool wait);
+  // True when the terminal was resized since the last look (curses learns
+  // the new size): everything must be drawn again.
+  bool SizeChanged();
+  // The same, drawing the screen again at once.
   void CheckSize();
 };
 

@@ -78,22 +78,38 @@ void TerminalBackend::Impl::SetUpKeys() {
   escDelayMs = get_escdelay();
 }
 
-// A new size: curses learns it and the screen is drawn again.
-void TerminalBackend::Impl::CheckSize() {
+// A resize is seen by its signal (even one undone before the program
+// looked: shrinking cuts what the terminal shows) or by a size curses does
+// not know yet.
+bool TerminalBackend::Impl::SizeChanged() {
+  const bool signalled = resized != 0;
+  resized = 0;
   struct winsize ws {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return;
-  if (ws.ws_row == LINES && ws.ws_col == COLS) return;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0)
+    return signalled;
+  if (ws.ws_row == LINES && ws.ws_col == COLS) return signalled;
   resizeterm(ws.ws_row, ws.ws_col);
-  Redraw();
+  return true;
+}
+
+void TerminalBackend::Impl::CheckSize() {
+  if (SizeChanged()) Redraw();
 }
 
 bool TerminalBackend::Impl::ReadInput(bool wait) {
   const size_t before = queue.size();
+  std::deque<RawEvent> fresh;  // decoded, not yet past the burst filter
   for (;;) {
+    // Held bytes are settled once the terminal has been quiet for the Esc
+    // delay (a paste: longer). A look without waiting does not sit out a
+    // paste: it comes back and looks again later.
     int timeout = wait ? -1 : 0;
+    bool settleDue = false;
     if (decoder->Holding()) {
-      const int64_t left = heldSinceMs + escDelayMs - ClockMs();
-      timeout = left > 0 ? static_cast<int>(left) : 0;
+      const int64_t delay = decoder->Pasting() ? kPasteQuietMs : escDelayMs;
+      const int64_t left = heldSinceMs + delay - ClockMs();
+      settleDue = left <= 0 || wait || !decoder->Pasting();
+      if (settleDue) timeout = left > 0 ? static_cast<int>(left) : 0;
     }
     struct pollfd pfd {
       STDIN_FILENO, POLLIN, 0
@@ -105,12 +121,15 @@ bool TerminalBackend::Impl::ReadInput(bool wait) {
       continue;
     }
     if (r == 0) {
-      if (decoder->Holding()) decoder->Timeout(queue);
+      if (settleDue) {
+        decoder->Timeout(fresh);
+        burst.Admit(fresh, ClockMs(), queue);
+      }
       if (queue.size() > before) return true;
       if (!wait) return false;
       continue;
     }
-    unsigned char buf[256];
+    unsigned char buf[4096];
     const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0 || (pfd.revents & (POLLHUP | POLLERR)) != 0) {
@@ -120,10 +139,13 @@ bool TerminalBackend::Impl::ReadInput(bool wait) {
       kill(getpid(), SIGTERM);
       return false;
     }
-    for (ssize_t i = 0; i < n; ++i) decoder->Feed(buf[i], queue);
-    if (decoder->Holding()) heldSinceMs = ClockMs();
+    for (ssize_t i = 0; i < n; ++i) decoder->Feed(buf[i], fresh);
+    const int64_t now = ClockMs();
+    burst.Admit(fresh, now, queue);
+    if (decoder->Holding()) heldSinceMs = now;
     if (queue.size() > before) return true;
-    if (!wait && !decoder->Holding()) return false;
+    // Nothing came through (a paste dropped, say): what is left is read
+    // now, so that a burst is timed by the terminal, not by the looks.
   }
 }
 

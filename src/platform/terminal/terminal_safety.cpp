@@ -9,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "platform/platform_state.h"
+#include "platform/setting_text.h"
 #include "platform/terminal/terminal_impl.h"
 
 // Last: its capability macros (lines, columns) would break the headers above.
@@ -53,6 +54,12 @@ void OnEndSignal(int sig) {
     if (m->exitCode >= 0) code = m->exitCode;
   }
   _exit(code);
+}
+
+// A resize: the back end draws the screen again when it next shows it. The
+// interrupted key wait notices at once; other calls go on (SA_RESTART).
+void OnResize(int) {
+  if (TerminalBackend::Impl* m = gSafetyNet) m->resized = 1;
 }
 
 // The handler was reset on entry: raising the signal again ends the program.
@@ -100,7 +107,7 @@ bool TerminalUsable(std::string& error) {
   }
   int status = 0;
   if (setupterm(term, STDOUT_FILENO, &status) != OK) {
-    error = std::string("the terminal type \"") + term + "\" (TERM) is not known";
+    error = "the terminal type " + QuotedSetting(term) + " (TERM) is not known";
     return false;
   }
   // A terminal that cannot place the cursor (dumb, a printing terminal)
@@ -109,7 +116,7 @@ bool TerminalUsable(std::string& error) {
   if (cup == nullptr || cup == reinterpret_cast<const char*>(-1) || tigetflag("hc") > 0 ||
       tigetflag("gn") > 0) {
     del_curterm(cur_term);
-    error = std::string("the terminal type \"") + term + "\" (TERM) cannot place the cursor";
+    error = "the terminal type " + QuotedSetting(term) + " (TERM) cannot place the cursor";
     return false;
   }
   int cols = tigetnum("cols");
@@ -138,6 +145,7 @@ void InstallTerminalSafetyNet(Platform& p) {
   for (int sig : kEndingSignals)
     if (!Ignored(sig)) Handle(sig, OnEndSignal, 0);
   for (int sig : kFaultSignals) Handle(sig, OnFault, SA_RESETHAND | SA_NODEFER);
+  Handle(SIGWINCH, OnResize, SA_RESTART);
 }
 
 void SetSafetyNetExitCode(int code) {

@@ -1,6 +1,6 @@
 // The key decoder: a table of byte strings (with "|" where the Esc delay
 // passes) and the events they give; cut-off and malformed sequences never
-// hold the key that follows them.
+// hold the key that follows them; a bracketed paste gives nothing.
 #include "platform/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +110,23 @@ TEST(KeyDecoder, MouseReports) {
       {"a huge number is no overflow",
        "\x1b[<0;99999999999999;5M",
        {Pointer(0, 0, 5, 100000), Click(1, 5, 100000)}},
+  };
+  for (const auto& k : cases) EXPECT_EQ(Describe(Decode(k.input)), Describe(k.events)) << k.name;
+}
+
+// A bracketed paste is dropped whole, whatever it holds; the keys round it
+// come through, and a paste whose end never comes ends at the pause.
+TEST(KeyDecoder, BracketedPasteIsDroppedWhole) {
+  const Case cases[] = {
+      {"a paste between two keys", "a\x1b[200~Some words\r\x1b[201~b", {C('a'), C('b')}},
+      {"escapes and function keys in it",
+       "\x1b[200~\x1b[A\x1bOP\x1b\x1b[<0;1;1M\x1b[201~x",
+       {C('x')}},
+      {"a cut end marker in it", "\x1b[200~\x1b[201\x1b[20\x1b[201~y", {C('y')}},
+      {"utf-8 in it", "\x1b[200~\xc3\xa9\xe2\x96\x88\x1b[201~z", {C('z')}},
+      {"the end never comes", "\x1b[200~abc|d", {C('d')}},
+      {"an end marker alone is nothing", "\x1b[201~e", {C('e')}},
+      {"F9 still F9", "\x1b[20~", {X(67)}},
   };
   for (const auto& k : cases) EXPECT_EQ(Describe(Decode(k.input)), Describe(k.events)) << k.name;
 }

@@ -1,7 +1,8 @@
 // The safety net on a real (pseudo-)terminal: every signal that ends the
-// program gives the terminal back and erases the work file; a fault does the
-// same and still kills the program; once the terminal is given back, a
-// signal ends the program with its own code and draws nothing more.
+// program gives the terminal back (bracketed paste off too) and erases the
+// work file; a fault does the same and still kills the program; once the
+// terminal is given back, a signal ends the program with its own code and
+// draws nothing more.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +23,13 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kLeaveAlternateScreen[] = "\033[?1049l";
+
+// Bracketed paste was turned on, and off again after that (before `end`).
+bool PasteModeUndone(const std::string& output, size_t end = std::string::npos) {
+  const size_t on = output.find("\033[?2004h");
+  const size_t off = output.rfind("\033[?2004l", end);
+  return on != std::string::npos && off != std::string::npos && off > on;
+}
 
 // In the child: the terminal taken, a work file registered, the safety net
 // up; then `then` runs.
@@ -47,6 +55,7 @@ TEST(SafetyNet, EveryEndingSignalGivesTheTerminalBackAndErasesTheWorkFile) {
     ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
     EXPECT_EQ(WEXITSTATUS(run.status), 128 + sig);
     EXPECT_NE(run.output.rfind(kLeaveAlternateScreen), std::string::npos);
+    EXPECT_TRUE(PasteModeUndone(run.output));
     EXPECT_TRUE(run.canonical);
     EXPECT_FALSE(fs::exists(work));
   }
@@ -62,6 +71,7 @@ TEST(SafetyNet, AFaultCleansUpAndStillKills) {
     ASSERT_TRUE(WIFSIGNALED(run.status)) << run.status;
     EXPECT_EQ(WTERMSIG(run.status), sig);
     EXPECT_NE(run.output.rfind(kLeaveAlternateScreen), std::string::npos);
+    EXPECT_TRUE(PasteModeUndone(run.output));
     EXPECT_TRUE(run.canonical);
     EXPECT_FALSE(fs::exists(work));
   }
@@ -83,6 +93,7 @@ TEST(SafetyNet, AfterTheTerminalIsGivenBackASignalEndsWithTheProgramsCode) {
   const size_t mark = run.output.find("GIVEN-BACK");
   ASSERT_NE(mark, std::string::npos);
   EXPECT_NE(run.output.rfind(kLeaveAlternateScreen, mark), std::string::npos);
+  EXPECT_TRUE(PasteModeUndone(run.output, mark));
   EXPECT_EQ(run.output.size(), mark + 10) << "nothing is drawn after the terminal is given back";
   EXPECT_TRUE(run.canonical);
   EXPECT_FALSE(fs::exists(work));
