@@ -42,7 +42,7 @@ struct SearchRec {
   std::string name;      // 8.3 DOS name, at most 12 characters
   std::string hostName;  // the name on the host, as its bytes
   uint8_t attr = 0;
-  int64_t size = 0;      // bytes, as the host counts them
+  int64_t size = 0;  // bytes, as the host counts them
   uint32_t time = 0;
   // The search's own state.
   struct Listing;
