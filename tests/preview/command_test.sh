@@ -29,7 +29,7 @@ expect 0 "out.pdf: 2 sheets" "$BIN" --paper=letter --png pics -o out.pdf LPT1.PR
 pdfinfo out.pdf | grep -q 'Page size: *612 x 792' || fail "Letter pages wanted"
 [ -f pics/page-001.png ] && [ -f pics/page-002.png ] && [ ! -e pics/page-003.png ] ||
   fail "one PNG a sheet wanted: $(ls pics)"
-file pics/page-001.png | grep -q '850 x 1100' || fail "100 dpi Letter PNG wanted: $(file pics/page-001.png)"
+file pics/page-001.png | grep -q '1275 x 1650' || fail "150 dpi Letter PNG wanted: $(file pics/page-001.png)"
 
 expect 0 "1 sheet" "$BIN" --toshiba -o t.pdf <(printf '\x1bE12x')
 expect 0 "Usage: quillet-preview" "$BIN" --help

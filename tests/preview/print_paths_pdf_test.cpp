@@ -2,7 +2,9 @@
 // program's own paths rendered to a Letter PDF and read back with poppler
 // (pdfinfo for the sheets, pdftotext -bbox for where the words stand).
 // On Letter the 8-inch print line starts a quarter inch (18 points) from
-// the sheet's left edge; a line of 1/6 inch is 12 points.
+// the sheet's left edge; a line of 1/6 inch is 12 points. The places are
+// read from the smooth drawing: a reader of the PDF's text can only guess
+// the height of the dot glyphs (Type 3), not that of a real font.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -42,6 +44,7 @@ PdfPages Render(const std::string& bytes, const fs::path& dir,
   RenderOptions options;
   options.paper = *FindPaper("letter");
   options.family = family;
+  options.smooth = true;
   options.pdfPath = (dir / "out.pdf").string();
   RenderJob job;
   std::string error;
