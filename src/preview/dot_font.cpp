@@ -31,21 +31,28 @@ struct FaceData {
 
 const cairo_user_data_key_t kFaceKey{};
 
-cairo_status_t InitFace(cairo_scaled_font_t* /*font*/, cairo_t* /*cr*/,
-                        cairo_font_extents_t* extents) {
-  // The origin is on the cell's baseline, 7 of its 12 pin rows down.
-  extents->ascent = 7.0 / 72;
-  extents->descent = 5.0 / 72;
-  extents->height = 1.0 / 6;
-  extents->max_x_advance = 0.1;
+const FaceData* DataOf(cairo_scaled_font_t* font) {
+  return static_cast<const FaceData*>(
+      cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(font), &kFaceKey));
+}
+
+// The cell, from its baseline, and a dot more each way (cairo leaves out
+// what a glyph draws much beyond its font's extents).
+cairo_status_t InitFace(cairo_scaled_font_t* font, cairo_t* /*cr*/, cairo_font_extents_t* extents) {
+  const FaceData* data = DataOf(font);
+  if (data == nullptr) return CAIRO_STATUS_USER_FONT_ERROR;
+  const double cell = data->look.height / double{kUnitsPerInchDown};
+  extents->ascent = data->baseline + kDotDiameter;
+  extents->descent = cell - data->baseline + kDotDiameter;
+  extents->height = cell + 2 * kDotDiameter;
+  extents->max_x_advance = data->look.width / double{kUnitsPerInchAcross};
   extents->max_y_advance = 0;
   return CAIRO_STATUS_SUCCESS;
 }
 
 cairo_status_t RenderDots(cairo_scaled_font_t* font, unsigned long glyph, cairo_t* cr,
                           cairo_text_extents_t* extents) {
-  const auto* data = static_cast<const FaceData*>(
-      cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(font), &kFaceKey));
+  const FaceData* data = DataOf(font);
   if (data == nullptr) return CAIRO_STATUS_USER_FONT_ERROR;
   const DotGrid& grid = data->patterns->grid();
   extents->x_advance = data->columnPitch * grid.columns;
