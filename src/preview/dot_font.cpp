@@ -126,7 +126,11 @@ DotPatterns::DotPatterns(const GlyphFont& font, const DotGrid& grid, bool italic
     DotPattern& p = patterns_[code];
     for (int r = 0; r < grid.rows; ++r)
       for (int c = 0; c < grid.columns; ++c)
-        if (pixels[r * stride + c] >= kCoverage * 255) p.rows[r] |= uint32_t{1} << c;
+        // In draft a pin cannot fire in two columns running: of two dots
+        // side by side the first is printed.
+        if (pixels[r * stride + c] >= kCoverage * 255 &&
+            (grid.columns != kDraftGrid.columns || c == 0 || !p.At(r, c - 1)))
+          p.rows[r] |= uint32_t{1} << c;
   }
   cairo_destroy(cr);
   cairo_surface_destroy(surface);

@@ -81,10 +81,12 @@ Picture Render(const std::string& bytes, const PageOptions& page = {}) {
   return picture;
 }
 
-// The draft H of the font the preview uses, on the head's 12 by 9 grid.
-const std::vector<std::string> kDraftH = {"..##....##..", "..##....##..", "..##....##..",
-                                          "..########..", "..##....##..", "..##....##..",
-                                          "..##....##..", "............", "............"};
+// The draft H of the font the preview uses, on the head's 12 by 9 grid. A
+// pin cannot fire in two columns running: the dots of a row stand at
+// least two columns apart.
+const std::vector<std::string> kDraftH = {"..#.....#...", "..#.....#...", "..#.....#...",
+                                          "..#.#.#.#...", "..#.....#...", "..#.....#...",
+                                          "..#.....#...", "............", "............"};
 
 TEST(Dots, ADraftHIsItsDotsOnTheHeadsGrid) {
   const Picture page = Render("H");
@@ -102,7 +104,7 @@ TEST(Dots, ADraftHIsItsDotsOnTheHeadsGrid) {
     seen.push_back(row);
   }
   EXPECT_EQ(seen, kDraftH);
-  EXPECT_EQ(dots, 32);
+  EXPECT_EQ(dots, 16);
   // Round dots: every inked pixel lies within a dot of the pattern, and the
   // middle of one is black, not grey.
   for (int y = 0; y < 120; ++y)
@@ -116,10 +118,10 @@ TEST(Dots, ADraftHIsItsDotsOnTheHeadsGrid) {
       ASSERT_TRUE(near) << x << "," << y;
     }
   EXPECT_EQ(page.Grey(kLeft + 2 * 6 + 3, 5), 0);
-  // The pins of a stem leave a gap between them; neighbouring columns'
-  // dots overlap.
+  // The pins of a stem leave a gap between them, and so do the dots of the
+  // bar, two columns apart.
   EXPECT_FALSE(page.Ink(kLeft + 2 * 6 + 3, 10));
-  EXPECT_TRUE(page.Ink(kLeft + 2 * 6 + 6, 5));
+  EXPECT_FALSE(page.Ink(kLeft + 3 * 6 + 3, 35));
   EXPECT_EQ(page.InkCount(0, 0, page.width(), page.height()),
             page.InkCount(kLeft, 0, kLeft + 72, 90));
 }
@@ -132,7 +134,7 @@ TEST(Dots, NearLetterQualityHasMoreDotsThanDraft) {
   for (const char c : std::string("HAgeMx%&")) {
     const int draft = fonts.Patterns(false, false)[static_cast<uint8_t>(c)].Count();
     const int nlq = fonts.Patterns(true, false)[static_cast<uint8_t>(c)].Count();
-    EXPECT_GT(draft, 10) << c;
+    EXPECT_GT(draft, 6) << c;
     EXPECT_GT(nlq, 2 * draft) << c;
   }
   // Its two passes on the finer grid fill the gaps between the pins.
@@ -165,7 +167,7 @@ TEST(Dots, BoldAndDoubleStrikeAreASecondPassShifted) {
         wrong += strong.Ink(x, y) != want;
         inkAdded += strong.Ink(x, y) && !plain.Ink(x, y);
       }
-    EXPECT_GT(inkAdded, 200) << c.name;
+    EXPECT_GT(inkAdded, 100) << c.name;
     EXPECT_LE(wrong, 10) << c.name;  // pixels at the edges of overlapping dots
   }
 }

@@ -13,9 +13,7 @@
 #include "pdf_reader.h"
 #include "preview/glyph_font.h"
 #include "preview/render_job.h"
-#include "printing/mashed.h"
-#include "printing/single_column.h"
-#include "printing/styles.h"
+#include "print_capture.h"
 #include "support/rig.h"
 
 namespace quillet::preview {
@@ -23,8 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using quillet::test::Rig;
+using test::Path;
 using test::PdfPages;
 using test::PdfWord;
+using test::PrintMashedFile;
+using test::PrintSingle;
 using test::ReadPdf;
 
 constexpr double kLeft = 18;    // points from the sheet's edge to the margin
@@ -59,27 +60,6 @@ std::string Words(int from, int to) {
   std::string out;
   for (int i = from; i <= to; ++i) out += "W" + std::to_string(i) + "\r\n";
   return out;
-}
-
-enum class Path { Numbered, Paged, AsIs };
-
-// The bytes a single-column path sends for a file, after the style's
-// set-up as the job runner sends it.
-std::string PrintSingle(Rig& rig, const std::string& text, Path path, char style = '0') {
-  rig.c.Write("A.TXT", text);
-  auto& job = rig.ctx->CurrentJob;
-  job.CurrentText.Assign("A.TXT");
-  job.TabSize = 8;
-  job.PadSize = 0;
-  job.Style = style;
-  job.ProgressStep = 1;
-  SendStyle(*rig.ctx, style);
-  rig.Run([&] {
-    if (path == Path::Numbered) PrintPagedNumbered(*rig.ctx);
-    if (path == Path::Paged) PrintPaged(*rig.ctx);
-    if (path == Path::AsIs) PrintAsIs(*rig.ctx);
-  });
-  return rig.Printed();
 }
 
 TEST(PrintPathsOnPaper, ANumberedPageHas61LinesAndItsFooterUnderTheFooterColumn) {
@@ -191,19 +171,11 @@ void ExpectMashedSheet(bool toshiba) {
   quillet::test::RigOptions options;
   if (toshiba) options.args = {"T"};
   Rig rig(options);
-  rig.ctx->ToshibaMode = toshiba;
   std::string text;
   for (int i = 1; i <= 200; ++i) text += (i <= 100 ? "L" : "R") + std::to_string(i) + "\r\n";
-  rig.c.Write("DOC.TXT", text);
-  auto& job = rig.ctx->CurrentJob;
-  job.CurrentFileName = "C:\\DOC.TXT";
-  job.CurrentText.Assign(job.CurrentFileName);
-  job.TabSize = 8;
-  job.MashText = 'Y';
-  job.ProgressStep = 11;
-  rig.Run([&] { PrintMashed(*rig.ctx); });
+  const std::string printed = PrintMashedFile(rig, text, toshiba);
   const PdfPages pdf =
-      Render(rig.Printed(), rig.c.path(), toshiba ? PrinterFamily::Toshiba : PrinterFamily::Epson);
+      Render(printed, rig.c.path(), toshiba ? PrinterFamily::Toshiba : PrinterFamily::Epson);
   ASSERT_EQ(pdf.pages, 1);
   constexpr double kPitch = 3.6, kRow = 6;
   double leftEnd = 0, rightStart = 1e9;
