@@ -34,6 +34,7 @@ std::string PrintMashedFile(quillet::test::Rig& rig, const std::string& text, bo
   job.TabSize = 8;
   job.MashText = 'Y';
   job.ProgressStep = 11;
+  SendStyle(*rig.ctx, '0');
   rig.Run([&] { PrintMashed(*rig.ctx); });
   return rig.Printed();
 }

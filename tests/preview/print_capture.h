@@ -15,8 +15,9 @@ enum class Path { Numbered, Paged, AsIs };
 std::string PrintSingle(quillet::test::Rig& rig, const std::string& text, Path path,
                         char style = '0', int pad = 0);
 
-// The bytes of a mashed print of a file (DOC.TXT, tab size 8); a rig made
-// with the T switch prints for a Toshiba printer.
+// The bytes of a mashed print of a file (DOC.TXT, tab size 8), after the
+// printer's reset as the job runner sends it; toshiba (in a rig made with
+// the T switch) prints for a Toshiba printer.
 std::string PrintMashedFile(quillet::test::Rig& rig, const std::string& text, bool toshiba = false);
 
 }  // namespace quillet::preview::test

@@ -41,10 +41,11 @@ class FontCaches : public testing::Environment {
 const auto* const kFontCaches = testing::AddGlobalTestEnvironment(new FontCaches);
 
 PdfPages Render(const std::string& bytes, const fs::path& dir,
-                PrinterFamily family = PrinterFamily::Epson) {
+                PrinterFamily family = PrinterFamily::Epson, bool familyFromStream = false) {
   RenderOptions options;
   options.paper = *FindPaper("letter");
   options.family = family;
+  options.familyFromStream = familyFromStream;
   options.smooth = true;
   options.pdfPath = (dir / "out.pdf").string();
   RenderJob job;
@@ -206,6 +207,30 @@ TEST(PrintPathsOnPaper, AMashedSheetHoldsTwoColumnsOf100LinesSideBySide) {
 
 TEST(PrintPathsOnPaper, AMashedSheetForAToshibaPrinter) {
   ExpectMashedSheet(true);
+}
+
+// The program's Toshiba print starts with the Toshiba reset: read from the
+// stream, its sheet is the one the Toshiba reading gives, word for word and
+// place for place, and not the Epson one.
+TEST(PrintPathsOnPaper, AToshibaPrintIsReadAsToshibaByItsFirstCommand) {
+  quillet::test::RigOptions options;
+  options.args = {"T"};
+  Rig rig(options);
+  std::string text;
+  for (int i = 1; i <= 150; ++i) text += "word" + std::to_string(i) + "\r\n";
+  const std::string printed = PrintMashedFile(rig, text, true);
+  auto words = [&](PrinterFamily family, bool fromStream) {
+    const fs::path dir = rig.c.path() / (std::to_string(int(family)) + (fromStream ? "s" : ""));
+    fs::create_directory(dir);
+    std::vector<std::string> out;
+    for (const PdfWord& w : Render(printed, dir, family, fromStream).words)
+      out.push_back(w.text + "@" + std::to_string(w.xMin) + "," + std::to_string(w.yMin));
+    return out;
+  };
+  const auto toshiba = words(PrinterFamily::Toshiba, false);
+  EXPECT_GT(toshiba.size(), 150u);
+  EXPECT_EQ(words(PrinterFamily::Epson, true), toshiba);
+  EXPECT_NE(words(PrinterFamily::Epson, false), toshiba);
 }
 
 }  // namespace
