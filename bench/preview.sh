@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Renders the numbered print of the 3-million-line file (the capture that
-# bench/print.sh times) with quillet-preview into a Letter PDF, timed by
-# hyperfine, then reports the peak resident set and the sheets of one run.
+# bench/print.sh times) with quillet-preview into a Letter PDF, as the
+# printer's dots and with --smooth, timed by hyperfine side by side, then
+# reports the peak resident set, the sheets and the PDF's size of a run of
+# each.
 # Usage: bench/preview.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: bench/preview.sh BUILD_DIR}
@@ -25,9 +27,14 @@ rm -f "$file"
 echo "capture: $(( $(stat -c %s "$capture") / 1000000 )) MB, $(tr -cd '\f' <"$capture" | wc -c) form feeds"
 
 hyperfine --runs "${RUNS:-3}" --prepare "rm -f '$pdf'" \
-  -n quillet-preview "'$build/quillet-preview' --paper letter -o '$pdf' '$capture'"
+  -n dots "'$build/quillet-preview' --paper letter -o '$pdf' '$capture'" \
+  -n smooth "'$build/quillet-preview' --paper letter --smooth -o '$pdf' '$capture'"
 
-rm -f "$pdf"
-/usr/bin/time -v "$build/quillet-preview" --paper letter -o "$pdf" "$capture" 2>"$work/time.txt"
-grep -E 'quillet-preview:|Maximum resident|Elapsed' "$work/time.txt"
-echo "pdf: $(( $(stat -c %s "$pdf") / 1000000 )) MB, $(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}') pages"
+for look in dots smooth; do
+  rm -f "$pdf"
+  flag=$([ "$look" = smooth ] && echo --smooth || true)
+  /usr/bin/time -v "$build/quillet-preview" --paper letter $flag -o "$pdf" "$capture" 2>"$work/time.txt"
+  echo "$look:"
+  grep -E 'quillet-preview:|Maximum resident|Elapsed' "$work/time.txt"
+  echo "pdf: $(( $(stat -c %s "$pdf") / 1000000 )) MB, $(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}') pages"
+done

@@ -9,6 +9,8 @@ need+=(clang-format)  # the layout check of .ci/run
 # The virtual printer: cairo draws the pages, fontconfig finds the font,
 # libpaper gives the default paper; poppler-utils reads the PDFs in tests.
 need+=(libcairo2-dev libfontconfig-dev libpaper-dev fonts-dejavu-core poppler-utils)
+# An OCR program reads a rendered mashed sheet back in a test.
+need+=(tesseract-ocr tesseract-ocr-eng)
 # Network printers: the print system's client library, and for the tests a
 # real IPP printer with the DNS-SD daemon and system bus it needs.
 need+=(libcups2-dev cups-ipp-utils avahi-daemon dbus)

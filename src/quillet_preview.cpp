@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,7 +21,8 @@ namespace {
 using namespace quillet::preview;
 
 constexpr const char* kUsage =
-    "Usage: quillet-preview [--toshiba] [--paper letter|a4] [--png DIR] [-o OUT.pdf] CAPTURE.PRN\n";
+    "Usage: quillet-preview [--toshiba|--epson] [--paper letter|a4] [--png DIR] [--dpi N]\n"
+    "                       [--offset X,Y] [--smooth] [-o OUT.pdf] CAPTURE.PRN\n";
 
 constexpr const char* kHelp =
     "Renders a printer capture file (the bytes Quillet! sent to the printer, for\n"
@@ -27,9 +30,17 @@ constexpr const char* kHelp =
     "would feed, into a PDF.\n"
     "\n"
     "  --toshiba        read the stream as a Toshiba printer does\n"
+    "  --epson          read it as an Epson printer does, even when it starts\n"
+    "                   with the Toshiba reset (without either, such a stream\n"
+    "                   is read as Toshiba)\n"
     "  --paper NAME     letter or a4 (default: the host's paper setting, else letter)\n"
-    "  --png DIR        also write one PNG a sheet at 100 dots per inch:\n"
-    "                   DIR/page-001.png, DIR/page-002.png ...\n"
+    "  --png DIR        also write one PNG a sheet: DIR/page-001.png, DIR/page-002.png ...\n"
+    "  --dpi N          the PNGs' dots per inch, 72 to 600 (default 150)\n"
+    "  --offset X,Y     move the print right and down on the sheet, in inches or\n"
+    "                   mm (0.25in,6mm; up to 2 inches), for a printer that\n"
+    "                   cannot print at the sheet's edge\n"
+    "  --smooth         draw the characters smooth, from the font, instead of\n"
+    "                   as the printer's dots\n"
     "  -o OUT.pdf       the PDF to write (default: CAPTURE with the ending .pdf)\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
@@ -40,6 +51,37 @@ constexpr const char* kHelp =
 int Fail(const std::string& message) {
   std::fprintf(stderr, "quillet-preview: %s\n", message.c_str());
   return 1;
+}
+
+constexpr int kMinDpi = 72, kMaxDpi = 600;
+constexpr double kMaxOffset = 2;  // inches
+constexpr double kMmPerInch = 25.4;
+
+// "150" as a whole number in range, else false.
+bool ParseDpi(const std::string& text, double& dpi) {
+  if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const int n = std::stoi(text);
+  if (n < kMinDpi || n > kMaxDpi) return false;
+  dpi = n;
+  return true;
+}
+
+// "0.25in" or "6mm" in inches, from 0 to kMaxOffset, else false.
+bool ParseLength(const std::string& text, double& inches) {
+  size_t unit = text.find_first_not_of("0123456789.");
+  if (unit == 0 || unit == std::string::npos) return false;
+  const std::string number = text.substr(0, unit), suffix = text.substr(unit);
+  if (std::count(number.begin(), number.end(), '.') > 1 || number == ".") return false;
+  if (suffix != "in" && suffix != "mm") return false;
+  inches = std::strtod(number.c_str(), nullptr) / (suffix == "mm" ? kMmPerInch : 1);
+  return inches <= kMaxOffset + 1e-9;
+}
+
+bool ParseOffset(const std::string& text, double& x, double& y) {
+  const size_t comma = text.find(',');
+  return comma != std::string::npos && ParseLength(text.substr(0, comma), x) &&
+         ParseLength(text.substr(comma + 1), y);
 }
 
 // The capture's name with its ending replaced by .pdf.
@@ -53,6 +95,7 @@ std::string DefaultOutput(const std::string& input) {
 
 int Run(int argc, char** argv) {
   RenderOptions options;
+  options.familyFromStream = true;
   std::string input, output;
   std::vector<std::string> args(argv + 1, argv + argc);
   for (size_t i = 0; i < args.size(); ++i) {
@@ -79,8 +122,19 @@ int Run(int argc, char** argv) {
       } else if (a == "--version") {
         std::printf("quillet-preview (%s) %s\n", quillet::kProgramName, quillet::kProgramVersion);
         return 0;
-      } else if (a == "--toshiba") {
-        options.family = PrinterFamily::Toshiba;
+      } else if (a == "--toshiba" || a == "--epson") {
+        options.family = a == "--toshiba" ? PrinterFamily::Toshiba : PrinterFamily::Epson;
+        options.familyFromStream = false;
+      } else if (a == "--smooth") {
+        options.smooth = true;
+      } else if (value("--dpi", v)) {
+        if (!ParseDpi(v, options.pngDotsPerInch))
+          return Fail("--dpi wants a whole number from 72 to 600, not \"" + v + "\"");
+      } else if (value("--offset", v)) {
+        if (!ParseOffset(v, options.offsetX, options.offsetY))
+          return Fail(
+              "--offset wants X,Y in inches or mm, each up to 2 inches (0.25in,6mm), not \"" + v +
+              "\"");
       } else if (value("--paper", v)) {
         const Paper* paper = FindPaper(v);
         if (paper == nullptr) return Fail("unknown paper \"" + v + "\" (want letter or a4)");
@@ -147,8 +201,12 @@ int Run(int argc, char** argv) {
   }
   if (!job.Finish(error)) return Fail(error);
 
-  std::fprintf(stderr, "quillet-preview: %s: %s\n", options.pdfPath.c_str(),
-               DescribeSummary(job.summary()).c_str());
+  // A stream read as Toshiba's by its first command says so.
+  const bool toshibaRead = options.familyFromStream && job.family() == PrinterFamily::Toshiba;
+  std::fprintf(stderr, "quillet-preview: %s: %s%s%s\n", options.pdfPath.c_str(),
+               DescribeSummary(job.summary()).c_str(),
+               toshibaRead ? "; read as Toshiba (it starts with the Toshiba reset)" : "",
+               job.wrote() ? "" : "; nothing was printed, so no PDF was written");
   if (job.offSheet() > 0)
     std::fprintf(stderr,
                  "quillet-preview: %lld characters fell outside the sheet and were left out\n",

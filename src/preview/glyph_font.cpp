@@ -81,8 +81,9 @@ std::unique_ptr<GlyphFont> GlyphFont::Load(bool bold, std::string& error) {
   cairo_scaled_font_extents(scaled, &extents);
   font->ascent_ = extents.ascent;
   font->descent_ = extents.descent;
+  font->texts_[' '] = font->texts_[255] = " ";
   for (int code = 33; code < 255; ++code) {
-    const std::string text = Utf8(Cp437ToUnicode(code));
+    const std::string& text = font->texts_[code] = Utf8(Cp437ToUnicode(code));
     cairo_glyph_t* glyphs = nullptr;
     int count = 0;
     if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, text.data(), static_cast<int>(text.size()),
@@ -98,6 +99,8 @@ std::unique_ptr<GlyphFont> GlyphFont::Load(bool bold, std::string& error) {
   cairo_text_extents_t m;
   cairo_scaled_font_text_extents(scaled, "M", &m);
   if (m.x_advance > 0) font->advance_ = m.x_advance;
+  cairo_scaled_font_text_extents(scaled, "H", &m);
+  if (m.y_bearing < 0) font->capHeight_ = -m.y_bearing;
   cairo_scaled_font_destroy(scaled);
   return font;
 }

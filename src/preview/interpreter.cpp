@@ -197,7 +197,11 @@ void StreamInterpreter::Character(uint8_t code) {
     m.x = x_;
     m.width = width;
     m.y = y_;
-    m.height = settings_.script == 0 ? kCellHeight : kCellHeight / 2;
+    // Script takes half the cell; double height (when no script) two cells,
+    // down from the line's top.
+    m.height = settings_.script != 0    ? kCellHeight / 2
+               : settings_.doubleHeight ? 2 * kCellHeight
+                                        : kCellHeight;
     if (settings_.script == 2) m.y += kCellHeight / 2;
     m.nlq = settings_.nlq;
     m.bold = settings_.bold;
@@ -368,6 +372,12 @@ void StreamInterpreter::EpsonCommand() {
     case '-':
       if (IsOn(n) || IsOff(n)) {
         settings_.underline = IsOn(n);
+        return;
+      }
+      break;
+    case 'w':
+      if (IsOn(n) || IsOff(n)) {
+        settings_.doubleHeight = IsOn(n);
         return;
       }
       break;

@@ -43,7 +43,8 @@ class StreamInterpreter {
     bool doubleStrike = false;
     bool italic = false;
     bool underline = false;
-    int script = 0;                           // 0 none, 1 superscript, 2 subscript
+    int script = 0;  // 0 none, 1 superscript, 2 subscript
+    bool doubleHeight = false;
     int lineSpacing = kUnitsPerInchDown / 6;  // 1/216 inch
     int pageLength = 11 * kUnitsPerInchDown;  // 1/216 inch
   };

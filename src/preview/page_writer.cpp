@@ -1,6 +1,7 @@
 // Drawing the sheets with cairo: characters gather by their look, and each
 // look is drawn with one glyph call on each output when the sheet ends, so
-// a sheet costs a few calls however full it is.
+// a sheet costs a few calls however full it is. A dot look's glyphs come
+// from its user font, so the dots of a character are made once.
 #include "preview/page_writer.h"
 
 #include <cairo-pdf.h>
@@ -61,7 +62,10 @@ std::unique_ptr<PageWriter> PageWriter::Open(const WriterOptions& options, std::
   if (!w->regular_) return nullptr;
   w->bold_ = GlyphFont::Load(true, error);
   if (!w->bold_) return nullptr;
-  w->left_ = (options.paper.width - kPrintableWidth / double{kUnitsPerInchAcross}) / 2;
+  if (!options.smooth) w->dotFonts_ = std::make_unique<DotFonts>(*w->regular_);
+  w->left_ =
+      (options.paper.width - kPrintableWidth / double{kUnitsPerInchAcross}) / 2 + options.offsetX;
+  w->top_ = options.offsetY;
   if (options.pdfFd >= 0) {
     w->out_.fd = options.pdfFd;
     w->out_.buffer.reserve(kOutputBlock + (1 << 16));
@@ -105,25 +109,40 @@ void PageWriter::BeginSheet() {
 
 void PageWriter::Print(const Mark& m) {
   const double right = left_ + double(m.x + m.width) / kUnitsPerInchAcross;
-  const double bottom = double(m.y + m.height) / kUnitsPerInchDown;
+  const double bottom = top_ + double(m.y + m.height) / kUnitsPerInchDown;
   if (right > options_.paper.width + 1e-9 || bottom > options_.paper.height + 1e-9) {
     ++offSheet_;
     return;
   }
-  Look want;
-  want.height = m.height;
-  want.width = m.width;
-  want.boldFace = m.bold || m.doubleStrike;
-  want.italic = m.italic;
-  want.grey = m.nlq ? 0 : (want.boldFace ? kDraftStrongGrey : kDraftGrey);
-  if (last_ >= looks_.size() || !(looks_[last_] == want)) {
+  DotLook want{m.width, m.height, m.nlq, m.bold, m.doubleStrike, m.italic, m.underline};
+  if (options_.smooth) {
+    want.bold = m.bold || m.doubleStrike;
+    want.doubleStrike = false;
+    want.underline = false;
+  }
+  if (last_ >= looks_.size() || !(looks_[last_].key == want)) {
     last_ = 0;
-    while (last_ < looks_.size() && !(looks_[last_] == want)) ++last_;
-    if (last_ == looks_.size()) looks_.push_back(want);
+    while (last_ < looks_.size() && !(looks_[last_].key == want)) ++last_;
+    if (last_ == looks_.size()) {
+      Look look;
+      look.key = want;
+      if (dotFonts_) look.dots = dotFonts_->Face(want);
+      looks_.push_back(std::move(look));
+    }
   }
   Look& look = looks_[last_];
   const double x = left_ + double(m.x) / kUnitsPerInchAcross;
-  const double top = double(m.y) / kUnitsPerInchDown;
+  const double top = top_ + double(m.y) / kUnitsPerInchDown;
+  if (dotFonts_) {
+    if (look.dots && (m.underline || regular_->Glyph(m.code) != 0)) {
+      look.glyphs.push_back({m.code, x, top + DotBaseline(m.height)});
+      const std::string& text = regular_->Text(m.code);
+      look.text += text;
+      look.clusters.push_back({static_cast<int>(text.size()), 1});
+      if (++held_ >= kHeldLimit) Flush();
+    }
+    return;
+  }
   const double height = double(m.height) / kUnitsPerInchDown;
   if (m.underline) {
     const double width = double(m.width) / kUnitsPerInchAcross;
@@ -134,7 +153,7 @@ void PageWriter::Print(const Mark& m) {
     else
       look.underlines.push_back({x, top + height * 0.9, width, height * 0.05});
   }
-  const GlyphFont& font = want.boldFace ? *bold_ : *regular_;
+  const GlyphFont& font = want.bold ? *bold_ : *regular_;
   if (const unsigned long g = font.Glyph(m.code)) {
     const double size = height / (font.ascent() + font.descent());
     look.glyphs.push_back({g, x, top + font.ascent() * size});
@@ -149,20 +168,39 @@ void PageWriter::Flush() {
     if (pngCr_) Draw(pngCr_, look);
     look.glyphs.clear();
     look.underlines.clear();
+    look.text.clear();
+    look.clusters.clear();
   }
   held_ = 0;
 }
 
 void PageWriter::Draw(cairo_t* cr, const Look& look) {
-  const GlyphFont& font = look.boldFace ? *bold_ : *regular_;
-  const double height = double(look.height) / kUnitsPerInchDown;
-  const double width = double(look.width) / kUnitsPerInchAcross;
-  cairo_set_source_rgb(cr, look.grey, look.grey, look.grey);
+  if (!look.dots) {
+    DrawSmooth(cr, look);
+    return;
+  }
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_matrix_t identity;
+  cairo_matrix_init_identity(&identity);
+  cairo_set_font_face(cr, look.dots);
+  cairo_set_font_matrix(cr, &identity);
+  cairo_show_text_glyphs(cr, look.text.data(), static_cast<int>(look.text.size()),
+                         look.glyphs.data(), static_cast<int>(look.glyphs.size()),
+                         look.clusters.data(), static_cast<int>(look.clusters.size()),
+                         cairo_text_cluster_flags_t{});
+}
+
+void PageWriter::DrawSmooth(cairo_t* cr, const Look& look) {
+  const GlyphFont& font = look.key.bold ? *bold_ : *regular_;
+  const double height = double(look.key.height) / kUnitsPerInchDown;
+  const double width = double(look.key.width) / kUnitsPerInchAcross;
+  const double grey = look.key.nlq ? 0 : (look.key.bold ? kDraftStrongGrey : kDraftGrey);
+  cairo_set_source_rgb(cr, grey, grey, grey);
   if (!look.glyphs.empty()) {
     const double size = height / (font.ascent() + font.descent());
     cairo_matrix_t m;
-    cairo_matrix_init(&m, width / font.advance(), 0, look.italic ? -kItalicLean * size : 0, size, 0,
-                      0);
+    cairo_matrix_init(&m, width / font.advance(), 0, look.key.italic ? -kItalicLean * size : 0,
+                      size, 0, 0);
     cairo_set_font_face(cr, font.face());
     cairo_set_font_matrix(cr, &m);
     cairo_show_glyphs(cr, look.glyphs.data(), static_cast<int>(look.glyphs.size()));

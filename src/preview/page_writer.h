@@ -1,11 +1,11 @@
 // The page writer of the virtual printer: draws the interpreter's sheets
 // with cairo into a PDF (one page a sheet, written out sheet by sheet) and,
 // when asked, into one PNG a sheet. The print line (8 inches) stands in the
-// middle of the sheet across; the top of form is the sheet's top edge.
-// Characters come from the code page 437 font scaled to their cell: the
-// pitch across, a sixth of an inch (or half of that) down. Draft is drawn in
-// grey, near letter quality in black; bold and double strike use the bold
-// face, italic leans it. Nothing is drawn outside the sheet: a character
+// middle of the sheet across; the top of form is the sheet's top edge, and
+// an offset moves both. Characters are printed as the head's dots (see
+// dot_font.h), in black; the smooth drawing instead scales the code page
+// 437 font to each cell, draft in grey, bold and double strike in the bold
+// face, italic leaning. Nothing is drawn outside the sheet: a character
 // whose cell would pass its edge is left out and counted.
 #pragma once
 
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "preview/dot_font.h"
 #include "preview/glyph_font.h"
 #include "preview/page_events.h"
 #include "preview/paper.h"
@@ -26,7 +27,9 @@ struct WriterOptions {
   Paper paper{"letter", 8.5, 11.0};
   int pdfFd = -1;            // the PDF goes here (an open file), or none
   std::string pngDirectory;  // page-001.png ... go here, or none
-  double pngDotsPerInch = 100;
+  double pngDotsPerInch = 150;
+  bool smooth = false;              // the font scaled to the cell, not dots
+  double offsetX = 0, offsetY = 0;  // inches the print moves right and down
 };
 
 class PageWriter : public PageSink {
@@ -50,24 +53,25 @@ class PageWriter : public PageSink {
   // call (a call per run of characters would cost cairo a region update
   // each, which grows with the runs already on the page).
   struct Look {
-    int height = 0, width = 0;
-    bool boldFace = false, italic = false;
-    double grey = 0;
+    DotLook key;  // smooth: bold for either strike, underlines apart
+    cairo_font_face_t* dots = nullptr;
     std::vector<cairo_glyph_t> glyphs;
     std::vector<cairo_rectangle_t> underlines;
-    bool operator==(const Look& o) const {
-      return height == o.height && width == o.width && boldFace == o.boldFace &&
-             italic == o.italic && grey == o.grey;
-    }
+    // Dots: the characters of the glyphs, so that the PDF's text can be
+    // read and searched.
+    std::string text;
+    std::vector<cairo_text_cluster_t> clusters;
   };
 
   explicit PageWriter(const WriterOptions& options) : options_(options) {}
   void Flush();
   void Draw(cairo_t* cr, const Look& look);
+  void DrawSmooth(cairo_t* cr, const Look& look);
   bool Failed(std::string& error) const;
 
   WriterOptions options_;
   std::unique_ptr<GlyphFont> regular_, bold_;
+  std::unique_ptr<DotFonts> dotFonts_;
   cairo_surface_t* pdf_ = nullptr;
   cairo_t* pdfCr_ = nullptr;
   cairo_surface_t* png_ = nullptr;  // the current sheet's picture
@@ -89,6 +93,7 @@ class PageWriter : public PageSink {
   PdfOutput out_;
   std::string pngError_;
   double left_ = 0;  // inches from the sheet's left edge to the left margin
+  double top_ = 0;   // inches from the sheet's top edge to the top of form
 };
 
 }  // namespace quillet::preview

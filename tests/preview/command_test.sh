@@ -29,9 +29,51 @@ expect 0 "out.pdf: 2 sheets" "$BIN" --paper=letter --png pics -o out.pdf LPT1.PR
 pdfinfo out.pdf | grep -q 'Page size: *612 x 792' || fail "Letter pages wanted"
 [ -f pics/page-001.png ] && [ -f pics/page-002.png ] && [ ! -e pics/page-003.png ] ||
   fail "one PNG a sheet wanted: $(ls pics)"
-file pics/page-001.png | grep -q '850 x 1100' || fail "100 dpi Letter PNG wanted: $(file pics/page-001.png)"
+file pics/page-001.png | grep -q '1275 x 1650' || fail "150 dpi Letter PNG wanted: $(file pics/page-001.png)"
 
 expect 0 "1 sheet" "$BIN" --toshiba -o t.pdf <(printf '\x1bE12x')
+
+# The PNGs' resolution; the offset in inches or mm; the smooth drawing.
+expect 0 "1 sheet" "$BIN" --paper letter --dpi 72 --png dpi72 -o dpi.pdf <(printf 'x')
+file dpi72/page-001.png | grep -q '612 x 792' || fail "72 dpi Letter PNG wanted: $(file dpi72/page-001.png)"
+for bad in 71 601 1.5 abc ""; do expect 1 "--dpi wants a whole number from 72 to 600" "$BIN" --dpi "$bad" LPT1.PRN; done
+expect 0 "1 sheet" "$BIN" --paper letter --offset 0.25in,0.25in --png inch -o inch.pdf <(printf 'moved\r\n')
+expect 0 "1 sheet" "$BIN" --paper letter --offset=6.35mm,6.35mm --png mm -o mm.pdf <(printf 'moved\r\n')
+expect 0 "1 sheet" "$BIN" --paper letter --png still -o still.pdf <(printf 'moved\r\n')
+cmp -s inch/page-001.png mm/page-001.png || fail "0.25in and 6.35mm should move the print alike"
+cmp -s inch/page-001.png still/page-001.png && fail "--offset should move the print"
+for bad in 0.25in 1,1 0.25in,3in -1mm,0mm 0.25in,0.25pt .in,1in; do
+  expect 1 "--offset wants X,Y in inches or mm" "$BIN" --offset "$bad" LPT1.PRN
+done
+expect 0 "1 sheet" "$BIN" --paper letter --smooth --png smooth -o smooth.pdf <(printf 'moved\r\n')
+cmp -s smooth/page-001.png still/page-001.png && fail "--smooth should draw otherwise"
+
+# A capture that starts with the Toshiba reset is read as Toshiba unless
+# --epson says otherwise; ESC E 1 2 is then 10 cpi, not bold and "12".
+printf '\x1b\x1aI\x1bE12word\r\n\x0c' >TOSHIBA.PRN
+expect 0 "TOSHIBA.pdf: 1 sheet; read as Toshiba" "$BIN" --png auto TOSHIBA.PRN
+expect 0 "1 sheet" "$BIN" --toshiba --png forced -o forced.pdf TOSHIBA.PRN
+grep -q "read as Toshiba" err.txt && fail "--toshiba needs no word on how the stream was read"
+cmp -s auto/page-001.png forced/page-001.png || fail "a Toshiba capture should render as with --toshiba"
+expect 0 "not rendered: ESC SUB x1" "$BIN" --epson -o epson.pdf TOSHIBA.PRN
+pdftotext epson.pdf - | grep -q 12word || fail "--epson should read ESC E as bold"
+printf 'text first\r\n\x1b\x1aI' >LATE.PRN
+expect 0 "read as Toshiba" "$BIN" -o late.pdf LATE.PRN
+printf '\x1b@\x1b\x1aI' >EPSON.PRN
+expect 0 "EPSON.pdf: 1 sheet; not rendered: ESC SUB x1" "$BIN" EPSON.PRN
+grep -q "read as Toshiba" err.txt && fail "a stream whose first command is ESC @ is Epson's"
+
+# A capture that feeds no sheet writes no PDF (a PDF has a page at least)
+# and leaves an earlier one alone; a form feed alone feeds a blank sheet.
+: >EMPTY.PRN
+expect 0 "EMPTY.pdf: 0 sheets; nothing was printed, so no PDF was written" "$BIN" EMPTY.PRN
+[ -e EMPTY.pdf ] && fail "an empty capture should write no PDF"
+echo earlier >EMPTY.pdf
+expect 0 "0 sheets" "$BIN" EMPTY.PRN
+[ "$(cat EMPTY.pdf)" = earlier ] || fail "an earlier EMPTY.pdf should stay as it was"
+ls -a | grep -q '^\.EMPTY\.pdf\.' && fail "a temporary file was left behind"
+expect 0 "1 sheet (1 blank)" "$BIN" -o blank.pdf <(printf '\f')
+pdfinfo blank.pdf | grep -q '^Pages: *1$' || fail "a blank sheet should make one page"
 expect 0 "Usage: quillet-preview" "$BIN" --help
 expect 0 "quillet-preview" "$BIN" --version
 

@@ -2,7 +2,9 @@
 // program's own paths rendered to a Letter PDF and read back with poppler
 // (pdfinfo for the sheets, pdftotext -bbox for where the words stand).
 // On Letter the 8-inch print line starts a quarter inch (18 points) from
-// the sheet's left edge; a line of 1/6 inch is 12 points.
+// the sheet's left edge; a line of 1/6 inch is 12 points. The places are
+// read from the smooth drawing: a reader of the PDF's text can only guess
+// the height of the dot glyphs (Type 3), not that of a real font.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,9 +13,7 @@
 #include "pdf_reader.h"
 #include "preview/glyph_font.h"
 #include "preview/render_job.h"
-#include "printing/mashed.h"
-#include "printing/single_column.h"
-#include "printing/styles.h"
+#include "print_capture.h"
 #include "support/rig.h"
 
 namespace quillet::preview {
@@ -21,8 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using quillet::test::Rig;
+using test::Path;
 using test::PdfPages;
 using test::PdfWord;
+using test::PrintMashedFile;
+using test::PrintSingle;
 using test::ReadPdf;
 
 constexpr double kLeft = 18;    // points from the sheet's edge to the margin
@@ -38,10 +41,12 @@ class FontCaches : public testing::Environment {
 const auto* const kFontCaches = testing::AddGlobalTestEnvironment(new FontCaches);
 
 PdfPages Render(const std::string& bytes, const fs::path& dir,
-                PrinterFamily family = PrinterFamily::Epson) {
+                PrinterFamily family = PrinterFamily::Epson, bool familyFromStream = false) {
   RenderOptions options;
   options.paper = *FindPaper("letter");
   options.family = family;
+  options.familyFromStream = familyFromStream;
+  options.smooth = true;
   options.pdfPath = (dir / "out.pdf").string();
   RenderJob job;
   std::string error;
@@ -56,27 +61,6 @@ std::string Words(int from, int to) {
   std::string out;
   for (int i = from; i <= to; ++i) out += "W" + std::to_string(i) + "\r\n";
   return out;
-}
-
-enum class Path { Numbered, Paged, AsIs };
-
-// The bytes a single-column path sends for a file, after the style's
-// set-up as the job runner sends it.
-std::string PrintSingle(Rig& rig, const std::string& text, Path path, char style = '0') {
-  rig.c.Write("A.TXT", text);
-  auto& job = rig.ctx->CurrentJob;
-  job.CurrentText.Assign("A.TXT");
-  job.TabSize = 8;
-  job.PadSize = 0;
-  job.Style = style;
-  job.ProgressStep = 1;
-  SendStyle(*rig.ctx, style);
-  rig.Run([&] {
-    if (path == Path::Numbered) PrintPagedNumbered(*rig.ctx);
-    if (path == Path::Paged) PrintPaged(*rig.ctx);
-    if (path == Path::AsIs) PrintAsIs(*rig.ctx);
-  });
-  return rig.Printed();
 }
 
 TEST(PrintPathsOnPaper, ANumberedPageHas61LinesAndItsFooterUnderTheFooterColumn) {
@@ -188,19 +172,11 @@ void ExpectMashedSheet(bool toshiba) {
   quillet::test::RigOptions options;
   if (toshiba) options.args = {"T"};
   Rig rig(options);
-  rig.ctx->ToshibaMode = toshiba;
   std::string text;
   for (int i = 1; i <= 200; ++i) text += (i <= 100 ? "L" : "R") + std::to_string(i) + "\r\n";
-  rig.c.Write("DOC.TXT", text);
-  auto& job = rig.ctx->CurrentJob;
-  job.CurrentFileName = "C:\\DOC.TXT";
-  job.CurrentText.Assign(job.CurrentFileName);
-  job.TabSize = 8;
-  job.MashText = 'Y';
-  job.ProgressStep = 11;
-  rig.Run([&] { PrintMashed(*rig.ctx); });
+  const std::string printed = PrintMashedFile(rig, text, toshiba);
   const PdfPages pdf =
-      Render(rig.Printed(), rig.c.path(), toshiba ? PrinterFamily::Toshiba : PrinterFamily::Epson);
+      Render(printed, rig.c.path(), toshiba ? PrinterFamily::Toshiba : PrinterFamily::Epson);
   ASSERT_EQ(pdf.pages, 1);
   constexpr double kPitch = 3.6, kRow = 6;
   double leftEnd = 0, rightStart = 1e9;
@@ -231,6 +207,30 @@ TEST(PrintPathsOnPaper, AMashedSheetHoldsTwoColumnsOf100LinesSideBySide) {
 
 TEST(PrintPathsOnPaper, AMashedSheetForAToshibaPrinter) {
   ExpectMashedSheet(true);
+}
+
+// The program's Toshiba print starts with the Toshiba reset: read from the
+// stream, its sheet is the one the Toshiba reading gives, word for word and
+// place for place, and not the Epson one.
+TEST(PrintPathsOnPaper, AToshibaPrintIsReadAsToshibaByItsFirstCommand) {
+  quillet::test::RigOptions options;
+  options.args = {"T"};
+  Rig rig(options);
+  std::string text;
+  for (int i = 1; i <= 150; ++i) text += "word" + std::to_string(i) + "\r\n";
+  const std::string printed = PrintMashedFile(rig, text, true);
+  auto words = [&](PrinterFamily family, bool fromStream) {
+    const fs::path dir = rig.c.path() / (std::to_string(int(family)) + (fromStream ? "s" : ""));
+    fs::create_directory(dir);
+    std::vector<std::string> out;
+    for (const PdfWord& w : Render(printed, dir, family, fromStream).words)
+      out.push_back(w.text + "@" + std::to_string(w.xMin) + "," + std::to_string(w.yMin));
+    return out;
+  };
+  const auto toshiba = words(PrinterFamily::Toshiba, false);
+  EXPECT_GT(toshiba.size(), 150u);
+  EXPECT_EQ(words(PrinterFamily::Epson, true), toshiba);
+  EXPECT_NE(words(PrinterFamily::Epson, false), toshiba);
 }
 
 }  // namespace
