@@ -83,7 +83,7 @@ void ExitProgram(Context& ctx) {
   NormalAttribute(ctx.dos);
   SetCursor(ctx.dos, kCursorNormal);
   RestoreScreen(ctx.dos, kUserScreenSlot);
-  Terminate(ctx.dos, 0);
+  Terminate(ctx.dos, ctx.FilesFailed > 0 ? 1 : 0);
 }
 
 }  // namespace quillet

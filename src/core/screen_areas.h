@@ -75,7 +75,8 @@ void ShowCharsetTag(Context& ctx, TextEncoding encoding);
 // Console colours of the values and the file name: yellow on blue, or
 // white on black.
 void SetValueTextColours(Context& ctx);
-// Closes CurrentText, gives the user's screen back and ends with code 0.
+// Closes CurrentText, gives the user's screen back and ends: with code 0,
+// or 1 when a file of the print could not be printed whole.
 [[noreturn]] void ExitProgram(Context& ctx);
 
 }  // namespace quillet

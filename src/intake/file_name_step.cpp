@@ -74,7 +74,12 @@ void FileNameStep(Context& ctx) {
     TextInput& text = ctx.CurrentJob.CurrentText;
     text.Assign(ctx.CurrentJob.CurrentFileName);
     const IoCodes code = text.Reset(ctx.dos);  // IoCode holds it too
-    if (code == IoCodes::Ok) return;
+    if (code == IoCodes::Ok) {
+      // From here to the print the name stands for this very file.
+      ctx.CurrentJob.ChosenFile = text.Held();
+      ctx.WorkingSettings().ChosenFile = text.Held();
+      return;
+    }
 
     // Nothing after this step may find CurrentText half open.
     if (text.IsOpen()) text.Close();
