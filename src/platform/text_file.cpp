@@ -39,7 +39,8 @@ constexpr uint8_t kCR = 13, kLF = 10, kCtrlZ = 26;
 
 struct TextInput::Impl {
   std::string name;
-  HeldFile held;  // the file the name reached at its first opening
+  std::string listedHostName;  // the host name the listing showed for it
+  HeldFile held;               // the file the name reached at its first opening
   int fd = -1;
   TextEncoding encoding = TextEncoding::Cp437;
   TextEncoding reading = TextEncoding::Cp437;  // the encoding of the open file
@@ -268,10 +269,11 @@ TextInput& TextInput::operator=(TextInput&& other) noexcept {
   return *this;
 }
 
-void TextInput::Assign(std::string_view dosName) {
+void TextInput::Assign(std::string_view dosName, std::string_view hostName) {
   if (!impl_) impl_ = std::make_unique<Impl>();
   impl_->CloseFd();
   impl_->name = std::string(dosName);
+  impl_->listedHostName = std::string(hostName);
   impl_->held = HeldFile{};
   impl_->encoding = TextEncoding::Cp437;
   impl_->choosing = false;
@@ -348,7 +350,7 @@ IoCodes TextInput::Reset(Platform& p) {
   // A held file by its host path; a name by the directory as it is now.
   std::string host = f.held.hostPath;
   if (!f.held.known) {
-    HostPath path = MapDosPath(p, f.name);
+    HostPath path = MapDosPath(p, f.name, f.listedHostName);
     if (path.code != IoCodes::Ok) return State(p).ioCode = path.code;
     host = std::move(path.host);
   }

@@ -55,8 +55,10 @@ class TextInput {
   TextInput& operator=(TextInput&&) noexcept;
 
   // A new name is read byte for byte until SetEncoding says otherwise. The
-  // first Reset that opens it holds the file it reached (Held).
-  void Assign(std::string_view dosName);
+  // first Reset that opens it holds the file it reached (Held). hostName:
+  // the host name a directory listing showed for the name's last part (an
+  // alias's long name), which the opening looks for instead of the alias.
+  void Assign(std::string_view dosName, std::string_view hostName = {});
   const std::string& Name() const;
   // The file the name reached at its first opening (known false before).
   const HeldFile& Held() const;

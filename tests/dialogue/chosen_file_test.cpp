@@ -87,6 +87,7 @@ class ChosenFileRun {
   std::vector<std::string> seen_;
 };
 
+const std::string kListing = "C:\\*.*";  // on the browser's frame
 const std::string kTabPrompt = "Size of tabs.";
 const std::string kJobTable = "Two files to print.";
 const std::string kCannotOpen = "File cannot be opened. Press any key.";
@@ -188,6 +189,15 @@ const std::string kPlain = "\r\r\rn";
 const std::string kReset = "\x1B\x40";  // the reset and the default style's set-up
 
 const PickCase kPickCases[] = {
+    {.name = "AliasTakenWhileTheListingShows",
+     .files = kMeetings,
+     .keys = "{Right}\r" + kPlain + "{F1}",  // MEETIN~2.TXT, "Meeting notes 2.txt" on the frame
+     .keysAfter = "x",
+     .moments =
+         [] {
+           return std::vector<Moment>{{7, kListing, MakeNotesZero}};
+         },
+     .printed = "notes two\r\n\f"},
     {.name = "AliasTakenBeforeF1",
      .files = kMeetings,
      .keys = "{Right}\r" + kPlain + "{F1}",  // MEETIN~2.TXT
@@ -311,7 +321,7 @@ TEST_P(SwappedAfterTheListing, IsRefusedAtOnce) {
   // a device).
   rig.Keys("\rx{Esc}");
   ChosenFileRun run(rig);
-  EXPECT_EQ(run.Run({{7, "C:\\*.*",
+  EXPECT_EQ(run.Run({{7, kListing,
                       [&](Rig& r) {
                         fs::remove(r.c.path() / "DOC.TXT");
                         keep = GetParam().swap(r.c.path() / "DOC.TXT");
