@@ -91,5 +91,50 @@ TEST(ReopenFailure, WorkFileGoneBeforeTheMashedPrintNothingIsPrinted) {
   EXPECT_FALSE(ctx.WorkFileInUse);
 }
 
+// Lines "line 1" to "line n": about 230 KB for 20000, several blocks.
+std::string Numbered(int n) {
+  std::string s;
+  for (int i = 1; i <= n; ++i) s += "line " + std::to_string(i) + "\r\n";
+  return s;
+}
+
+// A read that fails part-way: the mashed print stops there, its bar never
+// full, and the work file is never made of part of the file.
+TEST(ReopenFailure, AFailingReadEndsAMashedPrintAndIsTold) {
+  Rig rig;
+  test::PrepareChosenFile(rig, Numbered(20000));
+  Context& ctx = *rig.ctx;
+  SetReadFault(*rig.platform, 100000);
+  std::string message;
+  rig.backend.onWait = [&](int) { message = Trimmed(rig.Row(11)); };
+  rig.backend.HoldUntilMs(1000000);  // not for the print, which reads waiting keys
+  rig.Keys("x");
+  PrintMashedText(ctx);
+  EXPECT_EQ(message, "File cannot be read. Press any key.");
+  const std::string& out = rig.Printed();
+  EXPECT_NE(out.find("line 8000\r\n"), std::string::npos) << "the lines read are printed";
+  EXPECT_EQ(out.find("line 20000"), std::string::npos);
+  EXPECT_LT(ctx.CurrentJob.ProgressCells, 20);
+  EXPECT_EQ(ctx.FilesFailed, 1);
+  EXPECT_EQ(rig.backend.PendingEvents(), 0u);
+}
+
+TEST(ReopenFailure, AFailingReadWhileTheWorkFileIsMadeGivesTheMashedPrintUp) {
+  Rig rig;
+  test::PrepareChosenFile(rig, "a\f" + Numbered(20000));
+  Context& ctx = *rig.ctx;
+  SetFreeSpaceOverride(ctx.dos, 3, int64_t{1} << 30);
+  SetReadFault(*rig.platform, 100000);
+  std::string message;
+  rig.backend.onWait = [&](int) { message = Trimmed(rig.Row(9)); };
+  rig.Keys("x");
+  PrepareWorkFile(ctx);
+  EXPECT_EQ(ctx.StepCode, StepCodes::BackUp);
+  EXPECT_EQ(message, "File cannot be read. Press any key.");
+  EXPECT_FALSE(test::FindWorkFile(rig.c.path())) << "no part-made work file stays";
+  EXPECT_FALSE(ctx.WorkFileInUse);
+  EXPECT_EQ(rig.Printed(), "");
+}
+
 }  // namespace
 }  // namespace quillet
