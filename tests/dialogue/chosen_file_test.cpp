@@ -17,6 +17,7 @@
 #include "core/screen_areas.h"
 #include "dialogue/dialogue_loop.h"
 #include "dialogue/startup.h"
+#include "dialogue_fixture.h"
 #include "support/case_name.h"
 #include "support/rig.h"
 
@@ -26,13 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::PrintTo;
 using test::Rig;
-
-// Lines "line 1" to "line n", each ended by CR LF.
-std::string Numbered(int n) {
-  std::string s;
-  for (int i = 1; i <= n; ++i) s += "line " + std::to_string(i) + "\r\n";
-  return s;
-}
 
 // When the program waits with the screen showing a text, something is done
 // to the disk there, once.
@@ -111,7 +105,7 @@ std::string PlainPages(const std::string& lines) {
   return out + "\f";
 }
 
-const std::string kBig = Numbered(20000);  // about 230 KB: several blocks
+const std::string kBig = test::Numbered(20000);  // about 230 KB: several blocks
 
 struct PickCase {
   const char* name = "";
@@ -188,6 +182,21 @@ void RemoveDoc(Rig& rig) {
 const std::string kPlain = "\r\r\rn";
 const std::string kReset = "\x1B\x40";  // the reset and the default style's set-up
 
+// DOC.TXT chosen and surveyed, then changed while the tab prompt shows:
+// its print (plain unless other keys say) prints nothing and says why.
+PickCase GoneAtItsPrint(const char* name, std::function<void(Rig&)> change,
+                        std::string keys = "\r" + kPlain + "{F1}") {
+  return {.name = name,
+          .files = {{"DOC.TXT", "doc\r\n"}},
+          .keys = std::move(keys),
+          .keysAfter = "x",
+          .moments = [change] { return std::vector<Moment>{At(kTabPrompt, change)}; },
+          .printed = "",
+          .shown = {kCannotOpen},
+          .sent = false,
+          .exitCode = 1};
+}
+
 const PickCase kPickCases[] = {
     {.name = "AliasTakenWhileTheListingShows",
      .files = kMeetings,
@@ -210,53 +219,19 @@ const PickCase kPickCases[] = {
      .keysAfter = "x",
      .moments = [] { return std::vector<Moment>{At(kJobTable, MakeNotesZero)}; },
      .printed = kReset + kReset + "notes two\r\n\f" + kReset + kReset + "notes one\r\n\f" + kReset},
-    {.name = "RemovedAfterTheSurvey",
-     .files = {{"DOC.TXT", "doc\r\n"}},
-     .keys = "\r" + kPlain + "{F1}",
-     .keysAfter = "x",
-     .moments = [] { return std::vector<Moment>{At(kTabPrompt, RemoveDoc)}; },
-     .printed = "",
-     .shown = {kCannotOpen},
-     .sent = false,
-     .exitCode = 1},
-    {.name = "ReplacedAfterTheSurvey",
-     .files = {{"DOC.TXT", "doc\r\n"}},
-     .keys = "\r" + kPlain + "{F1}",
-     .keysAfter = "x",
-     .moments =
-         [] {
-           return std::vector<Moment>{At(kTabPrompt, [](Rig& rig) {
-             fs::rename(rig.c.Write("DOC.NEW", "another\r\n"), rig.c.path() / "DOC.TXT");
-           })};
-         },
-     .printed = "",
-     .shown = {kCannotOpen},
-     .sent = false,
-     .exitCode = 1},
-    {.name = "MadeUnreadableAfterTheSurvey",
-     .files = {{"DOC.TXT", "doc\r\n"}},
-     .keys = "\r" + kPlain + "{F1}",
-     .keysAfter = "x",
-     .moments =
-         [] {
-           return std::vector<Moment>{At(kTabPrompt, [](Rig& rig) {
-             fs::permissions(rig.c.path() / "DOC.TXT", fs::perms::none);
-           })};
-         },
-     .printed = "",
-     .shown = {kCannotOpen},
-     .sent = false,
-     .exitCode = 1,
-     .needsNonRoot = true},
-    {.name = "RemovedBeforeAMashedPrint",
-     .files = {{"DOC.TXT", "doc\r\n"}},
-     .keys = "\r\r\ry{F1}",
-     .keysAfter = "x",
-     .moments = [] { return std::vector<Moment>{At(kTabPrompt, RemoveDoc)}; },
-     .printed = "",
-     .shown = {kCannotOpen},
-     .sent = false,
-     .exitCode = 1},
+    GoneAtItsPrint("RemovedAfterTheSurvey", RemoveDoc),
+    GoneAtItsPrint("ReplacedAfterTheSurvey",
+                   [](Rig& rig) {
+                     fs::rename(rig.c.Write("DOC.NEW", "another\r\n"), rig.c.path() / "DOC.TXT");
+                   }),
+    [] {
+      PickCase c = GoneAtItsPrint("MadeUnreadableAfterTheSurvey", [](Rig& rig) {
+        fs::permissions(rig.c.path() / "DOC.TXT", fs::perms::none);
+      });
+      c.needsNonRoot = true;
+      return c;
+    }(),
+    GoneAtItsPrint("RemovedBeforeAMashedPrint", RemoveDoc, "\r\r\ry{F1}"),
     {.name = "FirstOfTheJobRemovedIsPassedOver",
      .files = {{"A.TXT", "aaa\r\n"}, {"B.TXT", "bbb\r\n"}},
      .keys = "\r" + kPlain + "{F4}" + "{Right}\r" + kPlain + "{F1}" + "y",

@@ -91,18 +91,11 @@ TEST(ReopenFailure, WorkFileGoneBeforeTheMashedPrintNothingIsPrinted) {
   EXPECT_FALSE(ctx.WorkFileInUse);
 }
 
-// Lines "line 1" to "line n": about 230 KB for 20000, several blocks.
-std::string Numbered(int n) {
-  std::string s;
-  for (int i = 1; i <= n; ++i) s += "line " + std::to_string(i) + "\r\n";
-  return s;
-}
-
 // A read that fails part-way: the mashed print stops there, its bar never
 // full, and the work file is never made of part of the file.
 TEST(ReopenFailure, AFailingReadEndsAMashedPrintAndIsTold) {
   Rig rig;
-  test::PrepareChosenFile(rig, Numbered(20000));
+  test::PrepareChosenFile(rig, test::Numbered(20000));
   Context& ctx = *rig.ctx;
   SetReadFault(*rig.platform, 100000);
   std::string message;
@@ -121,7 +114,7 @@ TEST(ReopenFailure, AFailingReadEndsAMashedPrintAndIsTold) {
 
 TEST(ReopenFailure, AFailingReadWhileTheWorkFileIsMadeGivesTheMashedPrintUp) {
   Rig rig;
-  test::PrepareChosenFile(rig, "a\f" + Numbered(20000));
+  test::PrepareChosenFile(rig, "a\f" + test::Numbered(20000));
   Context& ctx = *rig.ctx;
   SetFreeSpaceOverride(ctx.dos, 3, int64_t{1} << 30);
   SetReadFault(*rig.platform, 100000);
