@@ -88,7 +88,7 @@ BrowseResult BrowseFiles(Platform& p, const BrowserSettings& settings, std::stri
   s.Columns = std::max<int>(settings.NameColumns, 1);
 
   if (LargestFreeBlock(p) < kScreenCopyBytes || !Allocate(p, kScreenCopyBytes))
-    return {"", BrowseCodes::MemoryShort};
+    return {"", BrowseCodes::MemoryShort, ""};
 
   {
     OpenBrowse open(p, s);
@@ -111,7 +111,10 @@ BrowseResult BrowseFiles(Platform& p, const BrowserSettings& settings, std::stri
 
   BrowseResult result;
   result.BrowseCode = s.Code;
-  if (s.Code == BrowseCodes::Chosen) result.ChosenName = s.ChosenName;
+  if (s.Code == BrowseCodes::Chosen) {
+    result.ChosenName = s.ChosenName;
+    result.ChosenHostName = s.ChosenHostName;
+  }
   return result;
 }
 

@@ -59,6 +59,7 @@ struct BrowseState {
 
   // Navigation.
   std::string ChosenName;
+  std::string ChosenHostName;  // when the chosen entry's name is an alias
   BrowseCodes Code = BrowseCodes::Chosen;
   bool Done = false;
 

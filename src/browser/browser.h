@@ -43,6 +43,9 @@ enum class BrowseCodes : int {
 struct BrowseResult {
   std::string ChosenName;  // at most 80 characters; empty unless code 0
   BrowseCodes BrowseCode = BrowseCodes::Cancelled;
+  // The chosen file's host name as the listing showed it, when its DOS name
+  // is an alias (empty otherwise): the file the user saw under the bar.
+  std::string ChosenHostName;
 };
 
 // Lists the mask's directory (a bare pattern lists the current directory).

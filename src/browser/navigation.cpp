@@ -302,6 +302,8 @@ void ChooseEntry(Platform& p, BrowseState& s) {
   std::string chosen = s.ListDirectory + EntryName(e);
   if (chosen.size() > kChosenMax) chosen.resize(kChosenMax);
   s.ChosenName = chosen;
+  const auto host = s.Entries.hostNames.find(s.Cursor);
+  s.ChosenHostName = host == s.Entries.hostNames.end() ? "" : host->second;
   s.Code = BrowseCodes::Chosen;
   s.Done = true;
 }

@@ -53,6 +53,13 @@ struct Context {
   FileId WorkFileId;  // the file this run made as the work file
   StepCodes StepCode = StepCodes::GoOn;
 
+  // The print's files that could not be printed whole (gone, unreadable,
+  // changed while they printed), and how many of them were not printed at
+  // all. One failed file makes the run end with exit status 1; a print of
+  // which no file went out ends without the closing screen.
+  int FilesFailed = 0;
+  int FilesNotPrinted = 0;
+
   // Dialogue keys.
   uint8_t PendingKey = 0;
 

@@ -28,6 +28,8 @@ struct PrintSettings {
   char PageNumbers = 'Y';
   char Style = '0';
   TextEncoding Encoding = TextEncoding::Cp437;  // how the file's bytes are read
+  // The file the name reached when it was chosen: the one that is printed.
+  HeldFile ChosenFile;
 };
 
 // The settings fields (TabSize, PadSize, ProgressStep, EmbeddedFormFeeds,

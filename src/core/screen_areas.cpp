@@ -83,7 +83,7 @@ void ExitProgram(Context& ctx, int code) {
   NormalAttribute(ctx.dos);
   SetCursor(ctx.dos, kCursorNormal);
   RestoreScreen(ctx.dos, kUserScreenSlot);
-  Terminate(ctx.dos, code);
+  Terminate(ctx.dos, code == 0 && ctx.FilesFailed > 0 ? 1 : code);
 }
 
 }  // namespace quillet

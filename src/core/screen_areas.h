@@ -76,7 +76,8 @@ void ShowCharsetTag(Context& ctx, TextEncoding encoding);
 // white on black.
 void SetValueTextColours(Context& ctx);
 // Closes CurrentText, gives the user's screen back and ends with the code:
-// 0, or 1 when a print was given up.
+// 0, or 1 when a print was given up or a file of the print could not be
+// printed whole.
 [[noreturn]] void ExitProgram(Context& ctx, int code = 0);
 
 }  // namespace quillet

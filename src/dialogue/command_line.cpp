@@ -43,7 +43,9 @@ std::string UsageText() {
          "  0  the program ended normally (also after Esc)\n"
          "  1  a bad setting, an unusable terminal (not a terminal, unknown type,\n"
          "     smaller than 80 columns and 25 rows), a PDF that could not be\n"
-         "     written, or an internal failure\n"
+         "     written, a file that could not be printed whole (gone since it\n"
+         "     was chosen, unreadable, changed while printing), or an internal\n"
+         "     failure\n"
          "\n"
          "The manual page: man quillet\n";
 }

@@ -138,8 +138,11 @@ LoopState PrintDecision(Context& ctx) {
     CheckPrinterOn(ctx);
     PrintMashed(ctx);
     if (ctx.StepCode == StepCodes::BackUp) {
-      // The work file was not made: the same slot starts again.
+      // The work file was not made: the same slot starts again, and as
+      // nothing was printed, nothing has failed.
       if (ctx.CurrentJob.CurrentText.IsOpen()) ctx.CurrentJob.CurrentText.Close();
+      ctx.FilesFailed = 0;
+      ctx.FilesNotPrinted = 0;
       return LoopState::FileStart;
     }
   } else if (job.EmbeddedFormFeeds) {
@@ -165,6 +168,9 @@ LoopState PrintStack(Context& ctx) {
 }
 
 [[noreturn]] void Finish(Context& ctx) {
+  // Not one file of the print went out (each was told as it was passed
+  // over): there is nothing to call sent.
+  if (ctx.FilesNotPrinted >= ctx.StackIndex) ExitProgram(ctx);
   // The print run ends here: a network printer's job is closed, after a
   // lost one was taken up again.
   while (PrinterEndJob(ctx.dos) != IoCodes::Ok && PrinterState(ctx.dos) == PrinterStates::Off &&

@@ -72,13 +72,21 @@ void FileNameStep(Context& ctx) {
 
     ShowChosenName(ctx);
     TextInput& text = ctx.CurrentJob.CurrentText;
-    text.Assign(ctx.CurrentJob.CurrentFileName);
+    const bool cut = browsed.ChosenName.size() > kMaxPathLength;
+    // The file the listing showed under the bar, by its host name: an alias
+    // counted again now could fall to a file made since the listing. A cut
+    // name is opened as cut.
+    text.Assign(ctx.CurrentJob.CurrentFileName, cut ? "" : browsed.ChosenHostName);
     const IoCodes code = text.Reset(ctx.dos);  // IoCode holds it too
-    if (code == IoCodes::Ok) return;
+    if (code == IoCodes::Ok) {
+      // From here to the print the name stands for this very file.
+      ctx.CurrentJob.ChosenFile = text.Held();
+      ctx.WorkingSettings().ChosenFile = text.Held();
+      return;
+    }
 
     // Nothing after this step may find CurrentText half open.
     if (text.IsOpen()) text.Close();
-    const bool cut = browsed.ChosenName.size() > kMaxPathLength;
     if (code == IoCodes::FileNotFound || code == IoCodes::PathNotFound || cut) {
       // The name was cut to 65 characters and names nothing now, or only a
       // directory on the way (or the file went away after it was listed).

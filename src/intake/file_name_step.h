@@ -41,7 +41,12 @@ void ErrorBuzz(Context& ctx);
 // wiped again before the browser reopens.
 void ReportOpenFailure(Context& ctx, std::string_view message);
 
-// What a file that cannot be opened again says.
+// What a file that cannot be opened again says, and one whose reading fails.
 inline constexpr std::string_view kCannotOpenMessage = "File cannot be opened. Press any key.";
+inline constexpr std::string_view kCannotReadMessage = "File cannot be read. Press any key.";
+// A file that shrank while it printed: the notice on the print's message
+// line, and the message where a key is waited for.
+inline constexpr std::string_view kChangedWhilePrinting = "File changed while printing";
+inline constexpr std::string_view kChangedMessage = "File changed while printing. Press any key.";
 
 }  // namespace quillet

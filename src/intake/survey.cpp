@@ -256,6 +256,15 @@ void SurveyFile(Context& ctx) {
   auto survey = [&tally, tabSize](const ScannedLine& line) { SurveyLine(tally, line, tabSize); };
   for (std::string_view piece = text.ReadPiece(); !piece.empty(); piece = text.ReadPiece())
     scanner.Feed(piece, survey);
+  if (text.Ending() == TextEnding::ReadFailed) {
+    // Counts of part of a file are no survey of it: the file is refused,
+    // and the operator chooses again.
+    text.Close();
+    ClearMessageArea(ctx);
+    ReportOpenFailure(ctx, kCannotReadMessage);
+    ctx.StepCode = StepCodes::BackUp;
+    return;
+  }
   scanner.Finish(survey);
   if (tally.formFeeds > 0) job.EmbeddedFormFeeds = 1;
   // A file of ASCII in its first block has its encoding chosen by now.

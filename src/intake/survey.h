@@ -17,7 +17,8 @@ constexpr int kTextSampleSize = 200;  // cells of TextSample
 void TextCheck(Context& ctx);
 // Reads the whole file: line count, widest line, form feeds, ProgressStep;
 // shows the results. Leaves CurrentText open; a file that cannot be opened
-// again is refused as the text check refuses one (StepCode -1), with a message.
+// again, or whose reading fails, is refused as the text check refuses one
+// (StepCode -1), with a message.
 void SurveyFile(Context& ctx);
 
 // True for the bytes that mark a file as not text.

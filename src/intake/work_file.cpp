@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -45,15 +44,11 @@ std::string WorkFileName(const Context& ctx) {
   return std::string(1, ctx.ChosenDrive) + ":\\" + kWorkFileName;
 }
 
-// True when the DOS name reaches the same host file as the operator's file
-// (a hard link or a symbolic link included): such a name is never created,
+// True when the DOS name reaches the operator's file, the one chosen (a
+// hard link or a symbolic link included): such a name is never created,
 // truncated or erased.
 bool IsOperatorsFile(Context& ctx, std::string_view dosName) {
-  std::string own, other;
-  if (ResolveDosPath(ctx.dos, ctx.CurrentJob.CurrentFileName, own) != IoCodes::Ok) return false;
-  if (ResolveDosPath(ctx.dos, dosName, other) != IoCodes::Ok) return false;
-  std::error_code ec;
-  return std::filesystem::equivalent(own, other, ec) && !ec;
+  return ReachesFile(ctx.dos, dosName, ctx.CurrentJob.ChosenFile);
 }
 
 // The message of a drive that cannot take the work file, a key, and the
@@ -192,13 +187,16 @@ void CannotCreate(Context& ctx, const std::string& name, bool made) {
 }
 
 // The operator's file cannot be read (gone or unreadable since it was
-// chosen): no copy of it can be made, so the mashed print of it is given up.
-void FileGone(Context& ctx) {
+// chosen, or a read failed mid-copy): no copy of it can be made, so the
+// mashed print of it is given up.
+void FileGone(Context& ctx, std::string_view message = kCannotOpenMessage) {
   ctx.WorkFileInUse = false;
   ctx.DriveChosen = false;
   ctx.CurrentJob.CurrentText.Close();
+  ++ctx.FilesFailed;
+  ++ctx.FilesNotPrinted;
   ClearMessageArea(ctx);
-  ReportOpenFailure(ctx, kCannotOpenMessage);
+  ReportOpenFailure(ctx, message);
   ctx.StepCode = StepCodes::BackUp;
 }
 
@@ -272,15 +270,15 @@ bool RoomTest(Context& ctx) {
   CurrentJobState& job = ctx.CurrentJob;
   job.CurrentText.Close();
   const int64_t currentDriveFree = FreeSpace(p, 0);
-  int64_t size = 0;
-  // Without the file's size the room cannot be judged, and without the file
-  // there is nothing to copy.
-  if (FileSize(p, job.CurrentFileName, size) != IoCodes::Ok ||
-      job.CurrentText.Reset(p) != IoCodes::Ok) {
+  // Without the file there is nothing to copy; its size is the open file's.
+  if (job.CurrentText.Reset(p) != IoCodes::Ok) {
     FileGone(ctx);
     return false;
   }
-  ctx.NeededSpace = size + kWorkFileMargin;
+  // The file the work file copies: no name that reaches it is ever made,
+  // written or erased from here on.
+  job.ChosenFile = job.CurrentText.Held();
+  ctx.NeededSpace = job.CurrentText.SizeAtOpen() + kWorkFileMargin;
   if (ctx.NeededSpace < currentDriveFree) return true;
 
   ClearMessageArea(ctx);
@@ -344,6 +342,14 @@ Pass CopyPass(Context& ctx, std::string& name) {
     // A copy that lost bytes is never printed as if whole.
     CannotCreate(ctx, name, true);
     return Pass::Again;
+  }
+  const TextEnding ending = ctx.CurrentJob.CurrentText.Ending();
+  if (ending != TextEnding::Whole) {
+    // Nor is a copy of part of the file: a read failed, or the file shrank
+    // while it was copied.
+    EraseMadeFile(ctx, name);
+    FileGone(ctx, ending == TextEnding::ReadFailed ? kCannotReadMessage : kChangedMessage);
+    return Pass::GaveUp;
   }
   return Pass::Made;
 }

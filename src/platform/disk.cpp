@@ -237,7 +237,7 @@ IoCodes DriveRoot(const Platform& p, int drive, std::string& root) {
   return IoCodes::Ok;
 }
 
-HostPath MapDosPath(const Platform& p, std::string_view dosPath) {
+HostPath MapDosPath(const Platform& p, std::string_view dosPath, std::string_view lastHostName) {
   HostPath out;
   int drive = 0;
   if (dosPath.size() >= 2 && dosPath[1] == ':') {
@@ -272,13 +272,21 @@ HostPath MapDosPath(const Platform& p, std::string_view dosPath) {
     const std::string& name = components[i];
     int found = -1;
     std::vector<std::string> dos;
-    if (SortedHostNames(out.host, names)) {
+    struct stat st;
+    if (last && !lastHostName.empty()) {
+      // The name the listing had: the directory may hold more names by now,
+      // and an alias counted again could fall to another of them.
+      if (lstat(Join(out.host, lastHostName).c_str(), &st) == 0) {
+        names = {std::string(lastHostName)};
+        dos = {name};
+        found = 0;
+      }
+    } else if (SortedHostNames(out.host, names)) {
       dos = DosNamesFor(names);
       found = LookUp(names, dos, name);
     } else {
       // A directory that may be searched but not listed: only its exact
       // host names can be reached.
-      struct stat st;
       if (lstat(Join(out.host, name).c_str(), &st) == 0) {
         names = {name};
         dos = {Upper(name)};

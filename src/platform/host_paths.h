@@ -29,7 +29,10 @@ struct HostPath {
 
 // Maps a DOS path: drive letter and colon optional, backslashes, "." and
 // "..", each name looked up without regard to case and by its 8.3 name.
-HostPath MapDosPath(const Platform& p, std::string_view dosPath);
+// With lastHostName, the last name is the host name a listing showed for
+// it: looked up as that, exactly, not by an alias counted afresh.
+HostPath MapDosPath(const Platform& p, std::string_view dosPath,
+                    std::string_view lastHostName = {});
 
 // The drive's host directory, or an IoCode: 3 no such drive, 152 not ready.
 [[nodiscard]] IoCodes DriveRoot(const Platform& p, int drive, std::string& root);

@@ -33,6 +33,7 @@ struct DiskState {
   std::string currentDirectory = "\\";  // of the current drive, "\" or "\DOCS"
   std::array<int64_t, 7> freeOverride{-1, -1, -1, -1, -1, -1, -1};
   TemporaryFiles temporaryFiles;  // host paths to erase on exit
+  int64_t readFaultFrom = -1;     // tests: text reads from this byte on fail
 };
 
 struct PlatformState {

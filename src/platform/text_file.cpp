@@ -39,11 +39,16 @@ constexpr uint8_t kCR = 13, kLF = 10, kCtrlZ = 26;
 
 struct TextInput::Impl {
   std::string name;
+  std::string listedHostName;  // the host name the listing showed for it
+  HeldFile held;               // the file the name reached at its first opening
   int fd = -1;
   TextEncoding encoding = TextEncoding::Cp437;
   TextEncoding reading = TextEncoding::Cp437;  // the encoding of the open file
-  bool choosing = false;  // the auto choice is still to be made, at the next block above 127
-  off_t offset = 0;       // the bytes read from the open file so far
+  bool choosing = false;   // the auto choice is still to be made, at the next block above 127
+  off_t offset = 0;        // the bytes read from the open file so far
+  off_t sizeAtOpen = 0;    // its size when it was opened
+  int64_t faultFrom = -1;  // tests: reads from this byte on fail
+  TextEnding ending = TextEnding::Whole;
   Utf8ToCp437 converter;
   std::vector<uint8_t> raw;  // a UTF-8 file's block before its conversion
   std::vector<uint8_t> buf;
@@ -67,6 +72,10 @@ struct TextInput::Impl {
   // which may be traded for another as large); its length, 0 at the end,
   // -1 on failure.
   ssize_t ReadBlock(std::vector<uint8_t>& to) {
+    if (faultFrom >= 0 && offset >= faultFrom) {
+      errno = EIO;
+      return -1;
+    }
     ssize_t n;
     if (readAhead) {
       if (!ahead) ahead = std::make_unique<ReadAhead>(kBlock, kBlock + kPad, kReadAhead);
@@ -76,8 +85,20 @@ struct TextInput::Impl {
         n = ::read(fd, to.data(), kBlock);
       } while (n < 0 && errno == EINTR);
     }
+    if (n > 0 && faultFrom >= 0 && offset + n > faultFrom) n = faultFrom - offset;
     if (n > 0) offset += n;
     return n;
+  }
+
+  // The end of the reading, from the last read's result: a failure, or an
+  // end short of the size the file had when it was opened, is no end of the
+  // text that the readers may take as the file's own.
+  void NoteEnd(ssize_t n) {
+    physicalEnd = true;
+    if (n < 0)
+      ending = TextEnding::ReadFailed;
+    else if (offset < sizeAtOpen)
+      ending = TextEnding::Shrank;
   }
 
   // The auto rule on the file from start on, read on its own (the read
@@ -141,9 +162,9 @@ struct TextInput::Impl {
     len = n > 0 ? static_cast<size_t>(n) : 0;
     ctrlZValid = false;
     if (n <= 0) {
-      // A read failure ends the text: the readers of this file expect a
-      // readable file and have no use for a code mid-way.
-      physicalEnd = true;
+      // The text ends here; Ending tells the readers whether it was the
+      // file's end.
+      NoteEnd(n);
       return false;
     }
     if (choosing && HasHighByte(buf.data(), len) && !Choose(len)) return FillConverted();
@@ -161,7 +182,7 @@ struct TextInput::Impl {
     for (;;) {
       const ssize_t n = ReadBlock(raw);
       if (n <= 0) {
-        physicalEnd = true;
+        NoteEnd(n);
         len = converter.Finish(buf.data());
         return len > 0;
       }
@@ -248,10 +269,12 @@ TextInput& TextInput::operator=(TextInput&& other) noexcept {
   return *this;
 }
 
-void TextInput::Assign(std::string_view dosName) {
+void TextInput::Assign(std::string_view dosName, std::string_view hostName) {
   if (!impl_) impl_ = std::make_unique<Impl>();
   impl_->CloseFd();
   impl_->name = std::string(dosName);
+  impl_->listedHostName = std::string(hostName);
+  impl_->held = HeldFile{};
   impl_->encoding = TextEncoding::Cp437;
   impl_->choosing = false;
 }
@@ -302,6 +325,16 @@ const std::string& TextInput::Name() const {
   return impl_ ? impl_->name : kNone;
 }
 
+const HeldFile& TextInput::Held() const {
+  static const HeldFile kNone;
+  return impl_ ? impl_->held : kNone;
+}
+
+void TextInput::Hold(const HeldFile& file) {
+  if (!impl_) impl_ = std::make_unique<Impl>();
+  impl_->held = file;
+}
+
 IoCodes TextInput::Reset(Platform& p) {
   if (!impl_) impl_ = std::make_unique<Impl>();
   Impl& f = *impl_;
@@ -312,28 +345,59 @@ IoCodes TextInput::Reset(Platform& p) {
   f.reading = f.encoding;
   f.offset = 0;
   f.converter = Utf8ToCp437{};
-  HostPath path = MapDosPath(p, f.name);
-  if (path.code != IoCodes::Ok) return State(p).ioCode = path.code;
+  f.ending = TextEnding::Whole;
+  f.faultFrom = State(p).disk.readFaultFrom;
+  // A held file by its host path; a name by the directory as it is now.
+  std::string host = f.held.hostPath;
+  if (!f.held.known) {
+    HostPath path = MapDosPath(p, f.name, f.listedHostName);
+    if (path.code != IoCodes::Ok) return State(p).ioCode = path.code;
+    host = std::move(path.host);
+  }
   int fd;
-  // Opened without waiting, so that a FIFO cannot hold the program at the
-  // open; reads block again as usual.
+  // Opened without waiting, so that a FIFO put in the file's place cannot
+  // hold the program at the open.
   do {
-    fd = ::open(path.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return State(p).ioCode = IoCodeFromErrno(errno, HostOp::Open);
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   struct stat st;
-  // The printer's own capture file is never read to be printed: it would
-  // grow with every line read from it.
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
-      State(p).printer.Captures(static_cast<uint64_t>(st.st_dev),
-                                static_cast<uint64_t>(st.st_ino))) {
-    ::close(fd);
-    return State(p).ioCode = IoCodes::AccessDenied;
+  IoCodes refused = IoCodes::Ok;
+  if (fstat(fd, &st) != 0) {
+    refused = IoCodeFromErrno(errno, HostOp::Open);
+  } else if (!S_ISREG(st.st_mode)) {
+    // A directory, a FIFO, a device (a link to /dev/zero): only a regular
+    // file has an end that reading reaches.
+    refused = IoCodes::AccessDenied;
+  } else if (f.held.known && (static_cast<uint64_t>(st.st_dev) != f.held.device ||
+                              static_cast<uint64_t>(st.st_ino) != f.held.inode)) {
+    refused = IoCodes::FileNotFound;  // the chosen file is gone; another stands there
+  } else if (State(p).printer.Captures(static_cast<uint64_t>(st.st_dev),
+                                       static_cast<uint64_t>(st.st_ino))) {
+    // The printer's own capture file is never read to be printed: it would
+    // grow with every line read from it.
+    refused = IoCodes::AccessDenied;
   }
+  if (refused != IoCodes::Ok) {
+    ::close(fd);
+    return State(p).ioCode = refused;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (!f.held.known)
+    f.held =
+        HeldFile{host, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), true};
   f.fd = fd;
-  f.readAhead = S_ISREG(st.st_mode) && st.st_size > static_cast<off_t>(kReadAhead * kBlock);
+  f.sizeAtOpen = st.st_size;
+  f.readAhead = st.st_size > static_cast<off_t>(kReadAhead * kBlock);
   return State(p).ioCode = IoCodes::Ok;
+}
+
+int64_t TextInput::SizeAtOpen() const {
+  return impl_ ? static_cast<int64_t>(impl_->sizeAtOpen) : 0;
+}
+
+TextEnding TextInput::Ending() const {
+  return impl_ ? impl_->ending : TextEnding::Whole;
 }
 
 bool TextInput::IsOpen() const {
@@ -475,6 +539,19 @@ bool TemporaryHostPath(Platform& p, std::string_view dosName, std::string& host)
 }
 
 }  // namespace
+
+bool ReachesFile(Platform& p, std::string_view dosName, const HeldFile& file) {
+  if (!file.known) return false;
+  const HostPath path = MapDosPath(p, dosName);
+  struct stat st;
+  return path.code == IoCodes::Ok && stat(path.host.c_str(), &st) == 0 &&
+         static_cast<uint64_t>(st.st_dev) == file.device &&
+         static_cast<uint64_t>(st.st_ino) == file.inode;
+}
+
+void SetReadFault(Platform& p, int64_t fromByte) {
+  State(p).disk.readFaultFrom = fromByte < 0 ? -1 : fromByte;
+}
 
 void RegisterTemporaryFile(Platform& p, std::string_view dosName) {
   std::string host;

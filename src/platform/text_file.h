@@ -23,6 +23,27 @@ class Platform;
 // set, or decoded as UTF-8 and converted to it.
 enum class TextEncoding : uint8_t { Cp437, Utf8 };
 
+// The file a chosen name reached when it was first opened: its host path,
+// device and inode. A name is worked out from the directory as it is at
+// the time (an alias counts the names there), so a file made after the pick
+// could take the chosen file's alias; held, the file is opened again by its
+// host path, and only while that still reaches the very same file.
+struct HeldFile {
+  std::string hostPath;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool known = false;
+};
+
+// True when the DOS name reaches the held file (also through a hard or a
+// symbolic link); false for a file not known.
+bool ReachesFile(Platform& p, std::string_view dosName, const HeldFile& file);
+
+// How the reading of an open file ended: at its end (or at a Ctrl-Z), at a
+// read that failed, or short of the size the file had when it was opened
+// (it shrank while it was read).
+enum class TextEnding : uint8_t { Whole, ReadFailed, Shrank };
+
 // A text input file: assigned a name (which it keeps while closed), opened
 // for reading ("opening again starts from the beginning"), read line by line
 // or character by character.
@@ -33,9 +54,18 @@ class TextInput {
   TextInput(TextInput&&) noexcept;
   TextInput& operator=(TextInput&&) noexcept;
 
-  // A new name is read byte for byte until SetEncoding says otherwise.
-  void Assign(std::string_view dosName);
+  // A new name is read byte for byte until SetEncoding says otherwise. The
+  // first Reset that opens it holds the file it reached (Held). hostName:
+  // the host name a directory listing showed for the name's last part (an
+  // alias's long name), which the opening looks for instead of the alias.
+  void Assign(std::string_view dosName, std::string_view hostName = {});
   const std::string& Name() const;
+  // The file the name reached at its first opening (known false before).
+  const HeldFile& Held() const;
+  // The assigned name stands for this file, held when it was chosen: every
+  // Reset opens that file, and fails (FileNotFound) when it is gone or
+  // another file stands at its path.
+  void Hold(const HeldFile& file);
   // How the file is read from the next Reset on.
   void SetEncoding(TextEncoding encoding);
   TextEncoding Encoding() const;
@@ -62,9 +92,15 @@ class TextInput {
   // at. Returns Encoding(), which later Resets keep.
   TextEncoding SettleEncoding();
   // Opens (or reopens at the start) the assigned file. Returns the IoCode.
+  // Only a regular file is opened (anything else is AccessDenied), and
+  // without waiting: a FIFO or a device never holds the program.
   [[nodiscard]] IoCodes Reset(Platform& p);
   bool IsOpen() const;
   void Close();
+  // The size the open file had when it was opened.
+  int64_t SizeAtOpen() const;
+  // Why the text ended: once Eof is true, whether the whole file was read.
+  TextEnding Ending() const;
 
   // True at the physical end or at a Ctrl-Z.
   bool Eof();
@@ -113,6 +149,11 @@ class TextOutput {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// Tests: every read of a text input file at or past byte fromByte fails as
+// a failing disk's does (EIO); -1 takes that back. Files opened from then on
+// see it.
+void SetReadFault(Platform& p, int64_t fromByte);
 
 // Files that must not outlive the program (the work file): Terminate and
 // the signal handlers erase what is registered.

@@ -5,6 +5,7 @@
 
 #include "core/context.h"
 #include "core/screen_areas.h"
+#include "printing/file_failures.h"
 #include "printing/mashed.h"
 #include "printing/printer_prompts.h"
 #include "printing/single_column.h"
@@ -50,9 +51,11 @@ void RunPrintJob(Context& ctx) {
 
     // A declined work file may leave the previous file open; the name is
     // taken from the slot, never from whatever CurrentText named last (the
-    // work file of the file before).
+    // work file of the file before), and it stands for the file chosen
+    // then, not for what the name reaches now.
     if (job.CurrentText.IsOpen()) job.CurrentText.Close();
     job.CurrentText.Assign(job.CurrentFileName);
+    job.CurrentText.Hold(job.ChosenFile);
     job.CurrentText.SetEncoding(job.Encoding);
     const IoCodes opened = job.CurrentText.Reset(ctx.dos);
     ShowFileName(ctx);
@@ -60,7 +63,11 @@ void RunPrintJob(Context& ctx) {
 
     // A file that is gone since it was chosen is passed over: printing it
     // would send empty pages as if it had been printed.
-    if (opened != IoCodes::Ok) continue;
+    if (opened != IoCodes::Ok) {
+      job.CurrentText.Close();
+      FileNotOpened(ctx);
+      continue;
+    }
 
     ctx.StepCode = StepCodes::GoOn;
     PrintCurrentFile(ctx);

@@ -14,6 +14,7 @@
 
 #include "core/context.h"
 #include "intake/work_file.h"
+#include "printing/file_failures.h"
 #include "printing/printer_prompts.h"
 #include "printing/progress.h"
 #include "printing/styles.h"
@@ -174,15 +175,20 @@ void PrintMashedText(Context& ctx) {
   CurrentJobState& job = ctx.CurrentJob;
   MashColumns& mash = ctx.Mash;
   NamePrintJob(ctx);
+  // A file (or work file) gone since it was made is not printed: an empty
+  // sheet would pass for it.
+  if (job.CurrentText.Reset(p) != IoCodes::Ok) {
+    job.CurrentText.Close();
+    EraseWorkFile(ctx);
+    FileNotOpened(ctx);
+    return;
+  }
   // The unit of the progress bar becomes a printed row, which carries two lines.
   job.ProgressStep = job.ProgressStep / 2 + 1;
   PrinterProbe(ctx);
   // Sent whatever the S switch says.
   SendSequence(ctx, FamilyMash(ctx));
   StartProgress(ctx);
-  // A file (or work file) that cannot be opened again reads as an empty one
-  // and prints an empty sheet, as the single-column paths print it.
-  (void)job.CurrentText.Reset(p);
 
   mash.LeftColumnNumber = 1;
   mash.RightColumnNumber = 2;
@@ -208,12 +214,15 @@ void PrintMashedText(Context& ctx) {
       ++mash.LeftFill;
     }
   }
+  // A read that failed, or a file that shrank, ends the text short: the
+  // sheet read so far is printed, but the bar does not run full.
+  const TextEnding ending = quit ? TextEnding::Whole : job.CurrentText.Ending();
   // The last sheet, a full one when the file ended exactly at a sheet's end.
   if (!quit) quit = WriteMashedPage(ctx);
   if (quit) {
     // Ejects the partial sheet.
     (void)PrinterWriteByte(p, '\f');
-  } else {
+  } else if (ending == TextEnding::Whole) {
     ProgressFinish(ctx);
   }
 
@@ -225,6 +234,7 @@ void PrintMashedText(Context& ctx) {
   SendSequence(ctx, FamilyReset(ctx));
   job.CurrentText.Close();
   EraseWorkFile(ctx);
+  (void)FileEndedShort(ctx, ending);
 }
 
 }  // namespace quillet

@@ -14,6 +14,7 @@
 #include "core/context.h"
 #include "platform/byte_buffer.h"
 #include "platform/line_scan.h"
+#include "printing/file_failures.h"
 #include "printing/printer_prompts.h"
 #include "printing/progress.h"
 #include "printing/styles.h"
@@ -173,8 +174,13 @@ void PrintFile(Context& ctx, Path path) {
   const int64_t tooWideLimit = path == Path::PagedNumbered ? 60 : 61;
 
   NamePrintJob(ctx);
-  // A file that cannot be opened again is printed as an empty one.
-  const bool open = text.Reset(p) == IoCodes::Ok;
+  // A file gone since it was chosen is not printed: empty pages would pass
+  // for it.
+  if (text.Reset(p) != IoCodes::Ok) {
+    text.Close();
+    FileNotOpened(ctx);
+    return;
+  }
   StartProgress(ctx);
   PageState page;
   PrinterWait wait;
@@ -203,28 +209,31 @@ void PrintFile(Context& ctx, Path path) {
     (void)PrinterWrite(p, out);
     return true;
   };
-  if (open) {
-    LineScanner scanner(kMaxLineLength);
-    for (;;) {
-      const std::string_view piece = text.ReadPiece();
-      if (piece.empty()) {
-        scanner.Finish(printLine);
-        break;
-      }
-      if (!scanner.Feed(piece, printLine)) break;
+  LineScanner scanner(kMaxLineLength);
+  for (;;) {
+    const std::string_view piece = text.ReadPiece();
+    if (piece.empty()) {
+      scanner.Finish(printLine);
+      break;
     }
+    if (!scanner.Feed(piece, printLine)) break;
   }
-  if (quit) {
+  // A read that failed, or a file that shrank, ends the print of it there,
+  // as a quit does: the page is ejected, and no footer or full bar makes it
+  // look whole.
+  const TextEnding ending = quit ? TextEnding::Whole : text.Ending();
+  if (quit || ending != TextEnding::Whole) {
     job.QuitFile = false;
     if (job.LastChar != static_cast<uint8_t>(kFormFeed))
       (void)PrinterWriteByte(p, static_cast<uint8_t>(kFormFeed));
     text.Close();
+    (void)FileEndedShort(ctx, ending);
     return;
   }
 
   out.clear();
   ClosePage(ctx, path, page, out);
-  if (text.IsOpen()) text.Close();
+  text.Close();
   const IoCodes written = PrinterWrite(p, out);
   // A capture file's last block goes now: a write that failed (a full disk,
   // the file removed) leaves the printer off-line, and the file does not

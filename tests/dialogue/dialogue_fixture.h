@@ -23,6 +23,14 @@ inline void ChooseAndOpen(Rig& rig, const std::string& text) {
   ASSERT_EQ(ctx.CurrentJob.CurrentText.Reset(ctx.dos), IoCodes::Ok);
 }
 
+// Lines "line 1" to "line n", each ended by CR LF: 20000 of them make about
+// 230 KB, several of the reader's blocks.
+inline std::string Numbered(int n) {
+  std::string s;
+  for (int i = 1; i <= n; ++i) s += "line " + std::to_string(i) + "\r\n";
+  return s;
+}
+
 inline void PrepareChosenFile(Rig& rig, const std::string& text) {
   ChooseAndOpen(rig, text);
   Context& ctx = *rig.ctx;

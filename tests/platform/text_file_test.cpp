@@ -3,6 +3,7 @@
 // (a full disk included), symbolic links at a new file's name, and speed.
 #include "platform/text_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -287,6 +289,116 @@ TEST(TextInput, ResetStartsAgainAndTheNameStaysWhileClosed) {
   TextInput moved = std::move(in);
   moved.ReadLine(line, 250);
   EXPECT_EQ(line, "two");
+}
+
+// Once opened, a name stands for the file it reached: a file made since
+// that takes its alias is not opened in its place; the file itself, moved
+// away or replaced at its path, is not there any more.
+TEST(TextInput, AHeldFileIsOpenedAgainOnlyWhileItIsThere) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& dir)> change;
+    IoCodes reset;
+  };
+  const Case cases[] = {
+      {"AliasTakenByANewFile",
+       [](const fs::path& dir) { std::ofstream(dir / "Long name 0.txt") << "zero\r\n"; },
+       IoCodes::Ok},
+      {"Removed", [](const fs::path& dir) { fs::remove(dir / "Long name 1.txt"); },
+       IoCodes::FileNotFound},
+      {"ReplacedAtItsPath",
+       [](const fs::path& dir) {
+         std::ofstream(dir / "new.txt") << "another\r\n";
+         fs::rename(dir / "new.txt", dir / "Long name 1.txt");
+       },
+       IoCodes::FileNotFound},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    rig.c.Write("Long name 1.txt", "one\r\n");
+    TextInput in;
+    in.Assign("C:\\LONGNA~1.TXT");
+    ASSERT_EQ(in.Reset(*rig.platform), IoCodes::Ok) << c.name;
+    ASSERT_TRUE(in.Held().known);
+    c.change(rig.c.path());
+    // The job runner's way: the name again, and the file held at the pick.
+    const HeldFile held = in.Held();
+    in.Assign("C:\\LONGNA~1.TXT");
+    in.Hold(held);
+    EXPECT_EQ(in.Reset(*rig.platform), c.reset) << c.name;
+    if (c.reset != IoCodes::Ok) continue;
+    std::string line;
+    in.ReadLine(line, 250);
+    EXPECT_EQ(line, "one") << c.name;
+  }
+}
+
+// Only a regular file is opened: a FIFO with a writer that never writes, a
+// link to a device without an end, and a directory are refused at once.
+TEST(TextInput, OnlyARegularFileIsOpened) {
+  Rig rig;
+  const fs::path dir = rig.c.path();
+  ASSERT_EQ(mkfifo((dir / "FIFO").c_str(), 0600), 0);
+  const int writer = open((dir / "FIFO").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  fs::create_symlink("/dev/zero", dir / "ZERO");
+  fs::create_directory(dir / "DIR");
+  for (const char* name : {"C:\\FIFO", "C:\\ZERO", "C:\\DIR"}) {
+    TextInput in;
+    in.Assign(name);
+    EXPECT_EQ(in.Reset(*rig.platform), IoCodes::AccessDenied) << name;
+    EXPECT_FALSE(in.IsOpen()) << name;
+    EXPECT_TRUE(in.Eof()) << name;
+  }
+  close(writer);
+}
+
+// How a text ended: at the file's end, at a read that failed, or short of
+// the size the file had at its opening. Small files and files read ahead
+// on a thread alike.
+TEST(TextInput, TheEndingTellsAFailedReadAndAShrunkFile) {
+  enum class Change { None, ReadFault, Shrink };
+  struct Case {
+    const char* name;
+    size_t lines;  // of 10 bytes each
+    Change change;
+    TextEnding ending;
+  };
+  const Case cases[] = {
+      {"Whole", 20000, Change::None, TextEnding::Whole},
+      {"ReadFault", 20000, Change::ReadFault, TextEnding::ReadFailed},
+      {"ReadFaultReadAhead", 100000, Change::ReadFault, TextEnding::ReadFailed},
+      {"Shrunk", 20000, Change::Shrink, TextEnding::Shrank},
+      {"ShrunkReadAhead", 100000, Change::Shrink, TextEnding::Shrank},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    std::string text;
+    for (size_t i = 0; i < c.lines; ++i) text += "123456789\n";
+    const fs::path file = rig.c.Write("T.TXT", text);
+    if (c.change == Change::ReadFault) SetReadFault(*rig.platform, 150000);
+    TextInput in;
+    in.Assign("C:\\T.TXT");
+    ASSERT_EQ(in.Reset(*rig.platform), IoCodes::Ok) << c.name;
+    EXPECT_EQ(in.SizeAtOpen(), static_cast<int64_t>(text.size())) << c.name;
+    size_t read = 0;
+    for (std::string_view piece = in.ReadPiece(); !piece.empty(); piece = in.ReadPiece()) {
+      if (read == 0 && c.change == Change::Shrink) fs::resize_file(file, 150000);
+      read += piece.size();
+    }
+    EXPECT_TRUE(in.Eof()) << c.name;
+    EXPECT_EQ(in.Ending(), c.ending) << c.name;
+    // Up to the failing byte; for a shrunk file what was read before.
+    const size_t whole = text.size(), faultAt = 150000;
+    if (c.change == Change::Shrink) {
+      EXPECT_LT(read, whole) << c.name;
+    } else {
+      EXPECT_EQ(read, c.change == Change::ReadFault ? faultAt : whole) << c.name;
+    }
+    in.Close();
+    ASSERT_EQ(in.Reset(*rig.platform), IoCodes::Ok) << c.name;
+    EXPECT_EQ(in.Ending(), TextEnding::Whole) << "a Reset starts again: " << c.name;
+  }
 }
 
 // ---- UTF-8 files ----

@@ -249,8 +249,11 @@ TEST_F(JobRunnerTest, FileGoneSinceItWasChosenIsPassedOver) {
   Stack(2, {.name = "B.TXT", .contents = "B\r\n"});
   ctx().Slots[1] = ctx().Slots[2];
   ctx().Slots[1].Path = "C:\\GONE.TXT";
+  rig.Keys("x");  // for "File cannot be opened. Press any key."
 
   EXPECT_EQ(Run(), kEpsonReset + kEpsonReset + kEpsonReset + kEpsonReset + "B\r\n\f" + kEpsonReset);
+  EXPECT_EQ(rig.backend.PendingEvents(), 0u);
+  EXPECT_EQ(ctx().FilesFailed, 1) << "the run ends with exit status 1";
 }
 
 // Each stacked file is read as the text check decided for it: the same
