@@ -5,10 +5,13 @@
 #   platform/headless/         only there, in tests/, bench/ and fuzz/
 #   platform/host_paths.h      only in src/platform/
 #   platform/platform_state.h  only in src/platform/ and tests/platform/
+#   the screen, colours, keys, the program's context or the dialogue
+#                              never in src/engine/ (the engine prints
+#                              without them, through its operator)
 # and when a folder of src/ includes one above it. The folders stand in
 # this order, each including only those below it (or its own level):
 #   the programs in src/ (main.cpp, ...), dialogue, intake printing screens
-#   preview, browser, core, platform
+#   preview, browser, core, engine, platform
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -46,15 +49,23 @@ check 'the headless back end' '"platform/headless/' src/platform/headless/ tests
 check 'host_paths.h' '"platform/host_paths\.h"' src/platform/
 check "the platform's state" '"platform/platform_state\.h"' src/platform/ tests/platform/
 
+# What the engine must never see.
+while IFS= read -r line; do
+  [[ -z $line ]] && continue
+  fail "the engine sees no screen, keys or dialogue: $line"
+done < <(grep -E '^src/engine/' <<<"$includes" |
+  grep -E '"(platform/(platform|screen|keys|sound|backend)\.h|core/(colours|screen_areas|context)\.h|dialogue/|printing/|intake/|browser/|screens/)')
+
 # The level of a folder of src/ (higher stands above).
 level() {
   case $1 in
     platform) echo 0 ;;
-    core) echo 1 ;;
-    browser) echo 2 ;;
-    intake | printing | screens | preview) echo 3 ;;
-    dialogue) echo 4 ;;
-    *.cpp) echo 5 ;;  # a program's main file, directly in src/
+    engine) echo 1 ;;
+    core) echo 2 ;;
+    browser) echo 3 ;;
+    intake | printing | screens | preview) echo 4 ;;
+    dialogue) echo 5 ;;
+    *.cpp) echo 6 ;;  # a program's main file, directly in src/
     *) echo -1 ;;
   esac
 }

@@ -8,23 +8,11 @@
 #include <string>
 
 #include "core/job_state.h"
+#include "engine/carry.h"
 #include "platform/platform.h"
 #include "platform/utf8.h"
 
 namespace quillet {
-
-// Two columns of a mashed sheet: 100 entries of at most 78 characters each,
-// fixed and reused for every sheet.
-struct MashColumns {
-  static constexpr int kRows = 100;
-  static constexpr int kWidth = 78;
-  std::array<std::string, kRows + 1> Left;   // 1..100
-  std::array<std::string, kRows + 1> Right;  // 1..100
-  int LeftFill = 1;
-  int RightFill = 1;
-  int64_t LeftColumnNumber = 1;
-  int64_t RightColumnNumber = 2;
-};
 
 struct Context;
 // A file whose widest line does not fit a mashed column is never mashed.
@@ -48,7 +36,6 @@ struct Context {
   int StackIndex = 1;
 
   CurrentJobState CurrentJob;
-  bool TrailingFormFeed = false;  // never cleared during the run
   bool WorkFileInUse = false;
   FileId WorkFileId;  // the file this run made as the work file
   StepCodes StepCode = StepCodes::GoOn;
@@ -75,8 +62,8 @@ struct Context {
   bool NoSpace = false;
   int64_t NeededSpace = 0;
 
-  // Mashed printing.
-  MashColumns Mash;
+  // What each print leaves for the next (and the survey for the print).
+  PrintCarry Carry;
 };
 
 }  // namespace quillet

@@ -7,30 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/print_settings.h"
 #include "platform/text_file.h"
 
 namespace quillet {
 
 struct Context;
-
-// The printer's own tab stops stand every 8 columns: at this tab size a tab
-// goes to the printer as it is, at any other it becomes spaces.
-constexpr int kPrinterTabStop = 8;
-
-struct PrintSettings {
-  std::string Path;       // at most 65 characters
-  std::string ShortName;  // at most 13 characters
-  int TabSize = kPrinterTabStop;
-  int PadSize = 0;
-  int64_t ProgressStep = 0;
-  int EmbeddedFormFeeds = 0;
-  char MashText = 'N';
-  char PageNumbers = 'Y';
-  char Style = '0';
-  TextEncoding Encoding = TextEncoding::Cp437;  // how the file's bytes are read
-  // The file the name reached when it was chosen: the one that is printed.
-  HeldFile ChosenFile;
-};
 
 // The settings fields (TabSize, PadSize, ProgressStep, EmbeddedFormFeeds,
 // MashText, PageNumbers, Style) are the PrintSettings it is made of, so a
@@ -41,7 +23,6 @@ struct CurrentJobState : PrintSettings {
   const PrintSettings& Settings() const { return *this; }
 
   bool LineTooWide = false;
-  uint8_t LastChar = 0;  // never reset: carries from line to line and file to file
   bool QuitFile = false;
   uint8_t PrintKey = 'A';
   int64_t ProgressCount = 0;
@@ -62,7 +43,6 @@ enum class StepCodes : int {
 
 constexpr size_t kMaxPathLength = 65;
 constexpr size_t kMaxShortName = 13;
-constexpr size_t kMaxLineLength = 250;
 
 // The defaults into slots 1 and 2 (start-up).
 void ResetStack(Context& ctx);

@@ -9,9 +9,9 @@
 #include "dialogue/setting_prompts.h"
 #include "intake/file_name_step.h"
 #include "intake/survey.h"
+#include "printing/dialogue_operator.h"
 #include "printing/mashed.h"
 #include "printing/printer_prompts.h"
-#include "printing/single_column.h"
 
 namespace quillet {
 
@@ -131,32 +131,28 @@ LoopState PrintDecision(Context& ctx) {
     CommitWorking(ctx);  // the second file into slot 2
     return LoopState::PrintStack;
   }
-  // A single file, printed from CurrentJob as the dialogue left it.
-  const CurrentJobState& job = ctx.CurrentJob;
-  if (job.MashText == 'Y') {
-    ClearPromptArea(ctx);
+  // A single file, printed from CurrentJob as the dialogue left it; the
+  // prompt area is cleared before the printer check but for plain pages.
+  const PrintPath path = ChoosePrintPath(ctx.CurrentJob.Settings(), PathOrder::Dialogue);
+  if (path == PrintPath::Paged) {
     CheckPrinterOn(ctx);
-    PrintMashed(ctx);
-    if (ctx.StepCode == StepCodes::BackUp) {
-      // The work file was not made: the same slot starts again, and as
-      // nothing was printed, nothing has failed.
-      if (ctx.CurrentJob.CurrentText.IsOpen()) ctx.CurrentJob.CurrentText.Close();
-      ctx.FilesFailed = 0;
-      ctx.FilesNotPrinted = 0;
-      return LoopState::FileStart;
-    }
-  } else if (job.EmbeddedFormFeeds) {
     ClearPromptArea(ctx);
-    CheckPrinterOn(ctx);
-    PrintAsIs(ctx);
-  } else if (job.PageNumbers == 'Y') {
-    ClearPromptArea(ctx);
-    CheckPrinterOn(ctx);
-    PrintPagedNumbered(ctx);
   } else {
-    CheckPrinterOn(ctx);
     ClearPromptArea(ctx);
-    PrintPaged(ctx);
+    CheckPrinterOn(ctx);
+  }
+  if (path != PrintPath::Mashed) {
+    PrintCurrentText(ctx, path);
+    return LoopState::Finish;
+  }
+  PrintMashed(ctx);
+  if (ctx.StepCode == StepCodes::BackUp) {
+    // The work file was not made: the same slot starts again, and as
+    // nothing was printed, nothing has failed.
+    if (ctx.CurrentJob.CurrentText.IsOpen()) ctx.CurrentJob.CurrentText.Close();
+    ctx.FilesFailed = 0;
+    ctx.FilesNotPrinted = 0;
+    return LoopState::FileStart;
   }
   return LoopState::Finish;
 }

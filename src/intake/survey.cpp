@@ -59,12 +59,12 @@ bool NonTextCodePoint(char32_t cp) {
 
 // The byte-for-byte check: the first 200 cells of the first line, spaces
 // after its end. Leaves cell 200 in LastChar.
-bool Cp437SampleRefused(CurrentJobState& job) {
+bool Cp437SampleRefused(CurrentJobState& job, uint8_t& lastChar) {
   std::string sample;
   sample.reserve(kTextSampleSize);
   job.CurrentText.ReadLine(sample, kTextSampleSize);
   sample.resize(kTextSampleSize, ' ');  // cells after the line's end stay spaces
-  job.LastChar = static_cast<uint8_t>(sample[kTextSampleSize - 1]);
+  lastChar = static_cast<uint8_t>(sample[kTextSampleSize - 1]);
   return std::any_of(sample.begin(), sample.end(),
                      [](char c) { return NonTextByte(static_cast<uint8_t>(c)); });
 }
@@ -73,7 +73,7 @@ bool Cp437SampleRefused(CurrentJobState& job) {
 // byte-order mark (CurrentText still reads bytes: the encoding takes effect
 // when the survey opens the file again). LastChar gets the code page 437
 // form of cell 200, a space when the line is shorter.
-bool Utf8SampleRefused(CurrentJobState& job) {
+bool Utf8SampleRefused(CurrentJobState& job, uint8_t& lastChar) {
   std::string raw;
   raw.reserve(kUtf8SampleBytes);
   job.CurrentText.ReadLine(raw, kUtf8SampleBytes);
@@ -92,7 +92,7 @@ bool Utf8SampleRefused(CurrentJobState& job) {
   decoder.Feed(reinterpret_cast<const uint8_t*>(line.data()), line.size(), look);
   if (raw.size() < kUtf8SampleBytes) decoder.Finish(look);  // the line ended here
   const Cp437Text lastCell = CodePointToCp437(cells == kTextSampleSize ? last : U' ');
-  job.LastChar = lastCell.size > 0 ? static_cast<uint8_t>(lastCell.bytes[lastCell.size - 1]) : ' ';
+  lastChar = lastCell.size > 0 ? static_cast<uint8_t>(lastCell.bytes[lastCell.size - 1]) : ' ';
   return refused;
 }
 
@@ -172,7 +172,7 @@ void SettleFormFeeds(Context& ctx, const SurveyTally& t) {
   CurrentJobState& job = ctx.CurrentJob;
   if (t.lastNonEmptyEndsInFormFeed && t.formFeeds == 1) {
     job.EmbeddedFormFeeds = 0;
-    ctx.TrailingFormFeed = true;
+    ctx.Carry.TrailingFormFeed = true;
     WriteField(ctx, Field::Page, "Yes");
     job.PageNumbers = 'Y';
   } else if (job.EmbeddedFormFeeds == 1) {
@@ -213,8 +213,8 @@ void TextCheck(Context& ctx) {
   // a stacked file takes the choice along in its slot.
   const std::optional<TextEncoding> chosen = ChooseEncoding(ctx);
   const TextEncoding encoding = chosen.value_or(TextEncoding::Cp437);
-  const bool refused =
-      encoding == TextEncoding::Utf8 ? Utf8SampleRefused(job) : Cp437SampleRefused(job);
+  const bool refused = encoding == TextEncoding::Utf8 ? Utf8SampleRefused(job, ctx.Carry.LastChar)
+                                                      : Cp437SampleRefused(job, ctx.Carry.LastChar);
   if (chosen)
     job.CurrentText.SetEncoding(encoding);
   else

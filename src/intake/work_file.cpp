@@ -232,7 +232,7 @@ IoCodes CopyText(Context& ctx, TextOutput& file) {
     return true;
   };
 
-  uint8_t lastChar = job.LastChar;
+  uint8_t lastChar = ctx.Carry.LastChar;
   while (failed == IoCodes::Ok && !in.Eof()) {
     int64_t inputColumn = 1;
     for (std::string_view piece = in.ReadLinePiece(); failed == IoCodes::Ok && !piece.empty();
@@ -257,7 +257,7 @@ IoCodes CopyText(Context& ctx, TextOutput& file) {
     // line that ends in a form feed adds no line end either.
     if (lastChar != kFormFeed) put("\r\n");
   }
-  job.LastChar = lastChar;
+  ctx.Carry.LastChar = lastChar;
   if (failed == IoCodes::Ok) flush();
   return failed;
 }

@@ -254,6 +254,19 @@ struct TextInput::Impl {
     }
     PassLineEnd();
   }
+  // Closed and back at the start, before an opening: nothing of the last
+  // reading stays.
+  void Restart(int64_t fromByte) {
+    CloseFd();
+    pos = len = 0;
+    physicalEnd = ctrlZ = false;
+    ctrlZValid = false;
+    reading = encoding;
+    offset = 0;
+    converter = Utf8ToCp437{};
+    ending = TextEnding::Whole;
+    faultFrom = fromByte;
+  }
 };
 
 TextInput::TextInput() : impl_(std::make_unique<Impl>()) {}
@@ -338,15 +351,7 @@ void TextInput::Hold(const HeldFile& file) {
 IoCodes TextInput::Reset(Platform& p) {
   if (!impl_) impl_ = std::make_unique<Impl>();
   Impl& f = *impl_;
-  f.CloseFd();
-  f.pos = f.len = 0;
-  f.physicalEnd = f.ctrlZ = false;
-  f.ctrlZValid = false;
-  f.reading = f.encoding;
-  f.offset = 0;
-  f.converter = Utf8ToCp437{};
-  f.ending = TextEnding::Whole;
-  f.faultFrom = State(p).disk.readFaultFrom;
+  f.Restart(State(p).disk.readFaultFrom);
   // A held file by its host path; a name by the directory as it is now.
   std::string host = f.held.hostPath;
   if (!f.held.known) {
@@ -354,13 +359,24 @@ IoCodes TextInput::Reset(Platform& p) {
     if (path.code != IoCodes::Ok) return State(p).ioCode = path.code;
     host = std::move(path.host);
   }
+  return State(p).ioCode = Open(host, &State(p).printer);
+}
+
+IoCodes TextInput::ResetHeld(const PrinterChannel* printer) {
+  if (!impl_ || !impl_->held.known) return IoCodes::FileNotFound;
+  impl_->Restart(-1);
+  return Open(impl_->held.hostPath, printer);
+}
+
+IoCodes TextInput::Open(const std::string& host, const PrinterChannel* printer) {
+  Impl& f = *impl_;
   int fd;
   // Opened without waiting, so that a FIFO put in the file's place cannot
   // hold the program at the open.
   do {
     fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return State(p).ioCode = IoCodeFromErrno(errno, HostOp::Open);
+  if (fd < 0) return IoCodeFromErrno(errno, HostOp::Open);
   struct stat st;
   IoCodes refused = IoCodes::Ok;
   if (fstat(fd, &st) != 0) {
@@ -372,15 +388,15 @@ IoCodes TextInput::Reset(Platform& p) {
   } else if (f.held.known && (static_cast<uint64_t>(st.st_dev) != f.held.device ||
                               static_cast<uint64_t>(st.st_ino) != f.held.inode)) {
     refused = IoCodes::FileNotFound;  // the chosen file is gone; another stands there
-  } else if (State(p).printer.Captures(static_cast<uint64_t>(st.st_dev),
-                                       static_cast<uint64_t>(st.st_ino))) {
+  } else if (printer != nullptr && printer->Captures(static_cast<uint64_t>(st.st_dev),
+                                                     static_cast<uint64_t>(st.st_ino))) {
     // The printer's own capture file is never read to be printed: it would
     // grow with every line read from it.
     refused = IoCodes::AccessDenied;
   }
   if (refused != IoCodes::Ok) {
     ::close(fd);
-    return State(p).ioCode = refused;
+    return refused;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (!f.held.known)
@@ -389,7 +405,7 @@ IoCodes TextInput::Reset(Platform& p) {
   f.fd = fd;
   f.sizeAtOpen = st.st_size;
   f.readAhead = st.st_size > static_cast<off_t>(kReadAhead * kBlock);
-  return State(p).ioCode = IoCodes::Ok;
+  return IoCodes::Ok;
 }
 
 int64_t TextInput::SizeAtOpen() const {

@@ -18,6 +18,7 @@
 namespace quillet {
 
 class Platform;
+class PrinterChannel;
 
 // How a text input file's bytes are read: byte for byte in the PC character
 // set, or decoded as UTF-8 and converted to it.
@@ -95,6 +96,10 @@ class TextInput {
   // Only a regular file is opened (anything else is AccessDenied), and
   // without waiting: a FIFO or a device never holds the program.
   [[nodiscard]] IoCodes Reset(Platform& p);
+  // The same for a held file, by its host path alone (no drive is looked
+  // at): a program or a test that prints a host file without the DOS
+  // services. A file the printer captures into is refused as by Reset.
+  [[nodiscard]] IoCodes ResetHeld(const PrinterChannel* printer);
   bool IsOpen() const;
   void Close();
   // The size the open file had when it was opened.
@@ -126,6 +131,7 @@ class TextInput {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  IoCodes Open(const std::string& host, const PrinterChannel* printer);
 };
 
 // A text output file, made new by name: a name that already reaches

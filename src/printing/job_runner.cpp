@@ -5,10 +5,10 @@
 
 #include "core/context.h"
 #include "core/screen_areas.h"
+#include "printing/dialogue_operator.h"
 #include "printing/file_failures.h"
 #include "printing/mashed.h"
 #include "printing/printer_prompts.h"
-#include "printing/single_column.h"
 #include "printing/styles.h"
 
 namespace quillet {
@@ -25,16 +25,11 @@ void ShowFileName(Context& ctx) {
 // The runner's own order of tests: mashed first, then numbered, then the
 // file's own page breaks, then plain pages.
 void PrintCurrentFile(Context& ctx) {
-  const CurrentJobState& job = ctx.CurrentJob;
-  if (job.MashText == 'Y') {
+  const PrintPath path = ChoosePrintPath(ctx.CurrentJob.Settings(), PathOrder::JobRunner);
+  if (path == PrintPath::Mashed)
     PrintMashed(ctx);
-  } else if (job.PageNumbers == 'Y') {
-    PrintPagedNumbered(ctx);
-  } else if (job.EmbeddedFormFeeds == 1) {
-    PrintAsIs(ctx);
-  } else {
-    PrintPaged(ctx);
-  }
+  else
+    PrintCurrentText(ctx, path);
 }
 
 }  // namespace

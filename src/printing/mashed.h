@@ -1,16 +1,15 @@
-// Two-column mashed printing.
+// Two-column mashed printing of the current file, from the dialogue.
 #pragma once
 
 namespace quillet {
 
 struct Context;
 
+// The work file first when the file needs one (declined: StepCode -1 and
+// nothing printed), then PrintMashedText.
 void PrintMashed(Context& ctx);
-// PrintMashed after the work file: CurrentText (the work file when
-// WorkFileInUse) in two columns, from the probe to the family reset; then
-// the work file is erased.
+// CurrentText (the work file when WorkFileInUse) in two columns, from the
+// probe to the family reset; then the work file is erased.
 void PrintMashedText(Context& ctx);
-// One sheet from the column buffers; true when the operator quit the file.
-bool WriteMashedPage(Context& ctx);
 
 }  // namespace quillet

@@ -11,7 +11,9 @@
 
 #include "core/context.h"
 #include "core/screen_areas.h"
+#include "engine/print_job.h"
 #include "intake/work_file.h"
+#include "printing/dialogue_operator.h"
 #include "printing/styles.h"
 
 namespace quillet {
@@ -41,12 +43,12 @@ void CloseText(Context& ctx) {
 }
 
 void FormFeedUnlessLast(Context& ctx) {
-  if (ctx.CurrentJob.LastChar != kFormFeed) (void)PrinterWriteByte(ctx.dos, kFormFeed);
+  if (ctx.Carry.LastChar != kFormFeed) (void)PrinterWriteByte(ctx.dos, kFormFeed);
 }
 
 }  // namespace
 
-void CheckPrinterOn(Context& ctx) {
+bool AwaitPrinterOn(Context& ctx) {
   Platform& p = ctx.dos;
   while (PrinterState(p) == PrinterStates::Off) {
     Tone(ctx, 400, 50);
@@ -57,10 +59,13 @@ void CheckPrinterOn(Context& ctx) {
     uint8_t key;
     do key = ReadPromptKey(ctx);
     while (key != kKeyEnter && key != kKeyEsc);
-    if (key == kKeyEsc) {
-      ExitProgram(ctx);
-    }
+    if (key == kKeyEsc) return false;
   }
+  return true;
+}
+
+void CheckPrinterOn(Context& ctx) {
+  if (!AwaitPrinterOn(ctx)) ExitProgram(ctx);
 }
 
 bool AwaitNetworkPrinter(Context& ctx) {
@@ -98,43 +103,45 @@ void JobReadyPrompt(Context& ctx) {
   ClearMessageArea(ctx);
 }
 
-void PrinterProbe(Context& ctx) {
+ProbeAnswer ProbeProblemPrompt(Context& ctx) {
   Platform& p = ctx.dos;
   const uint8_t words = Colour(ctx, Role::Request);
   const uint8_t stress = Colour(ctx, Role::Emphasis);
   const uint8_t space = Colour(ctx, Role::Key);
-  uint8_t key;
-  for (;;) {
-    if (PrinterWriteByte(p, 0x00) == IoCodes::Ok) return;
-    ClearPromptArea(ctx);
-    WriteMessageLine(ctx, kMessageRow, Role::Request,
-                     "Problem at the printer.  Printer must be turned on and on-line.");
-    WriteAt(p, kMessageRow2, 13, words, "Press ");
-    WriteNext(p, stress, "Enter ");
-    WriteNext(p, words, "when ready, ");
-    WriteNext(p, space, "Space ");
-    WriteNext(p, words, "to ignore, or ");
-    WriteNext(p, stress, "Esc ");
-    WriteNext(p, words, "to quit.");
-    for (int i = 0; i < 3; ++i) {
-      StartTone(p, 700);
-      Pause(p, 100);
-      StartTone(p, 550);
-      Pause(p, 100);
-    }
-    StopTone(p);
-    // Enter and every key but Esc and Space try the test byte again.
-    key = ReadPromptKey(ctx);
-    if (key == kKeyEsc || key == kKeySpace) break;
+  ClearPromptArea(ctx);
+  WriteMessageLine(ctx, kMessageRow, Role::Request,
+                   "Problem at the printer.  Printer must be turned on and on-line.");
+  WriteAt(p, kMessageRow2, 13, words, "Press ");
+  WriteNext(p, stress, "Enter ");
+  WriteNext(p, words, "when ready, ");
+  WriteNext(p, space, "Space ");
+  WriteNext(p, words, "to ignore, or ");
+  WriteNext(p, stress, "Esc ");
+  WriteNext(p, words, "to quit.");
+  for (int i = 0; i < 3; ++i) {
+    StartTone(p, 700);
+    Pause(p, 100);
+    StartTone(p, 550);
+    Pause(p, 100);
   }
+  StopTone(p);
+  // Enter and every key but Esc and Space try the test byte again.
+  const uint8_t key = ReadPromptKey(ctx);
+  if (key != kKeyEsc && key != kKeySpace) return ProbeAnswer::TryAgain;
   ClearMessageArea(ctx);
-  if (key == kKeySpace) return;
+  return key == kKeySpace ? ProbeAnswer::Ignore : ProbeAnswer::Leave;
+}
+
+void PrinterProbe(Context& ctx) {
+  PlatformLink printer(ctx.dos);
+  DialogueOperator op(ctx);
+  if (ProbePrinter(printer, op)) return;
   CloseText(ctx);
   EraseWorkFile(ctx);
   ExitProgram(ctx);
 }
 
-void PrinterOffExit(Context& ctx, PrintKind kind) {
+void PrinterOffPrompt(Context& ctx) {
   Platform& p = ctx.dos;
   ClearPromptArea(ctx);
   WritePromptLine(ctx, kPromptRow, Role::Alarm, "Printer was turned off!");
@@ -144,6 +151,10 @@ void PrinterOffExit(Context& ctx, PrintKind kind) {
     Pause(p, 75);
   }
   (void)ReadKeyChar(p);
+}
+
+void PrinterOffExit(Context& ctx, PrintKind kind) {
+  PrinterOffPrompt(ctx);
   CloseText(ctx);
   if (kind == PrintKind::SingleColumn)
     FormFeedUnlessLast(ctx);
@@ -176,8 +187,7 @@ void PrinterWait::End(Context& ctx) {
   waitedMs_ = 0;
 }
 
-void QuitOrExitPrompt(Context& ctx) {
-  Platform& p = ctx.dos;
+StopAnswer AskQuitOrExit(Context& ctx) {
   auto& job = ctx.CurrentJob;
   uint8_t key;
   if (job.FileIndex < ctx.StackIndex && ctx.StackIndex != 1) {
@@ -186,25 +196,25 @@ void QuitOrExitPrompt(Context& ctx) {
     while (key != kKeyEnter && key != 'N' && key != 'Y');
     ClearMessageLine(ctx, kQuestionRow);
     job.PrintKey = 'A';
-    if (key == 'N') return;
+    if (key == 'N') return StopAnswer::GoOn;
     job.QuitFile = true;
   }
   WriteMessageLine(ctx, kQuestionRow, Role::Question, "Exit to DOS? (Y/N)");
   do key = ReadUpperKey(ctx);
   while (key != 'N' && key != 'Y');
-  if (key == 'N') {
-    ClearMessageLine(ctx, kQuestionRow);
-    job.PrintKey = 'A';
-    return;
-  }
+  if (key == 'Y') return StopAnswer::Leave;
+  ClearMessageLine(ctx, kQuestionRow);
+  job.PrintKey = 'A';
+  return job.QuitFile ? StopAnswer::QuitFile : StopAnswer::GoOn;
+}
+
+void QuitOrExitPrompt(Context& ctx) {
+  if (AskQuitOrExit(ctx) != StopAnswer::Leave) return;
   CloseText(ctx);
-  if (job.MashText == 'Y') {
-    EraseWorkFile(ctx);
-    (void)PrinterWriteByte(p, kFormFeed);
-    SendSequence(ctx, FamilyReset(ctx));
-  } else {
-    FormFeedUnlessLast(ctx);
-  }
+  const bool mashed = ctx.CurrentJob.MashText == 'Y';
+  if (mashed) EraseWorkFile(ctx);
+  PlatformLink printer(ctx.dos);
+  SendLeavingBytes(printer, FamilyOf(ctx), mashed, ctx.Carry.LastChar);
   ExitProgram(ctx);
 }
 

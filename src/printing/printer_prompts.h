@@ -2,6 +2,7 @@
 // and the operator's way out of a running print.
 #pragma once
 
+#include "engine/operator.h"
 #include "platform/printer_port.h"
 
 namespace quillet {
@@ -10,10 +11,25 @@ struct Context;
 
 enum class PrintKind { SingleColumn, Mashed };
 
+// "Printer not on!" until it is on (true) or the operator leaves (false).
+[[nodiscard]] bool AwaitPrinterOn(Context& ctx);
+// The same, and Esc ends the program.
 void CheckPrinterOn(Context& ctx);
 void JobReadyPrompt(Context& ctx);
+// The test byte before a mashed print failed: the prompt, one answer.
+[[nodiscard]] ProbeAnswer ProbeProblemPrompt(Context& ctx);
+// The test byte and its prompt until it goes or is ignored; Esc ends the
+// program.
 void PrinterProbe(Context& ctx);
+// "Printer was turned off!" and a key.
+void PrinterOffPrompt(Context& ctx);
+// The prompt, the page ejected (single column) or the work file erased,
+// and the program ends with status 1.
 [[noreturn]] void PrinterOffExit(Context& ctx, PrintKind kind);
+// The Esc dialogue in mid-print: the quit question (a stacked file before
+// the last; sets QuitFile), then the exit question.
+[[nodiscard]] StopAnswer AskQuitOrExit(Context& ctx);
+// The same, and leaving ends the program after the page is ejected.
 void QuitOrExitPrompt(Context& ctx);
 // A printer on the network that went off in mid-print (its job lost), or a
 // capture file whose write failed: "Printer not on!" until it is back or the

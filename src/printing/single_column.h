@@ -1,4 +1,5 @@
-// The three single-column print paths.
+// The three single-column print paths of the current file, from the
+// dialogue.
 #pragma once
 
 namespace quillet {

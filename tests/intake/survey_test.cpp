@@ -60,7 +60,7 @@ TEST(TextCheck, JudgesOnlyTheFirst200CellsOfTheFirstLine) {
     OpenFile(rig, std::string(199, 'a') + '\x01' + "\r\n");
     TextCheck(*rig.ctx);
     EXPECT_EQ(rig.ctx->StepCode, StepCodes::BackUp);
-    EXPECT_EQ(rig.ctx->CurrentJob.LastChar, 1);
+    EXPECT_EQ(rig.ctx->Carry.LastChar, 1);
   }
   {
     Rig rig;  // as cell 201 it is not looked at
@@ -68,25 +68,25 @@ TEST(TextCheck, JudgesOnlyTheFirst200CellsOfTheFirstLine) {
     TextCheck(*rig.ctx);
     EXPECT_EQ(rig.ctx->StepCode, StepCodes::GoOn);
     EXPECT_TRUE(rig.ctx->CurrentJob.CurrentText.IsOpen());
-    EXPECT_EQ(rig.ctx->CurrentJob.LastChar, 'a');
+    EXPECT_EQ(rig.ctx->Carry.LastChar, 'a');
   }
   {
     Rig rig;  // nor is a later line
     OpenFile(rig, "plain\r\n\x01\x02\xE0\r\n");
     TextCheck(*rig.ctx);
     EXPECT_EQ(rig.ctx->StepCode, StepCodes::GoOn);
-    EXPECT_EQ(rig.ctx->CurrentJob.LastChar, ' ');  // cells after the line's end are spaces
+    EXPECT_EQ(rig.ctx->Carry.LastChar, ' ');  // cells after the line's end are spaces
   }
 }
 
 TEST(TextCheck, EmptyFilePasses) {
   Rig rig;
   OpenFile(rig, "");
-  rig.ctx->CurrentJob.LastChar = 'x';
+  rig.ctx->Carry.LastChar = 'x';
   TextCheck(*rig.ctx);
   EXPECT_EQ(rig.ctx->StepCode, StepCodes::GoOn);
   EXPECT_TRUE(rig.ctx->CurrentJob.CurrentText.IsOpen());
-  EXPECT_EQ(rig.ctx->CurrentJob.LastChar, ' ');
+  EXPECT_EQ(rig.ctx->Carry.LastChar, ' ');
 }
 
 // ---- Survey figures ----
@@ -122,7 +122,7 @@ TEST_P(SurveyFigures, Figures) {
   EXPECT_EQ(ctx.LongestLine, c.longest);
   EXPECT_EQ(ctx.LongestLineNumber, c.longestNumber);
   EXPECT_EQ(ctx.CurrentJob.EmbeddedFormFeeds, c.embedded);
-  EXPECT_EQ(ctx.TrailingFormFeed, c.trailing);
+  EXPECT_EQ(ctx.Carry.TrailingFormFeed, c.trailing);
   EXPECT_EQ(rig.Row(16, 40, 3), c.pageField);
   EXPECT_EQ(rig.Row(16, 17, 3), c.mashField);
   EXPECT_EQ(rig.AttrAt(16, 40), 0x1E);
@@ -278,10 +278,10 @@ TEST(Survey, TrailingFormFeedIsNeverCleared) {
   Rig rig;
   OpenFile(rig, "page\f\r\n");
   SurveyFile(*rig.ctx);
-  EXPECT_TRUE(rig.ctx->TrailingFormFeed);
+  EXPECT_TRUE(rig.ctx->Carry.TrailingFormFeed);
   rig.c.Write("F.TXT", "no breaks\r\n");
   SurveyFile(*rig.ctx);
-  EXPECT_TRUE(rig.ctx->TrailingFormFeed);
+  EXPECT_TRUE(rig.ctx->Carry.TrailingFormFeed);
   EXPECT_EQ(rig.ctx->CurrentJob.EmbeddedFormFeeds, 0);
 }
 
@@ -453,11 +453,11 @@ TEST(CharsetTextCheck, TwoHundredCodePointsAfterTheByteOrderMark) {
   for (const auto& c : cases) {
     Rig rig;
     OpenFile(rig, c.line + "\r\n\x01\r\n");
-    rig.ctx->CurrentJob.LastChar = 'q';
+    rig.ctx->Carry.LastChar = 'q';
     TextCheck(*rig.ctx);
     ASSERT_EQ(rig.ctx->WorkingSettings().Encoding, TextEncoding::Utf8) << c.name;
     EXPECT_EQ(rig.ctx->StepCode, c.refused ? StepCodes::BackUp : StepCodes::GoOn) << c.name;
-    EXPECT_EQ(rig.ctx->CurrentJob.LastChar, c.lastChar) << c.name;
+    EXPECT_EQ(rig.ctx->Carry.LastChar, c.lastChar) << c.name;
   }
 }
 

@@ -118,7 +118,7 @@ class WorkFileCopy : public WorkFile, public ::testing::WithParamInterface<CopyC
 TEST_P(WorkFileCopy, WritesTheSeparatorsTabRunsAndLineEnds) {
   const CopyCase& c = GetParam();
   SetUpFile(c.input, c.tabSize);
-  job().LastChar = c.lastCharBefore;
+  rig_.ctx->Carry.LastChar = c.lastCharBefore;
   ASSERT_EQ(Prepare(), -1);
   auto made = WorkFileIn(rig_.c.path());
   ASSERT_TRUE(made);
@@ -161,7 +161,7 @@ TEST_F(WorkFile, MadeLeavesCurrentTextClosedNamingIt) {
   EXPECT_TRUE(ctx().WorkFileInUse);
   EXPECT_FALSE(ctx().DriveChosen);
   EXPECT_EQ(ctx().StepCode, StepCodes::PrintNow);
-  EXPECT_EQ(job().LastChar, 'e');
+  EXPECT_EQ(rig_.ctx->Carry.LastChar, 'e');
   EXPECT_EQ(Trimmed(rig_.Row(10)), "");
   ExpectUserFileUntouched();
 

@@ -267,7 +267,7 @@ TEST_F(Mashed, FormFeedsBecomeSeparatorBlocks) {
 
 TEST_F(Mashed, LoneTrailingFormFeedBecomesTheLastBlock) {
   SetUpFile("a\r\nb\r\n\f", 2);
-  rig_.ctx->TrailingFormFeed = true;
+  rig_.ctx->Carry.TrailingFormFeed = true;
   ASSERT_EQ(Print(), -1);
   const std::vector<std::string> lines = {"a", "b", "", "", kSep, "", ""};
   EXPECT_EQ(rig_.Printed(), kProbe + kEpsonMash + Sheets(lines) + kEpsonReset);
@@ -311,7 +311,7 @@ TEST_F(Mashed, DeclinedWorkFilePrintsNothing) {
 TEST_F(Mashed, ColumnBuffersAreReusedNotReallocated) {
   SetUpFile(Joined(Numbered(10)), 10);
   ASSERT_EQ(Print(), -1);
-  auto& mash = rig_.ctx->Mash;
+  auto& mash = rig_.ctx->Carry.Mash;
   const char* left = mash.Left[1].data();
   const char* right = mash.Right[100].data();
   SetUpFile(Joined(Numbered(650)), 650);

@@ -267,7 +267,7 @@ TEST_P(PrinterOffExitTest, AnyKeyEndsTheProgram) {
     OpenWorkFile(rig);
   else
     OpenUserFile(rig);
-  rig.ctx->CurrentJob.LastChar = c.lastChar;
+  rig.ctx->Carry.LastChar = c.lastChar;
   rig.backend.PushKeys("k");
   EXPECT_EQ(rig.Run([&] { PrinterOffExit(*rig.ctx, c.kind); }), 1) << "a print given up";
   EXPECT_EQ(rig.Printed(), c.printed);
@@ -330,7 +330,7 @@ TEST_P(QuitOrExitKeysTest, WhatEachAnswerLeadsTo) {
   rig.ctx->StackIndex = c.stackIndex;
   rig.ctx->CurrentJob.FileIndex = c.fileIndex;
   rig.ctx->CurrentJob.PrintKey = 27;
-  rig.ctx->CurrentJob.LastChar = 'a';
+  rig.ctx->Carry.LastChar = 'a';
   rig.backend.PushKeys(c.keys);
   const int code = rig.Run([&] { QuitOrExitPrompt(*rig.ctx); });
   EXPECT_EQ(rig.backend.PendingEvents(), 0u);
@@ -372,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(Table, QuitOrExitKeysTest,
 TEST(QuitOrExitPromptTest, ExitAfterTheLastFormFeedSendsNone) {
   Rig rig;
   OpenUserFile(rig);
-  rig.ctx->CurrentJob.LastChar = 0x0C;
+  rig.ctx->Carry.LastChar = 0x0C;
   rig.backend.PushKeys("y");
   EXPECT_EQ(rig.Run([&] { QuitOrExitPrompt(*rig.ctx); }), 0);
   EXPECT_EQ(rig.Printed(), "");
@@ -386,7 +386,7 @@ TEST(QuitOrExitPromptTest, ExitWhileMashedSendsFormFeedAndResetAndErasesTheWorkF
     OpenWorkFile(rig);
     rig.ctx->ToshibaMode = toshiba;
     rig.ctx->CurrentJob.MashText = 'Y';
-    rig.ctx->CurrentJob.LastChar = 0x0C;  // the form feed goes out all the same
+    rig.ctx->Carry.LastChar = 0x0C;  // the form feed goes out all the same
     rig.backend.PushKeys("y");
     EXPECT_EQ(rig.Run([&] { QuitOrExitPrompt(*rig.ctx); }), 0);
     EXPECT_EQ(rig.Printed(), toshiba ? "\x0C\x1B\x1A\x49" : "\x0C\x1B\x40");

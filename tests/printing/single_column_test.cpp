@@ -79,9 +79,9 @@ TEST_P(PrintStreamTest, WholeByteStream) {
   job.TabSize = c.tab;
   job.PadSize = c.pad;
   job.Style = c.style;
-  job.LastChar = c.lastChar;
+  rig.ctx->Carry.LastChar = c.lastChar;
   job.ProgressStep = 1;
-  rig.ctx->TrailingFormFeed = c.trailingFormFeed;
+  rig.ctx->Carry.TrailingFormFeed = c.trailingFormFeed;
   Print(rig, c.path);
   EXPECT_EQ(rig.Printed(), c.printed);
   EXPECT_FALSE(job.CurrentText.IsOpen());
@@ -190,7 +190,7 @@ TEST(PrintStreamTest, LastCharCarriesFromFileToFile) {
   job.ProgressStep = 1;
   job.CurrentText.Assign("A.TXT");
   PrintAsIs(*rig.ctx);
-  EXPECT_EQ(job.LastChar, 0x0C);
+  EXPECT_EQ(rig.ctx->Carry.LastChar, 0x0C);
   job.CurrentText.Assign("B.TXT");
   PrintPaged(*rig.ctx);
   EXPECT_EQ(rig.Printed(),

@@ -1,0 +1,80 @@
+// One file's print as the engine takes it: the settings it prints with, the
+// text, the state that carries from file to file, the printer and the
+// operator; and what came of it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/carry.h"
+#include "engine/operator.h"
+#include "engine/print_settings.h"
+#include "engine/printer_link.h"
+#include "platform/printer_port.h"
+#include "platform/text_file.h"
+
+namespace quillet {
+
+// The settings a file prints with, beside its own.
+struct EngineJob {
+  const PrintSettings& settings;
+  std::string_view jobName;  // what the printer's job is called (JobName)
+  PrinterFamily family = PrinterFamily::Epson;
+  bool printerModes = true;  // off (the S switch): no line is foreseen to wrap
+};
+
+// Everything one print works with.
+struct PrintRun {
+  const EngineJob& job;
+  TextInput& text;  // assigned (or held); opened again from its start
+  PrintCarry& carry;
+  PrinterLink& printer;
+  Operator& op;
+};
+
+enum class PrintPath { Mashed, AsIs, PagedNumbered, Paged };
+
+// The dialogue, printing one file, looks at the file's own page breaks
+// before page numbers; the job runner, printing stacked files, at page
+// numbers first: the two part for a file with its own page breaks whose
+// PageNumbers still says 'Y'.
+enum class PathOrder { Dialogue, JobRunner };
+
+PrintPath ChoosePrintPath(const PrintSettings& settings, PathOrder order);
+
+enum class PrintOutcome {
+  Printed,     // to its end, or to where its text ended short (see ending)
+  Quit,        // the operator gave the file up
+  NotOpened,   // gone since it was chosen: nothing was printed
+  Leave,       // the operator leaves the program (the caller ends it, status 0)
+  PrinterOff,  // the printer was turned off: the print is given up (status 1)
+};
+
+struct [[nodiscard]] PrintResult {
+  PrintOutcome outcome = PrintOutcome::Printed;
+  TextEnding ending = TextEnding::Whole;  // Printed: whether the whole text went
+};
+
+// One file, single column: numbered pages, plain pages, or as it is.
+PrintResult PrintSingleColumn(PrintRun& run, PrintPath path);
+// One file in two columns, read as it is (the work file when it needs one).
+PrintResult PrintMashedText(PrintRun& run);
+// Mashed printing reads a work file when the file has form feeds or the tab
+// size is not 8.
+bool NeedsWorkFile(const PrintSettings& settings, const PrintCarry& carry);
+// The test byte before a mashed print, asked again while the operator says
+// so; false when the operator leaves.
+[[nodiscard]] bool ProbePrinter(PrinterLink& printer, Operator& op);
+// What goes to the printer when the operator leaves in mid-print: the page
+// ejected (a single-column page only when its last character did not eject
+// it), and after a mashed file the family's reset.
+void SendLeavingBytes(PrinterLink& printer, PrinterFamily family, bool mashed, uint8_t lastChar);
+// Sent blind: a printer that is off must not stop a sequence. A reset
+// starts the printer's set-up anew.
+void SendSequence(PrinterLink& printer, PrinterFamily family, std::string_view sequence);
+// A print job's name: the program's, then the last part of the file's
+// name ("Quillet! REPORT.TXT").
+std::string JobName(std::string_view program, std::string_view fileName);
+
+}  // namespace quillet

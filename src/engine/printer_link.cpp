@@ -1,0 +1,55 @@
+#include "engine/printer_link.h"
+
+namespace quillet {
+
+IoCodes PlatformLink::Write(std::string_view bytes) {
+  return PrinterWrite(p_, bytes);
+}
+PrinterStates PlatformLink::State() {
+  return PrinterState(p_);
+}
+IoCodes PlatformLink::HandOn() {
+  return PrinterHandOn(p_);
+}
+bool PlatformLink::Backlogged() {
+  return PrinterBacklogged(p_);
+}
+IoCodes PlatformLink::WriteSetUp(std::string_view bytes, bool fresh) {
+  return PrinterWriteSetUp(p_, bytes, fresh);
+}
+void PlatformLink::NameJob(std::string_view name) {
+  PrinterNameJob(p_, name);
+}
+bool PlatformLink::Resumable() {
+  return PrinterResumable(p_);
+}
+IoCodes PlatformLink::Reopen(TextInput& text) {
+  return text.Reset(p_);
+}
+
+IoCodes ChannelLink::Write(std::string_view bytes) {
+  return channel_.Write(bytes);
+}
+PrinterStates ChannelLink::State() {
+  return channel_.State();
+}
+IoCodes ChannelLink::HandOn() {
+  return channel_.HandOn();
+}
+bool ChannelLink::Backlogged() {
+  return channel_.Backlogged();
+}
+IoCodes ChannelLink::WriteSetUp(std::string_view bytes, bool fresh) {
+  return channel_.WriteSetUp(bytes, fresh);
+}
+void ChannelLink::NameJob(std::string_view name) {
+  if (PrinterTarget* target = channel_.Target()) target->NameJob(name);
+}
+bool ChannelLink::Resumable() {
+  return channel_.Target() != nullptr && channel_.Target()->Resumable();
+}
+IoCodes ChannelLink::Reopen(TextInput& text) {
+  return text.ResetHeld(&channel_);
+}
+
+}  // namespace quillet

@@ -1,0 +1,65 @@
+// What the engine prints into: the printer channel, and the opening again of
+// the file being printed. PlatformLink reaches both through the DOS
+// services of a run; ChannelLink through a channel of its own and the held
+// file's host path, with no screen, keys or drives behind it.
+#pragma once
+
+#include <string_view>
+
+#include "platform/io_code.h"
+#include "platform/printer_port.h"
+#include "platform/text_file.h"
+
+namespace quillet {
+
+class PrinterLink {
+ public:
+  virtual ~PrinterLink() = default;
+  [[nodiscard]] virtual IoCodes Write(std::string_view bytes) = 0;
+  [[nodiscard]] virtual PrinterStates State() = 0;
+  // Every buffered byte handed on now (a capture file's last block too).
+  [[nodiscard]] virtual IoCodes HandOn() = 0;
+  // More than a block handed on and not yet taken.
+  [[nodiscard]] virtual bool Backlogged() = 0;
+  [[nodiscard]] virtual IoCodes WriteSetUp(std::string_view bytes, bool fresh) = 0;
+  virtual void NameJob(std::string_view name) = 0;
+  // A print whose printer went off can go on once it is back.
+  [[nodiscard]] virtual bool Resumable() = 0;
+  // The file again from its start.
+  [[nodiscard]] virtual IoCodes Reopen(TextInput& text) = 0;
+};
+
+class PlatformLink final : public PrinterLink {
+ public:
+  explicit PlatformLink(Platform& p) : p_(p) {}
+  IoCodes Write(std::string_view bytes) override;
+  PrinterStates State() override;
+  IoCodes HandOn() override;
+  bool Backlogged() override;
+  IoCodes WriteSetUp(std::string_view bytes, bool fresh) override;
+  void NameJob(std::string_view name) override;
+  bool Resumable() override;
+  IoCodes Reopen(TextInput& text) override;
+
+ private:
+  Platform& p_;
+};
+
+// A file held by its host path (TextInput::Hold) is what it opens.
+class ChannelLink final : public PrinterLink {
+ public:
+  explicit ChannelLink(PrinterChannel& channel) : channel_(channel) {}
+  IoCodes Write(std::string_view bytes) override;
+  PrinterStates State() override;
+  IoCodes HandOn() override;
+  bool Backlogged() override;
+  IoCodes WriteSetUp(std::string_view bytes, bool fresh) override;
+  void NameJob(std::string_view name) override;
+  bool Resumable() override;
+  IoCodes Reopen(TextInput& text) override;
+
+ private:
+  PrinterChannel& channel_;
+};
+
+}  // namespace quillet

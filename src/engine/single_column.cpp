@@ -1,0 +1,278 @@
+// The three single-column print paths: numbered pages of 61 text lines and
+// a footer, plain pages of 62 lines, and the file as it is with its own form
+// feeds. They share one per-line loop over the lines as the file's blocks
+// give them: ask the printer's state, ask the operator, obey a quit, count
+// the line, and send it with its pad and tabs. Each line goes to the printer
+// channel as one write.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "engine/print_job.h"
+#include "engine/printer_codes.h"
+#include "platform/byte_buffer.h"
+#include "platform/line_scan.h"
+
+namespace quillet {
+
+namespace {
+
+constexpr char kFormFeed = '\x0C';
+constexpr char kTab = '\t';
+constexpr char kLineEnd[] = "\r\n";
+
+// Numbered pages: 61 text lines, an empty line and the footer (63 printed
+// lines); PageLine reaching 62 closes the page.
+constexpr int64_t kNumberedPageEnd = 62;
+// Plain pages: 62 lines; PageLine reaching 63 closes the page.
+constexpr int64_t kPagedPageEnd = 63;
+
+// "Page " right-aligned at the style's footer column, then the number. A
+// style without a row gets no footer line.
+void AppendFooter(ByteBuffer& out, char style, int64_t pageNumber) {
+  const StyleInfo* info = FindStyle(style);
+  if (info == nullptr) return;
+  out.Spaces(info->footerColumn - 5);
+  out += "Page ";
+  out += std::to_string(pageNumber);
+  out += kLineEnd;
+}
+
+// The next tab or form feed from position i, or n.
+size_t NextSpecial(std::string_view line, size_t i) {
+  const size_t n = line.size();
+  const char* base = line.data();
+  const void* tab = std::memchr(base + i, kTab, n - i);
+  const size_t end = tab ? static_cast<size_t>(static_cast<const char*>(tab) - base) : n;
+  const void* ff = std::memchr(base + i, kFormFeed, end - i);
+  return ff ? static_cast<size_t>(static_cast<const char*>(ff) - base) : end;
+}
+
+// The characters of the line with the tab and form-feed rules of the path.
+// Runs of ordinary characters are copied whole.
+void AppendLineText(PrintRun& run, PrintPath path, std::string_view line, ByteBuffer& out) {
+  const PrintSettings& job = run.job.settings;
+  const size_t n = line.size();
+  // Tabs left to the printer's stops and form feeds kept as they are: the
+  // line goes as it is.
+  const bool verbatim =
+      job.TabSize == kPrinterTabStop && path != PrintPath::AsIs && !run.carry.TrailingFormFeed;
+  size_t i = verbatim ? n : 0;
+  if (verbatim) out += line;
+  while (i < n) {
+    const size_t j = NextSpecial(line, i);
+    out += line.substr(i, j - i);
+    if (j == n) break;
+    if (line[j] == kTab) {
+      // Tab size 8 leaves the stops to the printer; any other size is that
+      // many spaces wherever the tab stands.
+      if (job.TabSize == kPrinterTabStop)
+        out += kTab;
+      else
+        out.Spaces(job.TabSize);
+    } else if (path == PrintPath::AsIs) {
+      out += kFormFeed;
+      if (j + 1 < n) out.Spaces(job.PadSize);
+    } else if (!run.carry.TrailingFormFeed) {
+      out += kFormFeed;
+    }
+    i = j + 1;
+  }
+  // Every character handled becomes LastChar in turn, so the line's last
+  // one is what remains.
+  if (n > 0) run.carry.LastChar = static_cast<uint8_t>(line[n - 1]);
+}
+
+// Where the page stands while a file prints.
+struct PageState {
+  int64_t line = 1;  // PageLine: the printed line the next line takes
+  int64_t number = 1;
+  bool lastLineEndsWithFormFeed = false;
+  // The last line read closed its page (footer and form feed sent): the end
+  // of the file then has nothing left to close.
+  bool closed = false;
+};
+
+// What the printer and the operator say before a line.
+enum class LineGo { Print, Again, Quit, Leave, Off };
+
+// Before each line: the printer's state and the operator's word. Again
+// while the printer is out of paper, busy or failing (after a pause, in
+// which only a stop acts), and after a network printer came back.
+LineGo ReadyForLine(PrintRun& run) {
+  Operator& op = run.op;
+  const PrinterStates state = run.printer.State();
+  if (state == PrinterStates::Off) {
+    // A network printer's lost job is taken up again once it is back.
+    if (!run.printer.Resumable()) return LineGo::Off;
+    return op.AwaitPrinter() ? LineGo::Again : LineGo::Leave;
+  }
+  bool stop;
+  if (state != PrinterStates::Ready) {
+    if (!op.PrinterPause(state)) return LineGo::Again;
+    stop = true;
+  } else {
+    op.PrinterGoesOn();
+    stop = op.StopAsked();
+  }
+  if (stop) {
+    switch (op.AskStop()) {
+      case StopAnswer::GoOn:
+        break;
+      case StopAnswer::QuitFile:
+        op.PrinterGoesOn();
+        return LineGo::Quit;
+      case StopAnswer::Leave:
+        return LineGo::Leave;
+    }
+  }
+  return state == PrinterStates::Ready ? LineGo::Print : LineGo::Again;
+}
+
+// The line just read, with its pad and its line end, into out; on a paged
+// path it is counted on the page, and a full page is closed.
+void AppendLine(PrintRun& run, PrintPath path, PageState& page, std::string_view line,
+                ByteBuffer& out) {
+  const PrintSettings& job = run.job.settings;
+  out.Spaces(job.PadSize);
+  AppendLineText(run, path, line, out);
+  if (path == PrintPath::AsIs) {
+    page.lastLineEndsWithFormFeed = !line.empty() && line.back() == kFormFeed;
+    if (!page.lastLineEndsWithFormFeed) out += kLineEnd;
+    return;
+  }
+  // An empty line leaves LastChar as the line before (or the file before)
+  // left it.
+  if (run.carry.LastChar != static_cast<uint8_t>(kFormFeed)) out += kLineEnd;
+  ++page.line;
+  page.closed = false;
+  if (path == PrintPath::PagedNumbered && page.line >= kNumberedPageEnd) {
+    out += kLineEnd;
+    AppendFooter(out, job.Style, page.number);
+    ++page.number;
+    page.line = 1;
+    out += kFormFeed;
+    page.closed = true;
+  } else if (path == PrintPath::Paged && page.line >= kPagedPageEnd) {
+    page.line = 1;
+    out += kFormFeed;
+    page.closed = true;
+  }
+}
+
+// After the last line: the numbered page's footer in its usual place, and
+// the form feed that ejects the last page unless it is out already.
+void ClosePage(const PrintRun& run, PrintPath path, const PageState& page, ByteBuffer& out) {
+  if (path == PrintPath::PagedNumbered && !page.closed) {
+    for (int64_t i = page.line; i < kNumberedPageEnd + 1; ++i) out += kLineEnd;
+    AppendFooter(out, run.job.settings.Style, page.number);
+  }
+  if (path == PrintPath::AsIs ? !page.lastLineEndsWithFormFeed : !page.closed) out += kFormFeed;
+}
+
+// The page ejected unless the last character ejected it.
+void FormFeedUnlessLast(PrintRun& run) {
+  if (run.carry.LastChar != static_cast<uint8_t>(kFormFeed))
+    (void)run.printer.Write(std::string_view(&kFormFeed, 1));
+}
+
+// The printer was turned off: the operator is told, the page ejected.
+PrintResult TurnedOff(PrintRun& run) {
+  run.op.PrinterTurnedOff();
+  run.text.Close();
+  FormFeedUnlessLast(run);
+  return {PrintOutcome::PrinterOff};
+}
+
+}  // namespace
+
+PrintResult PrintSingleColumn(PrintRun& run, PrintPath path) {
+  TextInput& text = run.text;
+  const bool paged = path != PrintPath::AsIs;
+  const int64_t tooWideLimit = path == PrintPath::PagedNumbered ? 60 : 61;
+  const PrintSettings& job = run.job.settings;
+
+  run.printer.NameJob(run.job.jobName);
+  // A file gone since it was chosen is not printed: empty pages would pass
+  // for it.
+  if (run.printer.Reopen(text) != IoCodes::Ok) {
+    text.Close();
+    return {PrintOutcome::NotOpened};
+  }
+  run.op.PrintStarts(job.ProgressStep);
+  PageState page;
+  ByteBuffer out;  // one printed line at a time
+  out.reserve(4096);
+
+  // Each line as the scan finds it (its text valid during the call): the
+  // printer and the operator first, then the line is sent; false stops the
+  // scan when the print of the file ends there.
+  LineGo ended = LineGo::Print;
+  auto printLine = [&](const ScannedLine& line) {
+    LineGo go;
+    while ((go = ReadyForLine(run)) == LineGo::Again) {
+    }
+    if (go != LineGo::Print) {
+      ended = go;
+      return false;
+    }
+    // The printer wraps a too-wide line onto a second printed line.
+    if (paged && run.job.printerModes &&
+        WrapsOnPaper(line.text, line.tabs, job.PadSize, job.TabSize, job.Style) &&
+        page.line <= tooWideLimit)
+      ++page.line;
+    run.op.LinePrinted();
+    out.clear();
+    AppendLine(run, path, page, line.text, out);
+    (void)run.printer.Write(out);
+    return true;
+  };
+  LineScanner scanner(kMaxLineLength);
+  for (;;) {
+    const std::string_view piece = text.ReadPiece();
+    if (piece.empty()) {
+      scanner.Finish(printLine);
+      break;
+    }
+    if (!scanner.Feed(piece, printLine)) break;
+  }
+  switch (ended) {
+    case LineGo::Off:
+      return TurnedOff(run);
+    case LineGo::Leave:
+      text.Close();
+      SendLeavingBytes(run.printer, run.job.family, false, run.carry.LastChar);
+      return {PrintOutcome::Leave};
+    default:
+      break;
+  }
+  // A read that failed, or a file that shrank, ends the print of it there,
+  // as a quit does: the page is ejected, and no footer or full bar makes it
+  // look whole.
+  const bool quit = ended == LineGo::Quit;
+  const TextEnding ending = quit ? TextEnding::Whole : text.Ending();
+  if (quit || ending != TextEnding::Whole) {
+    FormFeedUnlessLast(run);
+    text.Close();
+    return {quit ? PrintOutcome::Quit : PrintOutcome::Printed, ending};
+  }
+
+  out.clear();
+  ClosePage(run, path, page, out);
+  text.Close();
+  const IoCodes written = run.printer.Write(out);
+  // A capture file's last block goes now: a write that failed (a full disk,
+  // the file removed) leaves the printer off-line, and the file does not
+  // count as sent. A network printer keeps what it did not take for the
+  // job that takes the lost one up.
+  if ((written != IoCodes::Ok || run.printer.HandOn() != IoCodes::Ok) &&
+      run.printer.State() == PrinterStates::Off) {
+    if (!run.printer.Resumable()) return TurnedOff(run);
+    if (!run.op.AwaitPrinter()) return {PrintOutcome::Leave};
+  }
+  run.op.PrintEnds();
+  return {};
+}
+
+}  // namespace quillet

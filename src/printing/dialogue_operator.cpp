@@ -1,0 +1,89 @@
+#include "printing/dialogue_operator.h"
+
+#include <string>
+
+#include "core/context.h"
+#include "core/program.h"
+#include "core/screen_areas.h"
+#include "intake/work_file.h"
+#include "printing/file_failures.h"
+#include "printing/progress.h"
+#include "printing/styles.h"
+
+namespace quillet {
+
+void DialogueOperator::PrintStarts(int64_t progressStep) {
+  ctx_.CurrentJob.ProgressStep = progressStep;
+  StartProgress(ctx_);
+}
+
+void DialogueOperator::LinePrinted() {
+  ProgressTick(ctx_);
+}
+
+void DialogueOperator::PrintEnds() {
+  ProgressFinish(ctx_);
+}
+
+bool DialogueOperator::StopAsked() {
+  // The last key typed stays the print's key until a prompt answers it.
+  CurrentJobState& job = ctx_.CurrentJob;
+  if (KeyWaiting(ctx_.dos)) job.PrintKey = ReadKeyChar(ctx_.dos);
+  return job.PrintKey == kKeyEsc;
+}
+
+StopAnswer DialogueOperator::AskStop() {
+  CurrentJobState& job = ctx_.CurrentJob;
+  job.PrintKey = kKeyEsc;
+  const StopAnswer answer = AskQuitOrExit(ctx_);
+  if (answer == StopAnswer::QuitFile) job.QuitFile = false;  // taken up by the print
+  return answer;
+}
+
+bool DialogueOperator::PrinterPause(PrinterStates state) {
+  return wait_.Pause(ctx_, state);
+}
+
+void DialogueOperator::PrinterGoesOn() {
+  wait_.End(ctx_);
+}
+
+bool DialogueOperator::AwaitPrinter() {
+  return AwaitPrinterOn(ctx_);
+}
+
+void DialogueOperator::PrinterTurnedOff() {
+  PrinterOffPrompt(ctx_);
+}
+
+ProbeAnswer DialogueOperator::PrinterProblem() {
+  return ProbeProblemPrompt(ctx_);
+}
+
+void PrintCurrentText(Context& ctx, PrintPath path) {
+  CurrentJobState& job = ctx.CurrentJob;
+  const std::string jobName = JobName(kProgramName, job.CurrentFileName);
+  const EngineJob engineJob{job.Settings(), jobName, FamilyOf(ctx), ctx.PrinterModesEnabled};
+  PlatformLink printer(ctx.dos);
+  DialogueOperator op(ctx);
+  PrintRun run{engineJob, job.CurrentText, ctx.Carry, printer, op};
+  const bool mashed = path == PrintPath::Mashed;
+  const PrintResult result = mashed ? PrintMashedText(run) : PrintSingleColumn(run, path);
+  // Only a mashed print reads a work file.
+  if (mashed) EraseWorkFile(ctx);
+  switch (result.outcome) {
+    case PrintOutcome::NotOpened:
+      FileNotOpened(ctx);
+      return;
+    case PrintOutcome::Leave:
+      ExitProgram(ctx);
+    case PrintOutcome::PrinterOff:
+      ExitProgram(ctx, 1);
+    case PrintOutcome::Printed:
+    case PrintOutcome::Quit:
+      (void)FileEndedShort(ctx, result.ending);
+      return;
+  }
+}
+
+}  // namespace quillet
