@@ -348,6 +348,13 @@ void TextInput::Hold(const HeldFile& file) {
   impl_->held = file;
 }
 
+HeldFile HoldHostFile(const std::string& hostPath) {
+  struct stat st;
+  if (::stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return HeldFile{hostPath, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                  true};
+}
+
 IoCodes TextInput::Reset(Platform& p) {
   if (!impl_) impl_ = std::make_unique<Impl>();
   Impl& f = *impl_;

@@ -36,6 +36,10 @@ struct HeldFile {
   bool known = false;
 };
 
+// The file a host path reaches now, held (known false when nothing regular
+// is there): what a program that prints a host file gives TextInput::Hold.
+HeldFile HoldHostFile(const std::string& hostPath);
+
 // True when the DOS name reaches the held file (also through a hard or a
 // symbolic link); false for a file not known.
 bool ReachesFile(Platform& p, std::string_view dosName, const HeldFile& file);

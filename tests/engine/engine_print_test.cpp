@@ -1,0 +1,210 @@
+// The engine on its own: a host file printed through a channel of its own
+// and an operator that answers from the test, with no back end and no
+// drives. Its bytes are the dialogue's for the same file and settings on
+// every path, and a printer turned off, or an operator who leaves, come back
+// as outcomes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/print_job.h"
+#include "engine/printer_codes.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/printer_port.h"
+#include "printing/dialogue_operator.h"
+#include "support/case_name.h"
+#include "support/rig.h"
+
+namespace quillet {
+namespace {
+
+using test::PrintTo;
+
+// Says what it was asked, and answers as it was told.
+class RecordingOperator final : public Operator {
+ public:
+  void PrintStarts(int64_t step) override { heard.push_back("start " + std::to_string(step)); }
+  void LinePrinted() override { ++lines; }
+  void PrintEnds() override { heard.push_back("end"); }
+  bool StopAsked() override { return stopAfter >= 0 && lines >= stopAfter; }
+  StopAnswer AskStop() override {
+    heard.push_back("stop?");
+    return stopAnswer;
+  }
+  bool PrinterPause(PrinterStates) override { return false; }
+  void PrinterGoesOn() override {}
+  bool AwaitPrinter() override { return false; }
+  void PrinterTurnedOff() override { heard.push_back("turned off"); }
+  ProbeAnswer PrinterProblem() override { return ProbeAnswer::Ignore; }
+
+  std::vector<std::string> heard;
+  int lines = 0;
+  int stopAfter = -1;  // asks to stop once this many lines went
+  StopAnswer stopAnswer = StopAnswer::GoOn;
+};
+
+// The file, the settings and a print of it by the engine alone.
+struct EngineRun {
+  test::TempDir dir;
+  RecordingPrinter* printer;
+  PrinterChannel channel;
+  ChannelLink link{channel};
+  RecordingOperator op;
+  PrintCarry carry;
+  PrintSettings settings;
+  TextInput text;
+
+  explicit EngineRun(const std::string& file, std::unique_ptr<RecordingPrinter> target =
+                                                  std::make_unique<RecordingPrinter>())
+      : printer(target.get()), channel(std::move(target)) {
+    text.Hold(HoldHostFile(dir.Write("report.text", file).string()));
+    carry.LastChar = 'z';
+  }
+  PrintResult Print(PrintPath path, PrinterFamily family = PrinterFamily::Epson) {
+    const EngineJob job{settings, "Quillet! report.text", family, true};
+    PrintRun run{job, text, carry, link, op};
+    PrintResult result =
+        path == PrintPath::Mashed ? PrintMashedText(run) : PrintSingleColumn(run, path);
+    channel.Flush();
+    return result;
+  }
+};
+
+struct SameBytesCase {
+  const char* name;
+  PrintPath path;
+  std::string file;
+  int tab = 8;
+  int pad = 0;
+  char style = '0';
+  bool toshiba = false;
+};
+
+std::string Lines(int n, const std::string& text) {
+  std::string out;
+  for (int i = 1; i <= n; ++i) out += text + std::to_string(i) + "\r\n";
+  return out;
+}
+
+class SameBytes : public testing::TestWithParam<SameBytesCase> {};
+
+TEST_P(SameBytes, AsTheDialoguePrintsThem) {
+  const SameBytesCase& c = GetParam();
+  // The dialogue's print of the file, through its rig and drive C:.
+  test::Rig rig;
+  rig.c.Write("A.TXT", c.file);
+  auto& job = rig.ctx->CurrentJob;
+  job.CurrentText.Assign("A.TXT");
+  job.CurrentFileName = "A.TXT";
+  job.TabSize = c.tab;
+  job.PadSize = c.pad;
+  job.Style = c.style;
+  job.ProgressStep = 3;
+  rig.ctx->ToshibaMode = c.toshiba;
+  rig.ctx->Carry.LastChar = 'z';
+  PrintCurrentText(*rig.ctx, c.path);
+
+  EngineRun run(c.file);
+  run.settings.TabSize = c.tab;
+  run.settings.PadSize = c.pad;
+  run.settings.Style = c.style;
+  run.settings.ProgressStep = 3;
+  const PrintResult result =
+      run.Print(c.path, c.toshiba ? PrinterFamily::Toshiba : PrinterFamily::Epson);
+  EXPECT_EQ(result.outcome, PrintOutcome::Printed);
+  EXPECT_EQ(result.ending, TextEnding::Whole);
+  EXPECT_EQ(run.printer->bytes, rig.Printed());
+  EXPECT_FALSE(run.text.IsOpen());
+  EXPECT_EQ(run.op.heard.back(), "end");
+}
+
+const std::string kMixed = "one\tword\r\n\r\n" + std::string(90, 'w') + "\r\nlast";
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryPath, SameBytes,
+    testing::Values(
+        SameBytesCase{"Numbered", PrintPath::PagedNumbered, Lines(130, "line ") + kMixed},
+        SameBytesCase{"NumberedPaddedCondensed", PrintPath::PagedNumbered, kMixed, 4, 5, '3'},
+        SameBytesCase{"Paged", PrintPath::Paged, Lines(70, "row ") + kMixed, 3, 2},
+        SameBytesCase{"AsIs", PrintPath::AsIs, "a\fb\r\n\tc\f\r\nd\f", 8, 4},
+        SameBytesCase{"Mashed", PrintPath::Mashed, Lines(450, "mash ") + kMixed},
+        SameBytesCase{"MashedToshiba", PrintPath::Mashed, Lines(30, "t "), 8, 0, '0', true}),
+    test::CaseName{});
+
+TEST(EngineOutcomes, APrinterTurnedOffEndsThePrint) {
+  auto target = std::make_unique<RecordingPrinter>();
+  target->states = {PrinterStates::Ready, PrinterStates::Ready, PrinterStates::Off};
+  EngineRun run("first\r\nsecond\r\nthird\r\n", std::move(target));
+  run.settings.ProgressStep = 1;
+  const PrintResult result = run.Print(PrintPath::Paged);
+  EXPECT_EQ(result.outcome, PrintOutcome::PrinterOff);
+  // Two lines went, then the page is ejected.
+  EXPECT_EQ(run.printer->bytes, "first\r\nsecond\r\n\f");
+  EXPECT_EQ(run.op.heard, (std::vector<std::string>{"start 1", "turned off"}));
+  EXPECT_FALSE(run.text.IsOpen());
+}
+
+TEST(EngineOutcomes, LeavingAndQuittingComeBackWithThePageEjected) {
+  struct Case {
+    PrintPath path;
+    StopAnswer answer;
+    PrintOutcome outcome;
+    std::string printed;
+  };
+  const std::string file = Lines(5, "x");
+  const std::string reset(EpsonReset);
+  const std::string mashHead = std::string(EpsonMash) + std::string(31, ' ') + "( Column 1 )" +
+                               std::string(68, ' ') + "( Column 2 )\r\n\r\n\r\n";
+  const std::string row1 = "x1" + std::string(76, ' ') + " |  \r\n";
+  for (const Case& c : {
+           Case{PrintPath::Paged, StopAnswer::Leave, PrintOutcome::Leave, "x1\r\nx2\r\n\f"},
+           Case{PrintPath::AsIs, StopAnswer::QuitFile, PrintOutcome::Quit, "x1\r\nx2\r\n\f"},
+           Case{PrintPath::Mashed, StopAnswer::Leave, PrintOutcome::Leave,
+                std::string(1, '\0') + mashHead + row1 + "\f" + reset},
+       }) {
+    EngineRun run(file);
+    run.op.stopAfter = c.path == PrintPath::Mashed ? 1 : 2;
+    run.op.stopAnswer = c.answer;
+    const PrintResult result = run.Print(c.path);
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_EQ(run.printer->bytes, c.printed);
+    EXPECT_FALSE(run.text.IsOpen());
+  }
+}
+
+TEST(EngineOutcomes, AFileGoneIsNotPrinted) {
+  EngineRun run("text\r\n");
+  std::filesystem::remove(run.dir.path() / "report.text");
+  EXPECT_EQ(run.Print(PrintPath::Paged).outcome, PrintOutcome::NotOpened);
+  EXPECT_EQ(run.printer->bytes, "");
+  EXPECT_TRUE(run.op.heard.empty());
+}
+
+// The dialogue tests the file's own page breaks before page numbers; the
+// job runner page numbers first.
+TEST(ChoosePrintPath, TheDialoguesOrderAndTheRunners) {
+  struct Case {
+    char mash, pages;
+    int formFeeds;
+    PrintPath dialogue, runner;
+  };
+  for (const Case& c : {
+           Case{'Y', 'Y', 1, PrintPath::Mashed, PrintPath::Mashed},
+           Case{'N', 'Y', 1, PrintPath::AsIs, PrintPath::PagedNumbered},
+           Case{'N', 'N', 1, PrintPath::AsIs, PrintPath::AsIs},
+           Case{'N', 'Y', 0, PrintPath::PagedNumbered, PrintPath::PagedNumbered},
+           Case{'N', 'N', 0, PrintPath::Paged, PrintPath::Paged},
+       }) {
+    PrintSettings s;
+    s.MashText = c.mash;
+    s.PageNumbers = c.pages;
+    s.EmbeddedFormFeeds = c.formFeeds;
+    EXPECT_EQ(ChoosePrintPath(s, PathOrder::Dialogue), c.dialogue);
+    EXPECT_EQ(ChoosePrintPath(s, PathOrder::JobRunner), c.runner);
+  }
+}
+
+}  // namespace
+}  // namespace quillet
