@@ -1,7 +1,9 @@
-// A headless run over one file for the benchmark programs: the file's
-// directory is drive C: and the current directory (where a work file goes),
-// and the printer bytes go to a capture file, or are recorded when no
-// capture is given.
+// The runs of the benchmark programs. EnginePrint prints one host file
+// through the engine: a channel of its own, a counting operator, no back
+// end and no drives. BenchRun is a headless run of the dialogue's for what
+// still needs it (the survey, the work file): the file's directory is
+// drive C: and the current directory (where a work file goes). The printer
+// bytes go to a capture file, or are recorded when no capture is given.
 #pragma once
 
 #include <sys/resource.h>
@@ -13,10 +15,25 @@
 #include <string>
 
 #include "core/context.h"
+#include "engine/print_job.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 
 namespace quillet::bench {
+
+// The printer target the capture names, or a recorder when none is given.
+inline bool OpenBenchTarget(const char* tool, const char* capture,
+                            std::unique_ptr<PrinterTarget>& target) {
+  if (capture == nullptr) {
+    target = std::make_unique<RecordingPrinter>();
+    return true;
+  }
+  const std::string where = std::filesystem::absolute(capture).string();
+  std::string error;
+  if (OpenPrinterTarget(where.c_str(), target, error)) return true;
+  std::fprintf(stderr, "%s: %s\n", tool, error.c_str());
+  return false;
+}
 
 struct BenchRun {
   HeadlessBackend backend;
@@ -44,16 +61,7 @@ inline bool OpenBenchRun(const char* tool, const char* path, const char* capture
   DriveMap drives;
   drives.roots[3] = file.parent_path().string();
   std::unique_ptr<PrinterTarget> target;
-  if (capture != nullptr) {
-    const std::string where = fs::absolute(capture).string();
-    std::string error;
-    if (!OpenPrinterTarget(where.c_str(), target, error)) {
-      std::fprintf(stderr, "%s: %s\n", tool, error.c_str());
-      return false;
-    }
-  } else {
-    target = std::make_unique<RecordingPrinter>();
-  }
+  if (!OpenBenchTarget(tool, capture, target)) return false;
   run.platform = std::make_unique<Platform>(run.backend, drives, std::move(target),
                                             std::vector<std::string>{});
   run.ctx = std::make_unique<Context>(*run.platform);
@@ -61,6 +69,78 @@ inline bool OpenBenchRun(const char* tool, const char* path, const char* capture
   run.ctx->CurrentJob.CurrentFileName = run.dosName;
   run.ctx->CurrentJob.CurrentText.Assign(run.dosName);
   return true;
+}
+
+// An operator that never stops a print and counts its progress as the bar
+// of 20 cells does.
+class CountingOperator final : public Operator {
+ public:
+  void PrintStarts(int64_t step) override {
+    step_ = step;
+    count_ = 0;
+    cells = 0;
+  }
+  void LinePrinted() override {
+    if (++count_ >= step_ && cells < 20) {
+      ++cells;
+      count_ = 0;
+    }
+  }
+  void PrintEnds() override { cells = 20; }
+  bool StopAsked() override { return false; }
+  StopAnswer AskStop() override { return StopAnswer::GoOn; }
+  bool PrinterPause(PrinterStates) override { return false; }
+  void PrinterGoesOn() override {}
+  bool AwaitPrinter() override { return false; }
+  void PrinterTurnedOff() override {}
+  ProbeAnswer PrinterProblem() override { return ProbeAnswer::Leave; }
+
+  int cells = 0;
+
+ private:
+  int64_t step_ = 1;
+  int64_t count_ = 0;
+};
+
+// One file printed by the engine alone, with the settings given.
+struct EnginePrint {
+  std::unique_ptr<PrinterChannel> channel;
+  std::unique_ptr<ChannelLink> link;
+  CountingOperator op;
+  PrintCarry carry;
+  PrintSettings settings;
+  TextInput text;
+};
+
+// False, with a line on standard error, when the file or the capture cannot
+// be opened.
+inline bool OpenEnginePrint(const char* tool, const char* path, const char* capture,
+                            EnginePrint& run) {
+  const std::string file = std::filesystem::absolute(path).string();
+  const HeldFile held = HoldHostFile(file);
+  if (!held.known) {
+    std::fprintf(stderr, "%s: %s is not a file\n", tool, path);
+    return false;
+  }
+  std::unique_ptr<PrinterTarget> target;
+  if (!OpenBenchTarget(tool, capture, target)) return false;
+  run.channel = std::make_unique<PrinterChannel>(std::move(target));
+  run.link = std::make_unique<ChannelLink>(*run.channel);
+  run.text.Hold(held);
+  return true;
+}
+
+// Prints on the path; false, with a line on standard error, when the print
+// did not go out whole.
+inline bool RunEnginePrint(const char* tool, EnginePrint& run, PrintPath path) {
+  const EngineJob job{run.settings, "bench", PrinterFamily::Epson, true};
+  PrintRun print{job, run.text, run.carry, *run.link, run.op};
+  const PrintResult result =
+      path == PrintPath::Mashed ? PrintMashedText(print) : PrintSingleColumn(print, path);
+  (void)run.channel->HandOn();  // a capture file's last block too
+  if (result.outcome == PrintOutcome::Printed && result.ending == TextEnding::Whole) return true;
+  std::fprintf(stderr, "%s: the print did not go out whole\n", tool);
+  return false;
 }
 
 inline long PeakResidentKb() {

@@ -1,9 +1,9 @@
 // mashed_bench FILE CAPTURE [TAB]: prints FILE mashed, two columns of 100
 // lines a sheet, to the capture file CAPTURE (appended to, as the printer's
-// file target does), on the headless back end. TAB defaults to 8, which
-// reads FILE as it is; any other tab size copies it into the work file
-// first, in FILE's directory. Reports the peak resident set on standard
-// error.
+// file target does). TAB defaults to 8, which reads FILE as it is, through
+// the engine alone; any other tab size copies it into the work file first,
+// in FILE's directory, on the dialogue's headless run. Reports the peak
+// resident set on standard error.
 #include <cstdio>
 #include <string>
 
@@ -17,6 +17,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int tab = argc > 3 ? std::stoi(argv[3]) : 8;
+  if (tab == kPrinterTabStop) {
+    bench::EnginePrint run;
+    if (!bench::OpenEnginePrint("mashed_bench", argv[1], argv[2], run)) return 1;
+    run.settings.MashText = 'Y';
+    run.settings.ProgressStep = 1 << 20;
+    if (!bench::RunEnginePrint("mashed_bench", run, PrintPath::Mashed)) return 1;
+    std::fprintf(stderr, "mashed_bench: peak RSS %ld kB, %d progress cells\n",
+                 bench::PeakResidentKb(), run.op.cells);
+    return 0;
+  }
   bench::BenchRun run;
   if (!bench::OpenBenchRun("mashed_bench", argv[1], argv[2], run)) return 1;
   Context& ctx = *run.ctx;

@@ -1,7 +1,7 @@
 // print_bench FILE CAPTURE [PROGRESS_STEP]: prints FILE with page numbers,
 // pad 5 and tab size 8 through the numbered single-column path to the
 // capture file CAPTURE (appended to, as the printer's file target does),
-// on the headless back end. Reports the peak resident set on standard
+// through the engine alone. Reports the peak resident set on standard
 // error. PROGRESS_STEP defaults to the file's line count div 20 plus 1.
 #include <cctype>
 #include <cstdio>
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "bench_run.h"
-#include "printing/single_column.h"
 
 namespace {
 
@@ -46,24 +45,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int64_t step = argc > 3 ? std::stoll(argv[3]) : CountLines(argv[1]) / 20 + 1;
-  bench::BenchRun run;
-  if (!bench::OpenBenchRun("print_bench", argv[1], argv[2], run)) return 1;
-  Context& ctx = *run.ctx;
-  auto& job = ctx.CurrentJob;
-  job.TabSize = 8;
-  job.PadSize = 5;
-  job.PageNumbers = 'Y';
-  job.ProgressStep = step;
-  job.ProgressCount = 0;
-  try {
-    PrintPagedNumbered(ctx);
-  } catch (const Terminated&) {
-    std::fprintf(stderr, "print_bench: the print ended the program\n");
-    return 1;
-  }
-  FlushPrinter(*run.platform);
+  bench::EnginePrint run;
+  if (!bench::OpenEnginePrint("print_bench", argv[1], argv[2], run)) return 1;
+  run.settings.TabSize = 8;
+  run.settings.PadSize = 5;
+  run.settings.PageNumbers = 'Y';
+  run.settings.ProgressStep = step;
+  if (!bench::RunEnginePrint("print_bench", run, PrintPath::PagedNumbered)) return 1;
 
   std::fprintf(stderr, "print_bench: peak RSS %ld kB, %d progress cells\n", bench::PeakResidentKb(),
-               job.ProgressCells);
+               run.op.cells);
   return 0;
 }
