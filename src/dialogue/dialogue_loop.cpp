@@ -11,6 +11,7 @@
 #include "intake/survey.h"
 #include "printing/mashed.h"
 #include "printing/printer_prompts.h"
+#include "printing/progress.h"
 #include "printing/single_column.h"
 
 namespace quillet {
@@ -168,7 +169,9 @@ LoopState PrintStack(Context& ctx) {
   // The print run ends here: a network printer's job is closed, after a
   // lost one was taken up again.
   while (PrinterEndJob(ctx.dos) != IoCodes::Ok && PrinterState(ctx.dos) == PrinterStates::Off &&
-         AwaitNetworkPrinter(ctx)) {
+         PrinterResumable(ctx.dos)) {
+    CheckPrinterOn(ctx);
+    ShowStopHint(ctx);  // the final words go where the print's own stood
   }
   ClosingBeep(ctx);
   ClearMessageLine(ctx, kMessageRow);  // the print title

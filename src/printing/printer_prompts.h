@@ -2,6 +2,9 @@
 // and the operator's way out of a running print.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "platform/printer_port.h"
 
 namespace quillet {
@@ -11,15 +14,15 @@ struct Context;
 enum class PrintKind { SingleColumn, Mashed };
 
 void CheckPrinterOn(Context& ctx);
+// The same in mid-print: the title line says where the print goes on
+// (asked again while the prompt waits; "" says nothing, and leaves the line
+// as it is), and Esc also erases the work file. Enter at either asks the
+// printer afresh.
+void CheckPrinterOn(Context& ctx, const std::function<std::string()>& where);
 void JobReadyPrompt(Context& ctx);
 void PrinterProbe(Context& ctx);
 [[noreturn]] void PrinterOffExit(Context& ctx, PrintKind kind);
 void QuitOrExitPrompt(Context& ctx);
-// A printer on the network that went off in mid-print (its job lost):
-// "Printer not on!" until it is back or the operator leaves; the next write
-// opens a new job that goes on from the bytes the lost one did not take.
-// False (nothing shown) for any other printer.
-bool AwaitNetworkPrinter(Context& ctx);
 
 // A print path waiting for a printer that is out of paper, busy or failing.
 // The wait never holds the operator: Esc still acts, other keys typed
