@@ -166,13 +166,23 @@ LoopState PrintStack(Context& ctx) {
 }
 
 [[noreturn]] void Finish(Context& ctx) {
-  // The print run ends here: a network printer's job is closed, after a
-  // lost one was taken up again.
-  while (PrinterEndJob(ctx.dos) != IoCodes::Ok && PrinterState(ctx.dos) == PrinterStates::Off &&
-         PrinterResumable(ctx.dos)) {
-    CheckPrinterOn(ctx);
-    ShowStopHint(ctx);  // the final words go where the print's own stood
+  // The print run ends here: a network printer's job is closed once the
+  // printer has taken it all (a slow one is waited for with Esc at hand),
+  // after a lost one was taken up again.
+  PrinterWait wait;
+  for (IoCodes end; (end = PrinterEndJob(ctx.dos)) != IoCodes::Ok;) {
+    const PrinterStates state = PrinterState(ctx.dos);
+    if (state == PrinterStates::Off && PrinterResumable(ctx.dos)) {
+      wait.End(ctx);
+      CheckPrinterOn(ctx);
+      ShowStopHint(ctx);  // the final words go where the print's own stood
+    } else if (end == IoCodes::DriveNotReady) {
+      if (wait.Pause(ctx, PrinterStates::Busy)) QuitOrExitPrompt(ctx);
+    } else {
+      break;
+    }
   }
+  wait.End(ctx);
   ClosingBeep(ctx);
   ClearMessageLine(ctx, kMessageRow);  // the print title
   WritePromptLine(ctx, kPromptRow, Role::Words, "File(s) sent");

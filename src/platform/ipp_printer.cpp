@@ -163,7 +163,7 @@ void IppPrinterTarget::Close() {
     // try, then the job is closed.
     if (job_ != Job::Open && !kept_.empty() && (job_ == Job::None || ReachableSinceLoss()))
       (void)OpenJob(lock, "");
-    if (job_ == Job::Open) (void)FinishLocked(lock);
+    if (job_ == Job::Open) (void)FinishLocked(lock, -1);
     stop_ = true;
   }
   {
@@ -400,14 +400,25 @@ std::string IppPrinterTarget::SetUpBefore(uint64_t offset) const {
   return found;
 }
 
-IoCodes IppPrinterTarget::FinishLocked(std::unique_lock<std::mutex>& lock) {
-  // Everything queued goes first.
-  cv_.wait(lock, [this] { return stop_ || job_ != Job::Open || (queue_.empty() && !sending_); });
-  if (job_ != Job::Open) return IoCodes::OtherFault;
-  finishDone_ = false;
-  finishWanted_ = true;
-  cv_.notify_all();
-  cv_.wait(lock, [this] { return stop_ || finishDone_; });
+IoCodes IppPrinterTarget::FinishLocked(std::unique_lock<std::mutex>& lock, int waitMs) {
+  // waitMs < 0: as long as it takes (the program's end, which has its watchdog).
+  auto waitFor = [&](auto done) {
+    if (waitMs >= 0) return cv_.wait_for(lock, std::chrono::milliseconds(waitMs), done);
+    cv_.wait(lock, done);
+    return true;
+  };
+  if (!finishing_) {
+    // Everything queued goes first.
+    if (!waitFor([this] { return stop_ || job_ != Job::Open || (queue_.empty() && !sending_); }))
+      return IoCodes::DriveNotReady;
+    if (job_ != Job::Open) return IoCodes::OtherFault;
+    finishDone_ = false;
+    finishWanted_ = true;
+    finishing_ = true;
+    cv_.notify_all();
+  }
+  if (!waitFor([this] { return stop_ || finishDone_; })) return IoCodes::DriveNotReady;
+  finishing_ = false;
   if (finishDone_ && finishOk_) {
     job_ = Job::None;
     lastSent_.clear();
@@ -432,7 +443,7 @@ IoCodes IppPrinterTarget::EndJob() {
     code = OpenJob(lock, "");
     if (code != IoCodes::Ok) return code;
   }
-  if (job_ == Job::Open) code = FinishLocked(lock);
+  if (job_ == Job::Open) code = FinishLocked(lock, kEndSliceMs);
   if (code == IoCodes::Ok) {
     // The next print run names a job of its own.
     name_.clear();

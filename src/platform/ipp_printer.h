@@ -3,7 +3,9 @@
 // go out as one raw job per print run, streamed while the program prints;
 // the printer's state comes from what the printer itself says, asked at most
 // every 500 ms of the program's clock and from a thread of its own, so that
-// a printer that does not answer never holds up the screen.
+// a printer that does not answer never holds up the screen. While a job
+// streams the printer is also asked how far it got with it: a job lost in
+// mid-print is taken up by the print paths from a sheet the printer kept.
 #pragma once
 
 #include <condition_variable>
@@ -101,14 +103,18 @@ class IppPrinterTarget : public PrinterTarget {
   // How long a state query waits for an ask that is out before it answers
   // from the last one (real time).
   static constexpr int kAskWaitMs = 300;
-  // Bytes waiting for the printer beyond which a write waits, and the
-  // printer counts as busy.
-  static constexpr size_t kHighWater = 512 * 1024;
+  // Bytes waiting for the printer beyond which the printer counts as busy
+  // (the print paths then wait between lines, Esc and the printer prompts at
+  // hand; a write itself never waits), and the most that ever wait.
   static constexpr size_t kBusyMark = 256 * 1024;
+  static constexpr size_t kHighWater = 512 * 1024;
   // Bytes kept while no job can be had.
   static constexpr size_t kKeepLimit = 1024 * 1024;
   // How long the program's end waits for the printer to take the rest.
   static constexpr int kEndWaitMs = 10000;
+  // How long the end of a print run waits for the printer at a time (real
+  // time): then it says DriveNotReady, and the caller waits with Esc at hand.
+  static constexpr int kEndSliceMs = 100;
 
   // first: the answer of the ask made at start-up.
   IppPrinterTarget(std::unique_ptr<IppLink> link, std::string user, IppAnswer first);
@@ -148,7 +154,7 @@ class IppPrinterTarget : public PrinterTarget {
   bool ReachableSinceLoss() const;
   void Keep(std::string_view bytes);
   std::string SetUpBefore(uint64_t offset) const;
-  IoCodes FinishLocked(std::unique_lock<std::mutex>& lock);
+  IoCodes FinishLocked(std::unique_lock<std::mutex>& lock, int waitMs);
 
   std::unique_ptr<IppLink> link_;
   const std::string user_;
@@ -194,6 +200,7 @@ class IppPrinterTarget : public PrinterTarget {
   bool startDone_ = false;
   bool startOk_ = false;
   bool finishWanted_ = false;
+  bool finishing_ = false;  // the job's end is asked for, its answer awaited
   bool finishDone_ = false;
   bool finishOk_ = false;
   bool sending_ = false;

@@ -195,7 +195,8 @@ void FinishPrinter(Platform& p, std::string_view notice);
 [[nodiscard]] IoCodes PrinterWriteSetUp(Platform& p, std::string_view bytes, bool fresh);
 // The print run's job is named after its first file; a run ends at "File(s)
 // sent" (or the program's end). IoCode of the end: not Ok when the printer
-// did not take the whole job.
+// did not take the whole job; DriveNotReady while it has not yet taken it
+// all (the caller asks again, Esc at hand meanwhile).
 void PrinterNameJob(Platform& p, std::string_view name);
 [[nodiscard]] IoCodes PrinterEndJob(Platform& p);
 [[nodiscard]] bool PrinterResumable(Platform& p);

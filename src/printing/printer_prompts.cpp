@@ -199,6 +199,9 @@ bool PrinterWait::Pause(Context& ctx, PrinterStates state) {
     const char* what = state == PrinterStates::OutOfPaper ? "Printer out of paper"
                        : state == PrinterStates::Busy     ? "Printer busy"
                                                           : "Printer error";
+    if (!shown_)
+      for (int col = 1; col <= kScreenColumns; ++col)
+        under_[col - 1] = CellAt(p, kQuestionRow, col);
     ClearMessageLine(ctx, kQuestionRow);
     WriteMessageLine(ctx, kQuestionRow, Role::Value, what);
     shown_ = true;
@@ -209,7 +212,12 @@ bool PrinterWait::Pause(Context& ctx, PrinterStates state) {
 }
 
 void PrinterWait::End(Context& ctx) {
-  if (shown_) ClearMessageLine(ctx, kQuestionRow);
+  if (shown_)
+    for (int col = 1; col <= kScreenColumns; ++col) {
+      const Cell cell = under_[col - 1];
+      WriteAt(ctx.dos, kQuestionRow, col, cell.attr,
+              std::string_view(reinterpret_cast<const char*>(&cell.ch), 1));
+    }
   shown_ = false;
   waitedMs_ = 0;
 }

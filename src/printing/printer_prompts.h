@@ -2,10 +2,12 @@
 // and the operator's way out of a running print.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 
 #include "platform/printer_port.h"
+#include "platform/screen.h"
 
 namespace quillet {
 
@@ -33,7 +35,8 @@ class PrinterWait {
   // One pause of the wait for a printer in this state. True when the
   // operator pressed Esc: the caller then runs QuitOrExitPrompt.
   bool Pause(Context& ctx, PrinterStates state);
-  // Printing goes on: the printer's message, if shown, is wiped.
+  // Printing goes on: the printer's message, if shown, is wiped (its line
+  // comes back as it was before the message).
   void End(Context& ctx);
 
   static constexpr int kPollMs = 50;
@@ -42,6 +45,7 @@ class PrinterWait {
  private:
   int waitedMs_ = 0;
   bool shown_ = false;
+  std::array<Cell, kScreenColumns> under_{};  // the line under the message
 };
 
 }  // namespace quillet

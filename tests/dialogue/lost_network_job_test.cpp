@@ -107,14 +107,17 @@ TEST_P(LostNetworkJob, GoesOnFromASheetThePrinterKept) {
   rig.backend.onWait = [&](int) {
     if (!said.empty() || rig.ScreenDump().find("Printer not on!") == std::string::npos) return;
     said = rig.Row(9);
-    std::lock_guard lock(system.m);
-    system.up = true;  // the printer is back
+    {
+      std::lock_guard lock(system.m);
+      system.up = true;  // the printer is back
+    }
+    // Enter as soon as the printer is back: the printer is asked afresh, and
+    // the print goes on at the first Enter.
+    rig.Keys("\r");
+    rig.backend.HoldUntilMs(1000000);
+    rig.Keys("x");
   };
   rig.Keys(c.keys);
-  rig.backend.HoldUntilMs(100000);  // Enter once the printer is back
-  rig.Keys("\r");
-  rig.backend.HoldUntilMs(1000000);
-  rig.Keys("x");
   std::string screen;
   ASSERT_EQ(Run(rig, c, screen), 0);
 

@@ -29,6 +29,9 @@ struct FakeSystem {
   // program's clock runs while it waits for a busy printer.
   bool sendWaitsForReport = false;
   std::condition_variable asked;
+  // A printer that stalls: Send and FinishJob wait while hold is set
+  // (notify asked after clearing it).
+  bool hold = false;
 
   IppAnswer Ready() {
     IppAnswer a;
@@ -65,6 +68,7 @@ class FakeLink : public IppLink {
       s_.asked.wait_for(lock, std::chrono::seconds(10), [this] { return s_.jobAsks > 0; });
       s_.sendWaitsForReport = false;
     }
+    s_.asked.wait(lock, [this] { return !s_.hold; });
     if (!s_.up) return false;
     if (s_.failSendAfter >= 0 && s_.open.size() + bytes.size() > size_t(s_.failSendAfter)) {
       // The printer went away: it kept only what came before.
@@ -77,7 +81,8 @@ class FakeLink : public IppLink {
     return true;
   }
   bool FinishJob() override {
-    std::lock_guard lock(s_.m);
+    std::unique_lock lock(s_.m);
+    s_.asked.wait(lock, [this] { return !s_.hold; });
     if (!s_.up) return false;
     s_.jobs.push_back(s_.open);
     return true;
