@@ -212,6 +212,7 @@ void PrintMashedText(Context& ctx) {
   SheetStart from;         // where a lost job's print goes on
   int64_t keptSheets = 0;  // sheets the printer kept: their lines are read, not sent
   PageEnd end = PageEnd::Sent;
+  bool resetSent = false;
   for (;;) {
     mash.LeftColumnNumber = 1;
     mash.RightColumnNumber = 2;
@@ -258,12 +259,22 @@ void PrintMashedText(Context& ctx) {
         if (resume == Resume::FromSheet) end = PageEnd::FromSheet;
       }
     }
+    if (end == PageEnd::Sent) {
+      // The run's last file closes the job while a loss can still be taken
+      // up: the reset goes first.
+      SendSequence(ctx, FamilyReset(ctx));
+      resetSent = true;
+      if (EndRunHere(ctx, sheets, from) == Resume::FromSheet) {
+        end = PageEnd::FromSheet;
+        resetSent = false;
+      }
+    }
     if (end != PageEnd::FromSheet) break;
     // The file again from its start, sent from the sheet on.
     keptSheets = from.number - 1;
     (void)job.CurrentText.Reset(p);
   }
-  SendSequence(ctx, FamilyReset(ctx));
+  if (!resetSent) SendSequence(ctx, FamilyReset(ctx));
   job.CurrentText.Close();
   EraseWorkFile(ctx);
 }

@@ -9,6 +9,7 @@
 #include "core/context.h"
 #include "printing/printer_prompts.h"
 #include "printing/progress.h"
+#include "printing/styles.h"
 
 namespace quillet {
 
@@ -83,6 +84,31 @@ Resume AwaitPrinterBack(Context& ctx, const SheetLog& log, SheetStart& from) {
   PrinterResumeFrom(p, from.offset);
   RestoreProgress(ctx, from.cells, from.count);
   return Resume::FromSheet;
+}
+
+Resume EndRunHere(Context& ctx, const SheetLog& log, SheetStart& from) {
+  Platform& p = ctx.dos;
+  if (!log.Active() || ctx.CurrentJob.FileIndex < ctx.StackIndex) return Resume::None;
+  const bool jobEndDue = ctx.JobEndDue;
+  if (jobEndDue) SendJobEnd(ctx);
+  ctx.JobEndDue = false;
+  PrinterWait wait;
+  for (IoCodes end; (end = PrinterEndJob(p)) != IoCodes::Ok;) {
+    LostJob lost;
+    if (PrinterJobLost(p, lost) || PrinterState(p) == PrinterStates::Off) {
+      wait.End(ctx);
+      if (AwaitPrinterBack(ctx, log, from) == Resume::FromSheet) {
+        ctx.JobEndDue = jobEndDue;  // sent again after the sheets
+        return Resume::FromSheet;
+      }
+    } else if (end == IoCodes::DriveNotReady) {
+      if (wait.Pause(ctx, PrinterStates::Busy)) QuitOrExitPrompt(ctx);
+    } else {
+      break;  // the run's end meets it
+    }
+  }
+  wait.End(ctx);
+  return Resume::SameJob;
 }
 
 }  // namespace quillet

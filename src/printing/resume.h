@@ -63,4 +63,12 @@ enum class Resume {
 // sends those from that sheet on.
 Resume AwaitPrinterBack(Context& ctx, const SheetLog& log, SheetStart& from);
 
+// The path of a print run's last file, once the file is sent: on a printer
+// whose job can be lost the run's job is closed here (the job runner's reset
+// sent first), where a loss can still be taken up from a sheet of this file.
+// The printer is waited for with Esc at hand. FromSheet when the job was
+// lost (as AwaitPrinterBack); None when the job cannot be lost or the file
+// is not the run's last (the run's end closes the job).
+Resume EndRunHere(Context& ctx, const SheetLog& log, SheetStart& from);
+
 }  // namespace quillet

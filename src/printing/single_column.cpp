@@ -273,6 +273,9 @@ void PrintFile(Context& ctx, Path path) {
         if (resume == Resume::None) PrinterOffExit(ctx, PrintKind::SingleColumn);
         if (resume == Resume::FromSheet) pass = Pass::FromSheet;
       }
+      // The run's last file closes the job while a loss can still be taken up.
+      if (pass == Pass::Done && EndRunHere(ctx, sheets, from) == Resume::FromSheet)
+        pass = Pass::FromSheet;
     }
     if (pass != Pass::FromSheet) break;
     // The file again from its start, sent from the sheet on.

@@ -39,7 +39,7 @@ struct LossCase {
   const char* name;
   std::string a, b;  // A.TXT and B.TXT
   std::string keys;  // up to the print
-  int lostAfter;     // bytes the printer takes before it goes away
+  int lostAfter;     // bytes the printer takes before it goes away (-1: all)
   IppJobReport report;
   std::string fileMark;  // the first bytes of the file that printed when the job was lost
   std::string setUp;     // the printer set-up the new job starts with
@@ -95,6 +95,7 @@ TEST_P(LostNetworkJob, GoesOnFromASheetThePrinterKept) {
   FakeSystem system;
   system.answer = system.Ready();
   system.failSendAfter = c.lostAfter;
+  system.failFinish = c.lostAfter < 0;
   system.report = c.report;
   system.sendWaitsForReport = c.report.found;
   RigOptions options;
@@ -162,9 +163,27 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  "alpha 1\r\n",
                  "\x1b@\x1b@"},
+        // Lost with every byte sent, before the printer said it had them.
+        LossCase{"NumberedAtTheJobsEnd", kBig, "", "\r{F1}", -1, {}, "alpha 1\r\n", ""},
+        LossCase{"StackedAtTheJobsEnd",
+                 kSmall,
+                 kBig,
+                 "\r{F4}{Right}\r\r\r\rn{F1}y",
+                 -1,
+                 {},
+                 "alpha 1\r\n",
+                 "\x1b@\x1b@"},
         // The mash set-up, without the test byte sent before it.
         LossCase{"MashedByBytesProcessed", kBig, "", "\r\r\ry{F1}", 300000, Report(100, -1),
-                 std::string(31, ' ') + "( Column 1 )", kMashSetUp}),
+                 std::string(31, ' ') + "( Column 1 )", kMashSetUp},
+        LossCase{"MashedAtTheJobsEnd",
+                 kBig,
+                 "",
+                 "\r\r\ry{F1}",
+                 -1,
+                 {},
+                 std::string(31, ' ') + "( Column 1 )",
+                 kMashSetUp}),
     [](const testing::TestParamInfo<LossCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

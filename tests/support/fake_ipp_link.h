@@ -23,6 +23,7 @@ struct FakeSystem {
   std::string open;               // the job being streamed
   bool up = true;                 // false: every call fails
   int failSendAfter = -1;         // bytes taken before Send fails (once)
+  bool failFinish = false;        // the job's end is not answered (once)
   IppJobReport report;            // what the printer says of the job being sent
   int jobAsks = 0;                // reports asked for
   // Send holds a job's bytes until its report was asked for once: the
@@ -84,6 +85,14 @@ class FakeLink : public IppLink {
     std::unique_lock lock(s_.m);
     s_.asked.wait(lock, [this] { return !s_.hold; });
     if (!s_.up) return false;
+    if (s_.failFinish) {
+      // The printer went away with the whole document sent, before it said
+      // it had it all.
+      s_.failFinish = false;
+      s_.up = false;
+      s_.jobs.push_back(s_.open + "<lost>");
+      return false;
+    }
     s_.jobs.push_back(s_.open);
     return true;
   }
