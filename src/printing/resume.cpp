@@ -46,12 +46,10 @@ const SheetStart& SheetLog::Choose(const Context& ctx, const LostJob& lost) cons
     // file, or the file's first when no other file's sheets came before it
     // in the job.
     const SheetStart* base = nullptr;
-    if (lost.jobStart <= first.offset) {
-      if (ctx.CurrentJob.FileIndex <= 1) base = &first;
-    } else {
-      for (const SheetStart& s : sheets_)
-        if (s.offset == lost.jobStart) base = &s;
-    }
+    for (const SheetStart& s : sheets_)
+      if (s.offset == lost.jobStart) base = &s;
+    if (base == nullptr && lost.jobStart < first.offset && ctx.CurrentJob.FileIndex <= 1)
+      base = &first;
     if (base != nullptr) {
       const int64_t next = base->number + lost.sheetsDone;
       for (const SheetStart& s : sheets_)

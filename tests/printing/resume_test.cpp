@@ -50,6 +50,7 @@ TEST(SheetLogTest, TheLatestSheetThePrinterKept) {
     const char* name;
     LostJob lost;
     int64_t sheet;  // chosen, from 1
+    int fileIndex = 1;
   } cases[] = {
       {"no report", {0, false, 0, -1}, 1},
       {"bytes before the file", {0, true, 5, -1}, 1},
@@ -57,12 +58,16 @@ TEST(SheetLogTest, TheLatestSheetThePrinterKept) {
       {"bytes at sheet 4's start", {0, true, 10 + 300, -1}, 4},
       {"sheets done from the job's start", {0, false, 0, 6}, 7},
       {"sheets done of a job begun at sheet 3", {10 + 200, false, 0, 2}, 5},
+      {"sheets done of a job begun at the second file's start", {10, false, 0, 3}, 4, 2},
+      // The job began in the first file: its sheets come before these.
+      {"sheets done of a job begun before the second file", {0, false, 0, 3}, 1, 2},
       {"the later of the two", {0, true, 10 + 250, 5}, 6},
       {"a job begun at no sheet start says nothing by sheets", {10 + 250, false, 0, 4}, 1},
   };
   for (const Case& c : cases) {
     Rig rig(Resumable());
     Context& ctx = *rig.ctx;
+    ctx.CurrentJob.FileIndex = c.fileIndex;
     (void)PrinterWrite(ctx.dos, std::string(10, 's'));
     SheetLog log(ctx);
     ASSERT_TRUE(log.Active());
