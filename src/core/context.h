@@ -77,6 +77,10 @@ struct Context {
 
   // Mashed printing.
   MashColumns Mash;
+
+  // The job runner's closing reset is still to be sent (the path of the
+  // run's last file sends it when it closes the printer's job itself).
+  bool JobEndDue = false;
 };
 
 }  // namespace quillet

@@ -17,6 +17,7 @@
 #include "printing/file_failures.h"
 #include "printing/printer_prompts.h"
 #include "printing/progress.h"
+#include "printing/resume.h"
 #include "printing/styles.h"
 
 namespace quillet {
@@ -125,9 +126,14 @@ IoCodes WriteRow(Context& ctx, const std::string& left, const std::string& right
   return PrinterWrite(ctx.dos, std::string_view(row.data(), n));
 }
 
-}  // namespace
+enum class PageEnd {
+  Sent,
+  Quit,      // the operator quit the file
+  FromSheet  // the printer's job was lost: the file goes on from a sheet
+};
 
-bool WriteMashedPage(Context& ctx) {
+// One sheet from the column buffers.
+PageEnd WriteMashedPage(Context& ctx, SheetLog& sheets, SheetStart& from) {
   Platform& p = ctx.dos;
   CurrentJobState& job = ctx.CurrentJob;
   MashColumns& mash = ctx.Mash;
@@ -135,11 +141,19 @@ bool WriteMashedPage(Context& ctx) {
   WriteHeading(ctx);
   for (int row = 1; row <= MashColumns::kRows; ++row) {
     // Writes never wait: a printer that has fallen a block behind is waited
-    // for here, with Esc still at hand.
+    // for here, with Esc still at hand, and a network printer that goes off
+    // meanwhile brings its prompt.
     bool esc = false;
     if (PrinterBacklogged(p)) {
       PrinterWait wait;
-      while (!esc && PrinterBacklogged(p)) esc = wait.Pause(ctx, PrinterStates::Busy);
+      while (!esc && PrinterBacklogged(p)) {
+        if (sheets.Active() && PrinterState(p) == PrinterStates::Off) {
+          wait.End(ctx);
+          if (AwaitPrinterBack(ctx, sheets, from) == Resume::FromSheet) return PageEnd::FromSheet;
+          continue;
+        }
+        esc = wait.Pause(ctx, PrinterStates::Busy);
+      }
       wait.End(ctx);
     }
     if (esc || KeyWaiting(p)) {
@@ -148,19 +162,28 @@ bool WriteMashedPage(Context& ctx) {
     }
     if (job.QuitFile) {
       job.QuitFile = false;
-      return true;
+      return PageEnd::Quit;
     }
+    LostJob lost;
+    if (sheets.Active() && PrinterJobLost(p, lost) &&
+        AwaitPrinterBack(ctx, sheets, from) == Resume::FromSheet)
+      return PageEnd::FromSheet;
     // Rows without a left entry are skipped, so a short last sheet ends early.
     if (!IsEmptyEntry(mash.Left[row])) {
-      // A network printer's lost job goes on from this row once it is back.
-      if (WriteRow(ctx, mash.Left[row], mash.Right[row]) != IoCodes::Ok)
-        (void)AwaitNetworkPrinter(ctx);
+      // A network printer that went off is waited for; its lost job goes on
+      // from a sheet it kept.
+      if (WriteRow(ctx, mash.Left[row], mash.Right[row]) != IoCodes::Ok &&
+          AwaitPrinterBack(ctx, sheets, from) == Resume::FromSheet)
+        return PageEnd::FromSheet;
       ProgressTick(ctx);
     }
   }
+  sheets.Note(ctx, "\f");
   (void)PrinterWriteByte(p, '\f');
-  return false;
+  return PageEnd::Sent;
 }
+
+}  // namespace
 
 void PrintMashed(Context& ctx) {
   if (NeedsWorkFile(ctx)) {
@@ -190,48 +213,78 @@ void PrintMashedText(Context& ctx) {
   SendSequence(ctx, FamilyMash(ctx));
   StartProgress(ctx);
 
-  mash.LeftColumnNumber = 1;
-  mash.RightColumnNumber = 2;
   ReserveColumns(mash);
-  ClearColumns(mash);
-
-  bool quit = false;
-  while (!quit && !job.CurrentText.Eof()) {
-    if (mash.RightFill > MashColumns::kRows) {
-      // The sheet is full: no line is read in this pass.
-      quit = WriteMashedPage(ctx);
-      if (quit) break;
-      ClearColumns(mash);
-      mash.LeftColumnNumber += 2;
-      mash.RightColumnNumber += 2;
-    } else if (mash.LeftFill > MashColumns::kRows) {
-      job.CurrentText.ReadLine(job.LineBuffer, kMaxLineLength);
-      SetRightEntry(mash.Right[mash.RightFill], job.LineBuffer);
-      ++mash.RightFill;
-    } else {
-      job.CurrentText.ReadLine(job.LineBuffer, kMaxLineLength);
-      SetLeftEntry(mash.Left[mash.LeftFill], job.LineBuffer);
-      ++mash.LeftFill;
-    }
-  }
+  SheetLog sheets(ctx);
+  SheetStart from;         // where a lost job's print goes on
+  int64_t keptSheets = 0;  // sheets the printer kept: their lines are read, not sent
+  PageEnd end = PageEnd::Sent;
+  bool resetSent = false;
   // A read that failed, or a file that shrank, ends the text short: the
   // sheet read so far is printed, but the bar does not run full.
-  const TextEnding ending = quit ? TextEnding::Whole : job.CurrentText.Ending();
-  // The last sheet, a full one when the file ended exactly at a sheet's end.
-  if (!quit) quit = WriteMashedPage(ctx);
-  if (quit) {
-    // Ejects the partial sheet.
-    (void)PrinterWriteByte(p, '\f');
-  } else if (ending == TextEnding::Whole) {
-    ProgressFinish(ctx);
+  TextEnding ending = TextEnding::Whole;
+  for (;;) {
+    mash.LeftColumnNumber = 1;
+    mash.RightColumnNumber = 2;
+    ClearColumns(mash);
+    int64_t sheet = 1;
+    auto writePage = [&] {
+      end = sheet++ > keptSheets ? WriteMashedPage(ctx, sheets, from) : PageEnd::Sent;
+    };
+    end = PageEnd::Sent;
+    while (!job.CurrentText.Eof()) {
+      if (mash.RightFill > MashColumns::kRows) {
+        // The sheet is full: no line is read in this pass.
+        writePage();
+        if (end != PageEnd::Sent) break;
+        ClearColumns(mash);
+        mash.LeftColumnNumber += 2;
+        mash.RightColumnNumber += 2;
+      } else if (mash.LeftFill > MashColumns::kRows) {
+        job.CurrentText.ReadLine(job.LineBuffer, kMaxLineLength);
+        SetRightEntry(mash.Right[mash.RightFill], job.LineBuffer);
+        ++mash.RightFill;
+      } else {
+        job.CurrentText.ReadLine(job.LineBuffer, kMaxLineLength);
+        SetLeftEntry(mash.Left[mash.LeftFill], job.LineBuffer);
+        ++mash.LeftFill;
+      }
+    }
+    if (end == PageEnd::Sent) ending = job.CurrentText.Ending();
+    // The last sheet, a full one when the file ended exactly at a sheet's end.
+    if (end == PageEnd::Sent) writePage();
+    if (end == PageEnd::Quit) {
+      // Ejects the partial sheet.
+      (void)PrinterWriteByte(p, '\f');
+    } else if (end == PageEnd::Sent && ending == TextEnding::Whole) {
+      ProgressFinish(ctx);
+    }
+    if (end != PageEnd::FromSheet) {
+      // A capture file's last block goes first, so that a failed write shows
+      // as a printer that is off-line.
+      (void)PrinterHandOn(p);
+      LostJob lost;
+      if (PrinterState(p) == PrinterStates::Off || (sheets.Active() && PrinterJobLost(p, lost))) {
+        const Resume resume = AwaitPrinterBack(ctx, sheets, from);
+        if (resume == Resume::None) PrinterOffExit(ctx, PrintKind::Mashed);
+        if (resume == Resume::FromSheet) end = PageEnd::FromSheet;
+      }
+    }
+    if (end == PageEnd::Sent) {
+      // The run's last file closes the job while a loss can still be taken
+      // up: the reset goes first.
+      SendSequence(ctx, FamilyReset(ctx));
+      resetSent = true;
+      if (EndRunHere(ctx, sheets, from) == Resume::FromSheet) {
+        end = PageEnd::FromSheet;
+        resetSent = false;
+      }
+    }
+    if (end != PageEnd::FromSheet) break;
+    // The file again from its start, sent from the sheet on.
+    keptSheets = from.number - 1;
+    (void)job.CurrentText.Reset(p);
   }
-
-  // A capture file's last block goes first, so that a failed write shows as
-  // a printer that is off-line.
-  (void)PrinterHandOn(p);
-  if (PrinterState(p) == PrinterStates::Off && !AwaitNetworkPrinter(ctx))
-    PrinterOffExit(ctx, PrintKind::Mashed);
-  SendSequence(ctx, FamilyReset(ctx));
+  if (!resetSent) SendSequence(ctx, FamilyReset(ctx));
   job.CurrentText.Close();
   EraseWorkFile(ctx);
   (void)FileEndedShort(ctx, ending);

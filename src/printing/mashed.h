@@ -10,7 +10,5 @@ void PrintMashed(Context& ctx);
 // WorkFileInUse) in two columns, from the probe to the family reset; then
 // the work file is erased.
 void PrintMashedText(Context& ctx);
-// One sheet from the column buffers; true when the operator quit the file.
-bool WriteMashedPage(Context& ctx);
 
 }  // namespace quillet

@@ -2,7 +2,12 @@
 // and the operator's way out of a running print.
 #pragma once
 
+#include <array>
+#include <functional>
+#include <string>
+
 #include "platform/printer_port.h"
+#include "platform/screen.h"
 
 namespace quillet {
 
@@ -11,16 +16,15 @@ struct Context;
 enum class PrintKind { SingleColumn, Mashed };
 
 void CheckPrinterOn(Context& ctx);
+// The same in mid-print: the title line says where the print goes on
+// (asked again while the prompt waits; "" says nothing, and leaves the line
+// as it is), and Esc also erases the work file. Enter at either asks the
+// printer afresh.
+void CheckPrinterOn(Context& ctx, const std::function<std::string()>& where);
 void JobReadyPrompt(Context& ctx);
 void PrinterProbe(Context& ctx);
 [[noreturn]] void PrinterOffExit(Context& ctx, PrintKind kind);
 void QuitOrExitPrompt(Context& ctx);
-// A printer on the network that went off in mid-print (its job lost), or a
-// capture file whose write failed: "Printer not on!" until it is back or the
-// operator leaves; the next write opens a new job that goes on from the
-// bytes the lost one did not take (the capture writes the bytes it kept).
-// False (nothing shown) for any other printer.
-bool AwaitNetworkPrinter(Context& ctx);
 
 // A print path waiting for a printer that is out of paper, busy or failing.
 // The wait never holds the operator: Esc still acts, other keys typed
@@ -31,7 +35,8 @@ class PrinterWait {
   // One pause of the wait for a printer in this state. True when the
   // operator pressed Esc: the caller then runs QuitOrExitPrompt.
   bool Pause(Context& ctx, PrinterStates state);
-  // Printing goes on: the printer's message, if shown, is wiped.
+  // Printing goes on: the printer's message, if shown, is wiped (its line
+  // comes back as it was before the message).
   void End(Context& ctx);
 
   static constexpr int kPollMs = 50;
@@ -40,6 +45,7 @@ class PrinterWait {
  private:
   int waitedMs_ = 0;
   bool shown_ = false;
+  std::array<Cell, kScreenColumns> under_{};  // the line under the message
 };
 
 }  // namespace quillet

@@ -17,6 +17,7 @@
 #include "printing/file_failures.h"
 #include "printing/printer_prompts.h"
 #include "printing/progress.h"
+#include "printing/resume.h"
 #include "printing/styles.h"
 
 namespace quillet {
@@ -101,21 +102,29 @@ struct PageState {
   bool closed = false;
 };
 
-// Before each line: the printer's state and the operator's keys. False while
-// the printer is out of paper, busy or failing (after a pause, in which only
-// Esc acts); an off printer ends the program. True also when the operator
-// quit the file while waiting.
-bool ReadyForLine(Context& ctx, PrinterWait& wait) {
+enum class LineGo {
+  Print,     // the printer is ready, or the operator quit the file
+  Again,     // ask again
+  FromSheet  // the printer's job was lost: the file goes on from a sheet
+};
+
+// Before each line: the printer's state and the operator's keys. Again
+// while the printer is out of paper, busy or failing (after a pause, in
+// which only Esc acts); an off printer ends the program, unless it is one
+// whose job the print takes up again once it is back.
+LineGo ReadyForLine(Context& ctx, PrinterWait& wait, const SheetLog& sheets, SheetStart& from) {
   Platform& p = ctx.dos;
   auto& job = ctx.CurrentJob;
+  LostJob lost;
   const PrinterStates state = PrinterState(p);
-  if (state == PrinterStates::Off) {
-    // A network printer's lost job is taken up again once it is back.
-    if (!AwaitNetworkPrinter(ctx)) PrinterOffExit(ctx, PrintKind::SingleColumn);
-    return false;
+  if (state == PrinterStates::Off || (sheets.Active() && PrinterJobLost(p, lost))) {
+    wait.End(ctx);
+    const Resume resume = AwaitPrinterBack(ctx, sheets, from);
+    if (resume == Resume::None) PrinterOffExit(ctx, PrintKind::SingleColumn);
+    return resume == Resume::FromSheet ? LineGo::FromSheet : LineGo::Again;
   }
   if (state != PrinterStates::Ready) {
-    if (!wait.Pause(ctx, state)) return false;
+    if (!wait.Pause(ctx, state)) return LineGo::Again;
     job.PrintKey = kKeyEsc;
   } else {
     wait.End(ctx);
@@ -123,7 +132,7 @@ bool ReadyForLine(Context& ctx, PrinterWait& wait) {
   }
   if (job.PrintKey == kKeyEsc) QuitOrExitPrompt(ctx);
   if (job.QuitFile) wait.End(ctx);
-  return state == PrinterStates::Ready || job.QuitFile;
+  return state == PrinterStates::Ready || job.QuitFile ? LineGo::Print : LineGo::Again;
 }
 
 // The line just read, with its pad and its line end, into out; on a paged
@@ -166,6 +175,10 @@ void ClosePage(Context& ctx, Path path, const PageState& page, ByteBuffer& out) 
   if (path == Path::AsIs ? !page.lastLineEndsWithFormFeed : !page.closed) out += kFormFeed;
 }
 
+// One pass over the file; a pass after a lost job makes the file's bytes
+// again from its start and sends those from the sheet it goes on from.
+enum class Pass { Done, Quit, FromSheet };
+
 void PrintFile(Context& ctx, Path path) {
   Platform& p = ctx.dos;
   auto& job = ctx.CurrentJob;
@@ -182,47 +195,114 @@ void PrintFile(Context& ctx, Path path) {
     return;
   }
   StartProgress(ctx);
+  SheetLog sheets(ctx);
+  const uint64_t fileStart = PrinterStreamed(p);
+  const uint8_t lastCharBefore = job.LastChar;
   PageState page;
   PrinterWait wait;
   ByteBuffer out;  // one printed line at a time
   out.reserve(4096);
+  SheetStart from;    // where a lost job's print goes on
+  uint64_t skip = 0;  // bytes of this file the printer kept: made again, not sent
+  uint64_t made = 0;  // bytes of this file made in this pass
+  Pass pass = Pass::Done;
+
+  // What the pass made: the part from skip on goes to the printer.
+  auto send = [&]() {
+    std::string_view bytes = out;
+    const uint64_t at = made;
+    made += bytes.size();
+    if (made <= skip) return IoCodes::Ok;
+    if (at < skip) bytes.remove_prefix(skip - at);
+    sheets.Note(ctx, bytes);
+    return PrinterWrite(p, bytes);
+  };
 
   // Each line as the scan finds it (its text valid during the call): the
   // printer and the keys first, then the line is sent; false stops the
-  // scan when the operator quits the file.
-  bool quit = false;
+  // scan when the operator quits the file or the file goes on from a sheet.
   auto printLine = [&](const ScannedLine& line) {
-    while (!ReadyForLine(ctx, wait)) {
-    }
-    if (job.QuitFile) {
-      quit = true;
-      return false;
+    // The lines before the sheet a pass goes on from were printed: only the
+    // page is counted again.
+    const bool again = made < skip;
+    if (!again) {
+      LineGo go;
+      while ((go = ReadyForLine(ctx, wait, sheets, from)) == LineGo::Again) {
+      }
+      if (go == LineGo::FromSheet) {
+        pass = Pass::FromSheet;
+        return false;
+      }
+      if (job.QuitFile) {
+        pass = Pass::Quit;
+        return false;
+      }
     }
     if (paged) {
       // The printer wraps a too-wide line onto a second printed line.
       CheckLineWidth(ctx, line.text, line.tabs);
       if (job.LineTooWide && page.line <= tooWideLimit) ++page.line;
     }
-    ProgressTick(ctx);
+    if (!again) ProgressTick(ctx);
     out.clear();
     AppendLine(ctx, path, page, line.text, out);
-    (void)PrinterWrite(p, out);
+    (void)send();
     return true;
   };
-  LineScanner scanner(kMaxLineLength);
+
+  TextEnding ending = TextEnding::Whole;
   for (;;) {
-    const std::string_view piece = text.ReadPiece();
-    if (piece.empty()) {
-      scanner.Finish(printLine);
-      break;
+    pass = Pass::Done;
+    LineScanner scanner(kMaxLineLength);
+    for (;;) {
+      const std::string_view piece = text.ReadPiece();
+      if (piece.empty()) {
+        scanner.Finish(printLine);
+        break;
+      }
+      if (!scanner.Feed(piece, printLine)) break;
     }
-    if (!scanner.Feed(piece, printLine)) break;
+    // A read that failed, or a file that shrank, ends the print of it there,
+    // as a quit does: the page is ejected, and no footer or full bar makes it
+    // look whole.
+    if (pass == Pass::Done) {
+      ending = text.Ending();
+      if (ending != TextEnding::Whole) pass = Pass::Quit;
+    }
+    if (pass == Pass::Done) {
+      out.clear();
+      ClosePage(ctx, path, page, out);
+      const IoCodes written = send();
+      // A capture file's last block goes now: a write that failed (a full
+      // disk, the file removed) leaves the printer off-line, and the file
+      // does not count as sent. A network printer whose job was lost takes
+      // the file up again from a sheet it kept.
+      const bool failed = written != IoCodes::Ok || PrinterHandOn(p) != IoCodes::Ok;
+      LostJob lost;
+      if ((failed && PrinterState(p) == PrinterStates::Off) ||
+          (sheets.Active() && PrinterJobLost(p, lost))) {
+        const Resume resume = AwaitPrinterBack(ctx, sheets, from);
+        if (resume == Resume::None) PrinterOffExit(ctx, PrintKind::SingleColumn);
+        if (resume == Resume::FromSheet) pass = Pass::FromSheet;
+      }
+      // The run's last file closes the job while a loss can still be taken up.
+      if (pass == Pass::Done && EndRunHere(ctx, sheets, from) == Resume::FromSheet)
+        pass = Pass::FromSheet;
+    }
+    if (pass != Pass::FromSheet) break;
+    // The file again from its start, sent from the sheet on.
+    skip = from.offset - fileStart;
+    made = 0;
+    page = PageState{};
+    job.LastChar = lastCharBefore;
+    if (text.Reset(p) != IoCodes::Ok) {
+      text.Close();
+      FileNotOpened(ctx);
+      return;
+    }
   }
-  // A read that failed, or a file that shrank, ends the print of it there,
-  // as a quit does: the page is ejected, and no footer or full bar makes it
-  // look whole.
-  const TextEnding ending = quit ? TextEnding::Whole : text.Ending();
-  if (quit || ending != TextEnding::Whole) {
+
+  if (pass == Pass::Quit) {
     job.QuitFile = false;
     if (job.LastChar != static_cast<uint8_t>(kFormFeed))
       (void)PrinterWriteByte(p, static_cast<uint8_t>(kFormFeed));
@@ -230,18 +310,7 @@ void PrintFile(Context& ctx, Path path) {
     (void)FileEndedShort(ctx, ending);
     return;
   }
-
-  out.clear();
-  ClosePage(ctx, path, page, out);
   text.Close();
-  const IoCodes written = PrinterWrite(p, out);
-  // A capture file's last block goes now: a write that failed (a full disk,
-  // the file removed) leaves the printer off-line, and the file does not
-  // count as sent. A network printer keeps what it did not take for the
-  // job that takes the lost one up.
-  if ((written != IoCodes::Ok || PrinterHandOn(p) != IoCodes::Ok) &&
-      PrinterState(p) == PrinterStates::Off && !AwaitNetworkPrinter(ctx))
-    PrinterOffExit(ctx, PrintKind::SingleColumn);
   ProgressFinish(ctx);
 }
 
