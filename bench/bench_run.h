@@ -91,7 +91,9 @@ class CountingOperator final : public Operator {
   StopAnswer AskStop() override { return StopAnswer::GoOn; }
   bool PrinterPause(PrinterStates) override { return false; }
   void PrinterGoesOn() override {}
-  bool AwaitPrinter() override { return false; }
+  bool AwaitPrinter(const std::function<std::string()>&) override { return false; }
+  ProgressMark ProgressNow() override { return {}; }
+  void ProgressFrom(const ProgressMark&) override {}
   void PrinterTurnedOff() override {}
   ProbeAnswer PrinterProblem() override { return ProbeAnswer::Leave; }
 

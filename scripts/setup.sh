@@ -12,8 +12,10 @@ need+=(libcairo2-dev libfontconfig-dev libpaper-dev fonts-dejavu-core poppler-ut
 # An OCR program reads a rendered mashed sheet back in a test.
 need+=(tesseract-ocr tesseract-ocr-eng)
 # Network printers: the print system's client library, and for the tests a
-# real IPP printer with the DNS-SD daemon and system bus it needs.
-need+=(libcups2-dev cups-ipp-utils avahi-daemon dbus)
+# real IPP printer with the DNS-SD daemon and system bus it needs, and a
+# print server of the test's own (cupsd, with lpadmin and lpstat to set up
+# its queue).
+need+=(libcups2-dev cups-ipp-utils avahi-daemon dbus cups-daemon cups-client)
 [ "${1:-}" = bench ] && need+=(hyperfine time)
 [ "${1:-}" = deb ] && need+=(dpkg-dev file lintian)
 [ "${1:-}" = fuzz ] && need+=(clang libclang-rt-14-dev)

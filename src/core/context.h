@@ -64,6 +64,10 @@ struct Context {
 
   // What each print leaves for the next (and the survey for the print).
   PrintCarry Carry;
+
+  // The job runner's closing reset is still to be sent (the path of the
+  // run's last file sends it when it closes the printer's job itself).
+  bool JobEndDue = false;
 };
 
 }  // namespace quillet

@@ -12,6 +12,7 @@
 #include "printing/dialogue_operator.h"
 #include "printing/mashed.h"
 #include "printing/printer_prompts.h"
+#include "printing/progress.h"
 
 namespace quillet {
 
@@ -167,11 +168,23 @@ LoopState PrintStack(Context& ctx) {
   // Not one file of the print went out (each was told as it was passed
   // over): there is nothing to call sent.
   if (ctx.FilesNotPrinted >= ctx.StackIndex) ExitProgram(ctx);
-  // The print run ends here: a network printer's job is closed, after a
-  // lost one was taken up again.
-  while (PrinterEndJob(ctx.dos) != IoCodes::Ok && PrinterState(ctx.dos) == PrinterStates::Off &&
-         AwaitNetworkPrinter(ctx)) {
+  // The print run ends here: a network printer's job is closed once the
+  // printer has taken it all (a slow one is waited for with Esc at hand),
+  // after a lost one was taken up again.
+  PrinterWait wait;
+  for (IoCodes end; (end = PrinterEndJob(ctx.dos)) != IoCodes::Ok;) {
+    const PrinterStates state = PrinterState(ctx.dos);
+    if (state == PrinterStates::Off && PrinterResumable(ctx.dos)) {
+      wait.End(ctx);
+      CheckPrinterOn(ctx);
+      ShowStopHint(ctx);  // the final words go where the print's own stood
+    } else if (end == IoCodes::DriveNotReady) {
+      if (wait.Pause(ctx, PrinterStates::Busy)) QuitOrExitPrompt(ctx);
+    } else {
+      break;
+    }
   }
+  wait.End(ctx);
   ClosingBeep(ctx);
   ClearMessageLine(ctx, kMessageRow);  // the print title
   WritePromptLine(ctx, kPromptRow, Role::Words, "File(s) sent");

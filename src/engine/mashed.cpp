@@ -12,6 +12,7 @@
 
 #include "engine/print_job.h"
 #include "engine/printer_codes.h"
+#include "engine/resume.h"
 
 namespace quillet {
 namespace {
@@ -113,20 +114,40 @@ IoCodes WriteRow(PrintRun& run, const std::string& left, const std::string& righ
 }
 
 // How a sheet ended.
-enum class Sheet { Done, Quit, Leave };
+enum class Sheet {
+  Done,
+  Quit,       // the operator gave the file up
+  Leave,      // the operator leaves the program
+  FromSheet,  // the printer's job was lost: the file goes on from a sheet
+};
+
+Sheet FromResume(Resume resume) {
+  return resume == Resume::FromSheet ? Sheet::FromSheet
+         : resume == Resume::Left    ? Sheet::Leave
+                                     : Sheet::Done;
+}
 
 // One sheet from the column buffers.
-Sheet WriteMashedPage(PrintRun& run) {
+Sheet WriteMashedPage(PrintRun& run, SheetLog& sheets, SheetStart& from) {
   Operator& op = run.op;
   MashColumns& mash = run.carry.Mash;
 
   WriteHeading(run);
   for (int row = 1; row <= MashColumns::kRows; ++row) {
     // Writes never wait: a printer that has fallen a block behind is waited
-    // for here, with a stop still at hand.
+    // for here, with a stop still at hand, and a network printer that goes
+    // off meanwhile is waited for as it comes back.
     bool stop = false;
     if (run.printer.Backlogged()) {
-      while (!stop && run.printer.Backlogged()) stop = op.PrinterPause(PrinterStates::Busy);
+      while (!stop && run.printer.Backlogged()) {
+        if (sheets.Active() && run.printer.State() == PrinterStates::Off) {
+          op.PrinterGoesOn();
+          const Sheet back = FromResume(AwaitPrinterBack(run, sheets, from));
+          if (back != Sheet::Done) return back;
+          continue;
+        }
+        stop = op.PrinterPause(PrinterStates::Busy);
+      }
       op.PrinterGoesOn();
     }
     if (stop || op.StopAsked()) {
@@ -141,15 +162,23 @@ Sheet WriteMashedPage(PrintRun& run) {
           return Sheet::Leave;
       }
     }
+    LostJob lost;
+    if (sheets.Active() && run.printer.JobLost(lost)) {
+      const Sheet back = FromResume(AwaitPrinterBack(run, sheets, from));
+      if (back != Sheet::Done) return back;
+    }
     // Rows without a left entry are skipped, so a short last sheet ends early.
     if (!IsEmptyEntry(mash.Left[row])) {
-      // A network printer's lost job goes on from this row once it is back.
-      if (WriteRow(run, mash.Left[row], mash.Right[row]) != IoCodes::Ok &&
-          run.printer.Resumable() && !op.AwaitPrinter())
-        return Sheet::Leave;
+      // A network printer that went off is waited for; its lost job goes on
+      // from a sheet it kept.
+      if (WriteRow(run, mash.Left[row], mash.Right[row]) != IoCodes::Ok) {
+        const Sheet back = FromResume(AwaitPrinterBack(run, sheets, from));
+        if (back != Sheet::Done) return back;
+      }
       op.LinePrinted();
     }
   }
+  sheets.Note("\f");
   (void)run.printer.Write("\f");
   return Sheet::Done;
 }
@@ -197,60 +226,91 @@ PrintResult PrintMashedText(PrintRun& run) {
   // The unit of the progress bar becomes a printed row, which carries two lines.
   run.op.PrintStarts(run.job.settings.ProgressStep / 2 + 1);
 
-  mash.LeftColumnNumber = 1;
-  mash.RightColumnNumber = 2;
   ReserveColumns(mash);
-  ClearColumns(mash);
-
+  SheetLog sheets(run.printer, run.op);
+  SheetStart from;         // where a lost job's print goes on
+  int64_t keptSheets = 0;  // sheets the printer kept: their lines are read, not sent
+  Sheet end = Sheet::Done;
+  bool resetSent = false;
+  // A read that failed, or a file that shrank, ends the text short: the
+  // sheet read so far is printed, but the progress does not run full.
+  TextEnding ending = TextEnding::Whole;
   std::string line;
   line.reserve(kMaxLineLength);
-  Sheet sheet = Sheet::Done;
-  while (sheet == Sheet::Done && !text.Eof()) {
-    if (mash.RightFill > MashColumns::kRows) {
-      // The sheet is full: no line is read in this pass.
-      sheet = WriteMashedPage(run);
-      if (sheet != Sheet::Done) break;
-      ClearColumns(mash);
-      mash.LeftColumnNumber += 2;
-      mash.RightColumnNumber += 2;
-    } else if (mash.LeftFill > MashColumns::kRows) {
-      text.ReadLine(line, kMaxLineLength);
-      SetRightEntry(mash.Right[mash.RightFill], line);
-      ++mash.RightFill;
-    } else {
-      text.ReadLine(line, kMaxLineLength);
-      SetLeftEntry(mash.Left[mash.LeftFill], line);
-      ++mash.LeftFill;
+  for (;;) {
+    mash.LeftColumnNumber = 1;
+    mash.RightColumnNumber = 2;
+    ClearColumns(mash);
+    int64_t sheet = 1;
+    auto writePage = [&] {
+      end = sheet++ > keptSheets ? WriteMashedPage(run, sheets, from) : Sheet::Done;
+    };
+    end = Sheet::Done;
+    while (!text.Eof()) {
+      if (mash.RightFill > MashColumns::kRows) {
+        // The sheet is full: no line is read in this pass.
+        writePage();
+        if (end != Sheet::Done) break;
+        ClearColumns(mash);
+        mash.LeftColumnNumber += 2;
+        mash.RightColumnNumber += 2;
+      } else if (mash.LeftFill > MashColumns::kRows) {
+        text.ReadLine(line, kMaxLineLength);
+        SetRightEntry(mash.Right[mash.RightFill], line);
+        ++mash.RightFill;
+      } else {
+        text.ReadLine(line, kMaxLineLength);
+        SetLeftEntry(mash.Left[mash.LeftFill], line);
+        ++mash.LeftFill;
+      }
     }
-  }
-  if (sheet == Sheet::Leave) return {PrintOutcome::Leave};
-  // A read that failed, or a file that shrank, ends the text short: the
-  // sheet read so far is printed, but the bar does not run full.
-  const TextEnding ending = sheet == Sheet::Quit ? TextEnding::Whole : text.Ending();
-  // The last sheet, a full one when the file ended exactly at a sheet's end.
-  if (sheet == Sheet::Done) sheet = WriteMashedPage(run);
-  if (sheet == Sheet::Leave) return {PrintOutcome::Leave};
-  if (sheet == Sheet::Quit) {
-    // Ejects the partial sheet.
-    (void)run.printer.Write("\f");
-  } else if (ending == TextEnding::Whole) {
-    run.op.PrintEnds();
-  }
-
-  // A capture file's last block goes first, so that a failed write shows as
-  // a printer that is off-line.
-  (void)run.printer.HandOn();
-  if (run.printer.State() == PrinterStates::Off) {
-    if (!run.printer.Resumable()) {
-      run.op.PrinterTurnedOff();
-      text.Close();
-      return {PrintOutcome::PrinterOff};
+    if (end == Sheet::Done) ending = text.Ending();
+    // The last sheet, a full one when the file ended exactly at a sheet's end.
+    if (end == Sheet::Done) writePage();
+    if (end == Sheet::Leave) return {PrintOutcome::Leave};
+    if (end == Sheet::Quit) {
+      // Ejects the partial sheet.
+      (void)run.printer.Write("\f");
+    } else if (end == Sheet::Done && ending == TextEnding::Whole) {
+      run.op.PrintEnds();
     }
-    if (!run.op.AwaitPrinter()) return {PrintOutcome::Leave};
+    if (end != Sheet::FromSheet) {
+      // A capture file's last block goes first, so that a failed write shows
+      // as a printer that is off-line.
+      (void)run.printer.HandOn();
+      LostJob lost;
+      if (run.printer.State() == PrinterStates::Off ||
+          (sheets.Active() && run.printer.JobLost(lost))) {
+        const Resume resume = AwaitPrinterBack(run, sheets, from);
+        if (resume == Resume::None) {
+          run.op.PrinterTurnedOff();
+          text.Close();
+          return {PrintOutcome::PrinterOff};
+        }
+        if (resume == Resume::Left) return {PrintOutcome::Leave};
+        if (resume == Resume::FromSheet) end = Sheet::FromSheet;
+      }
+    }
+    if (end == Sheet::Done) {
+      // The run's last file closes the job while a loss can still be taken
+      // up: the reset goes first.
+      SendSequence(run.printer, family, FamilyReset(family));
+      resetSent = true;
+      const Resume resume = EndRunHere(run, sheets, from);
+      if (resume == Resume::Left) return {PrintOutcome::Leave};
+      if (resume == Resume::FromSheet) {
+        end = Sheet::FromSheet;
+        resetSent = false;
+      }
+    }
+    if (end != Sheet::FromSheet) break;
+    // The file again from its start, sent from the sheet on.
+    keptSheets = from.number - 1;
+    (void)run.printer.Reopen(text);
   }
-  SendSequence(run.printer, family, FamilyReset(family));
+  if (!resetSent) SendSequence(run.printer, family, FamilyReset(family));
   text.Close();
-  return {sheet == Sheet::Quit ? PrintOutcome::Quit : PrintOutcome::Printed, ending};
+  return {end == Sheet::Quit ? PrintOutcome::Quit : PrintOutcome::Printed, ending};
 }
 
 }  // namespace quillet

@@ -16,12 +16,26 @@
 
 namespace quillet {
 
-// The settings a file prints with, beside its own.
+// The end of a print run of stacked files: the reset the job runner sends
+// once the last file has gone ("" when it sends none), still due or sent.
+// On a printer whose job can be lost the last file's print sends it and
+// closes the job itself, so that a loss at the end still goes on from a
+// sheet of that file.
+struct RunEnd {
+  bool resetDue = false;
+  std::string_view reset;
+};
+
+// The settings a file prints with, beside its own, and where the file
+// stands in its print run.
 struct EngineJob {
   const PrintSettings& settings;
   std::string_view jobName;  // what the printer's job is called (JobName)
   PrinterFamily family = PrinterFamily::Epson;
   bool printerModes = true;  // off (the S switch): no line is foreseen to wrap
+  bool firstOfRun = true;
+  bool lastOfRun = true;
+  RunEnd* runEnd = nullptr;  // none: no reset is due
 };
 
 // Everything one print works with.

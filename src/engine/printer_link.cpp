@@ -23,6 +23,18 @@ void PlatformLink::NameJob(std::string_view name) {
 bool PlatformLink::Resumable() {
   return PrinterResumable(p_);
 }
+bool PlatformLink::JobLost(LostJob& out) {
+  return PrinterJobLost(p_, out);
+}
+uint64_t PlatformLink::Streamed() {
+  return PrinterStreamed(p_);
+}
+void PlatformLink::ResumeFrom(uint64_t offset) {
+  PrinterResumeFrom(p_, offset);
+}
+IoCodes PlatformLink::EndJob() {
+  return PrinterEndJob(p_);
+}
 IoCodes PlatformLink::Reopen(TextInput& text) {
   return text.Reset(p_);
 }
@@ -47,6 +59,18 @@ void ChannelLink::NameJob(std::string_view name) {
 }
 bool ChannelLink::Resumable() {
   return channel_.Target() != nullptr && channel_.Target()->Resumable();
+}
+bool ChannelLink::JobLost(LostJob& out) {
+  return channel_.Target() != nullptr && channel_.Target()->JobLost(out);
+}
+uint64_t ChannelLink::Streamed() {
+  return channel_.Streamed();
+}
+void ChannelLink::ResumeFrom(uint64_t offset) {
+  channel_.ResumeFrom(offset);
+}
+IoCodes ChannelLink::EndJob() {
+  return channel_.EndJob();
 }
 IoCodes ChannelLink::Reopen(TextInput& text) {
   return text.ResetHeld(&channel_);

@@ -4,6 +4,7 @@
 // file's host path, with no screen, keys or drives behind it.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/io_code.h"
@@ -25,6 +26,14 @@ class PrinterLink {
   virtual void NameJob(std::string_view name) = 0;
   // A print whose printer went off can go on once it is back.
   [[nodiscard]] virtual bool Resumable() = 0;
+  // Such a printer's job lost in mid-print (see LostJob); the stream offset
+  // of the next byte; the print going on from an offset; and the close of
+  // the print run's job (DriveNotReady while the printer has not taken it
+  // all).
+  [[nodiscard]] virtual bool JobLost(LostJob& out) = 0;
+  [[nodiscard]] virtual uint64_t Streamed() = 0;
+  virtual void ResumeFrom(uint64_t offset) = 0;
+  [[nodiscard]] virtual IoCodes EndJob() = 0;
   // The file again from its start.
   [[nodiscard]] virtual IoCodes Reopen(TextInput& text) = 0;
 };
@@ -39,6 +48,10 @@ class PlatformLink final : public PrinterLink {
   IoCodes WriteSetUp(std::string_view bytes, bool fresh) override;
   void NameJob(std::string_view name) override;
   bool Resumable() override;
+  bool JobLost(LostJob& out) override;
+  uint64_t Streamed() override;
+  void ResumeFrom(uint64_t offset) override;
+  IoCodes EndJob() override;
   IoCodes Reopen(TextInput& text) override;
 
  private:
@@ -56,6 +69,10 @@ class ChannelLink final : public PrinterLink {
   IoCodes WriteSetUp(std::string_view bytes, bool fresh) override;
   void NameJob(std::string_view name) override;
   bool Resumable() override;
+  bool JobLost(LostJob& out) override;
+  uint64_t Streamed() override;
+  void ResumeFrom(uint64_t offset) override;
+  IoCodes EndJob() override;
   IoCodes Reopen(TextInput& text) override;
 
  private:

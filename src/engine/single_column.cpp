@@ -11,6 +11,7 @@
 
 #include "engine/print_job.h"
 #include "engine/printer_codes.h"
+#include "engine/resume.h"
 #include "platform/byte_buffer.h"
 #include "platform/line_scan.h"
 
@@ -95,18 +96,35 @@ struct PageState {
 };
 
 // What the printer and the operator say before a line.
-enum class LineGo { Print, Again, Quit, Leave, Off };
+enum class LineGo {
+  Print,      // the printer is ready
+  Again,      // ask again
+  Quit,       // the operator gave the file up
+  Leave,      // the operator leaves the program
+  Off,        // the printer was turned off
+  FromSheet,  // the printer's job was lost: the file goes on from a sheet
+};
 
 // Before each line: the printer's state and the operator's word. Again
 // while the printer is out of paper, busy or failing (after a pause, in
-// which only a stop acts), and after a network printer came back.
-LineGo ReadyForLine(PrintRun& run) {
+// which only a stop acts), and after a printer whose job the print takes
+// up again came back.
+LineGo ReadyForLine(PrintRun& run, const SheetLog& sheets, SheetStart& from) {
   Operator& op = run.op;
+  LostJob lost;
   const PrinterStates state = run.printer.State();
-  if (state == PrinterStates::Off) {
-    // A network printer's lost job is taken up again once it is back.
-    if (!run.printer.Resumable()) return LineGo::Off;
-    return op.AwaitPrinter() ? LineGo::Again : LineGo::Leave;
+  if (state == PrinterStates::Off || (sheets.Active() && run.printer.JobLost(lost))) {
+    op.PrinterGoesOn();
+    switch (AwaitPrinterBack(run, sheets, from)) {
+      case Resume::None:
+        return LineGo::Off;
+      case Resume::Left:
+        return LineGo::Leave;
+      case Resume::FromSheet:
+        return LineGo::FromSheet;
+      case Resume::SameJob:
+        return LineGo::Again;
+    }
   }
   bool stop;
   if (state != PrinterStates::Ready) {
@@ -201,76 +219,138 @@ PrintResult PrintSingleColumn(PrintRun& run, PrintPath path) {
     return {PrintOutcome::NotOpened};
   }
   run.op.PrintStarts(job.ProgressStep);
+  SheetLog sheets(run.printer, run.op);
+  const uint64_t fileStart = run.printer.Streamed();
+  const uint8_t lastCharBefore = run.carry.LastChar;
   PageState page;
   ByteBuffer out;  // one printed line at a time
   out.reserve(4096);
+  SheetStart from;    // where a lost job's print goes on
+  uint64_t skip = 0;  // bytes of this file the printer kept: made again, not sent
+  uint64_t made = 0;  // bytes of this file made in this pass
+  // How the pass ended: Print when the text ended.
+  LineGo ended = LineGo::Print;
+
+  // What the pass made: the part from skip on goes to the printer.
+  auto send = [&]() {
+    std::string_view bytes = out;
+    const uint64_t at = made;
+    made += bytes.size();
+    if (made <= skip) return IoCodes::Ok;
+    if (at < skip) bytes.remove_prefix(skip - at);
+    sheets.Note(bytes);
+    return run.printer.Write(bytes);
+  };
 
   // Each line as the scan finds it (its text valid during the call): the
   // printer and the operator first, then the line is sent; false stops the
-  // scan when the print of the file ends there.
-  LineGo ended = LineGo::Print;
+  // scan when the print of the file ends there or goes on from a sheet.
   auto printLine = [&](const ScannedLine& line) {
-    LineGo go;
-    while ((go = ReadyForLine(run)) == LineGo::Again) {
-    }
-    if (go != LineGo::Print) {
-      ended = go;
-      return false;
+    // The lines before the sheet a pass goes on from were printed: only the
+    // page is counted again.
+    const bool again = made < skip;
+    if (!again) {
+      LineGo go;
+      while ((go = ReadyForLine(run, sheets, from)) == LineGo::Again) {
+      }
+      if (go != LineGo::Print) {
+        ended = go;
+        return false;
+      }
     }
     // The printer wraps a too-wide line onto a second printed line.
     if (paged && run.job.printerModes &&
         WrapsOnPaper(line.text, line.tabs, job.PadSize, job.TabSize, job.Style) &&
         page.line <= tooWideLimit)
       ++page.line;
-    run.op.LinePrinted();
+    if (!again) run.op.LinePrinted();
     out.clear();
     AppendLine(run, path, page, line.text, out);
-    (void)run.printer.Write(out);
+    (void)send();
     return true;
   };
-  LineScanner scanner(kMaxLineLength);
+
+  TextEnding ending = TextEnding::Whole;
   for (;;) {
-    const std::string_view piece = text.ReadPiece();
-    if (piece.empty()) {
-      scanner.Finish(printLine);
-      break;
+    ended = LineGo::Print;
+    LineScanner scanner(kMaxLineLength);
+    for (;;) {
+      const std::string_view piece = text.ReadPiece();
+      if (piece.empty()) {
+        scanner.Finish(printLine);
+        break;
+      }
+      if (!scanner.Feed(piece, printLine)) break;
     }
-    if (!scanner.Feed(piece, printLine)) break;
-  }
-  switch (ended) {
-    case LineGo::Off:
-      return TurnedOff(run);
-    case LineGo::Leave:
+    if (ended == LineGo::Off) return TurnedOff(run);
+    if (ended == LineGo::Leave) {
       text.Close();
       SendLeavingBytes(run.printer, run.job.family, false, run.carry.LastChar);
       return {PrintOutcome::Leave};
-    default:
-      break;
-  }
-  // A read that failed, or a file that shrank, ends the print of it there,
-  // as a quit does: the page is ejected, and no footer or full bar makes it
-  // look whole.
-  const bool quit = ended == LineGo::Quit;
-  const TextEnding ending = quit ? TextEnding::Whole : text.Ending();
-  if (quit || ending != TextEnding::Whole) {
-    FormFeedUnlessLast(run);
-    text.Close();
-    return {quit ? PrintOutcome::Quit : PrintOutcome::Printed, ending};
+    }
+    // A read that failed, or a file that shrank, ends the print of it there,
+    // as a quit does: the page is ejected, and no footer or full bar makes it
+    // look whole.
+    bool shortEnd = false;
+    if (ended == LineGo::Print) {
+      ending = text.Ending();
+      shortEnd = ending != TextEnding::Whole;
+    }
+    if (ended == LineGo::Print && !shortEnd) {
+      out.clear();
+      ClosePage(run, path, page, out);
+      const IoCodes written = send();
+      // A capture file's last block goes now: a write that failed (a full
+      // disk, the file removed) leaves the printer off-line, and the file
+      // does not count as sent. A network printer whose job was lost takes
+      // the file up again from a sheet it kept.
+      const bool failed = written != IoCodes::Ok || run.printer.HandOn() != IoCodes::Ok;
+      LostJob lost;
+      if ((failed && run.printer.State() == PrinterStates::Off) ||
+          (sheets.Active() && run.printer.JobLost(lost))) {
+        switch (AwaitPrinterBack(run, sheets, from)) {
+          case Resume::None:
+            return TurnedOff(run);
+          case Resume::Left:
+            return {PrintOutcome::Leave};
+          case Resume::FromSheet:
+            ended = LineGo::FromSheet;
+            break;
+          case Resume::SameJob:
+            break;
+        }
+      }
+      // The run's last file closes the job while a loss can still be taken up.
+      if (ended == LineGo::Print) {
+        switch (EndRunHere(run, sheets, from)) {
+          case Resume::Left:
+            return {PrintOutcome::Leave};
+          case Resume::FromSheet:
+            ended = LineGo::FromSheet;
+            break;
+          default:
+            break;
+        }
+      }
+    }
+    if (ended != LineGo::FromSheet) break;
+    // The file again from its start, sent from the sheet on.
+    skip = from.offset - fileStart;
+    made = 0;
+    page = PageState{};
+    run.carry.LastChar = lastCharBefore;
+    if (run.printer.Reopen(text) != IoCodes::Ok) {
+      text.Close();
+      return {PrintOutcome::NotOpened};
+    }
   }
 
-  out.clear();
-  ClosePage(run, path, page, out);
-  text.Close();
-  const IoCodes written = run.printer.Write(out);
-  // A capture file's last block goes now: a write that failed (a full disk,
-  // the file removed) leaves the printer off-line, and the file does not
-  // count as sent. A network printer keeps what it did not take for the
-  // job that takes the lost one up.
-  if ((written != IoCodes::Ok || run.printer.HandOn() != IoCodes::Ok) &&
-      run.printer.State() == PrinterStates::Off) {
-    if (!run.printer.Resumable()) return TurnedOff(run);
-    if (!run.op.AwaitPrinter()) return {PrintOutcome::Leave};
+  if (ended == LineGo::Quit || ending != TextEnding::Whole) {
+    FormFeedUnlessLast(run);
+    text.Close();
+    return {ended == LineGo::Quit ? PrintOutcome::Quit : PrintOutcome::Printed, ending};
   }
+  text.Close();
   run.op.PrintEnds();
   return {};
 }

@@ -12,8 +12,8 @@ namespace quillet {
 
 // The library's functions this program calls.
 #define QUILLET_CUPS_FUNCTIONS(X) \
-  X(cupsConnectDest)              \
   X(cupsDoRequest)                \
+  X(cupsEncryption)               \
   X(cupsFreeDests)                \
   X(cupsGetNamedDest)             \
   X(cupsGetOption)                \
@@ -21,6 +21,7 @@ namespace quillet {
   X(cupsLastError)                \
   X(cupsLastErrorString)          \
   X(cupsSendRequest)              \
+  X(cupsServer)                   \
   X(cupsSetPasswordCB2)           \
   X(cupsUser)                     \
   X(cupsWriteRequestData)         \
@@ -29,16 +30,22 @@ namespace quillet {
   X(httpGetStatus)                \
   X(httpSeparateURI)              \
   X(httpSetTimeout)               \
+  X(ippAddBoolean)                \
   X(ippAddString)                 \
   X(ippAddStrings)                \
   X(ippContainsString)            \
   X(ippDelete)                    \
   X(ippFindAttribute)             \
+  X(ippFirstAttribute)            \
   X(ippGetCount)                  \
+  X(ippGetGroupTag)               \
   X(ippGetInteger)                \
+  X(ippGetName)                   \
   X(ippGetStatusCode)             \
   X(ippGetString)                 \
-  X(ippNewRequest)
+  X(ippNewRequest)                \
+  X(ippNextAttribute)             \
+  X(ippPort)
 
 struct CupsLibrary {
 #define QUILLET_CUPS_POINTER(name) decltype(&::name) name = nullptr;

@@ -1,12 +1,14 @@
 // The network printer's link through libcups: Get-Printer-Attributes for
 // the state, Validate-Job to learn which raw format the printer takes (and
-// whether it wants a password), and one Print-Job per job whose document is
-// streamed in chunks. Every connection and every answer is given up after
-// two seconds; a job's data waits as long as the printer keeps the
-// connection, so that a slow printer is busy, not lost.
+// whether it wants a password), one Print-Job per job whose document is
+// streamed in chunks, and Get-Jobs for how far the printer got with it.
+// Every connection and every answer is given up after two seconds; a job's
+// data waits as long as the printer keeps the connection, so that a slow
+// printer is busy, not lost. A queue is spoken to through the print server
+// it was found on (a host, or a local socket), whatever address the queue
+// gives as its own.
 #include <sys/socket.h>
 
-#include <array>
 #include <atomic>
 #include <cstring>
 
@@ -65,6 +67,19 @@ class CupsLink : public IppLink {
       const char* uri =
           cups_.cupsGetOption("printer-uri-supported", dest_->num_options, dest_->options);
       uri_ = uri ? uri : "ipp://localhost/printers/" + printer_.queue;
+      // The queue's own resource on the server (/printers/NAME, /classes/NAME).
+      char scheme[32], user[256], host[256], resource[1024];
+      int port = 0;
+      if (cups_.httpSeparateURI(HTTP_URI_CODING_ALL, uri_.c_str(), scheme, sizeof scheme, user,
+                                sizeof user, host, sizeof host, &port, resource,
+                                sizeof resource) >= HTTP_URI_STATUS_OK &&
+          resource[0] == '/')
+        resource_ = resource;
+      else
+        resource_ = "/printers/" + printer_.queue;
+      host_ = cups_.cupsServer();
+      port_ = cups_.ippPort();
+      encryption_ = cups_.cupsEncryption();
       candidates_ = {"application/vnd.cups-raw"};
     }
   }
@@ -114,6 +129,59 @@ class CupsLink : public IppLink {
     answer.takesRaw = !format_.empty();
     answer.wantsPassword = askedPassword_;
     return answer;
+  }
+
+  IppJobReport AskJob(const IppJobTicket& ticket) override {
+    IppJobReport report;
+    if (!askHttp_) return report;
+    static const char* const kWanted[] = {"job-id", "job-name", "job-k-octets-processed",
+                                          "job-impressions-completed"};
+    ipp_t* request = cups_.ippNewRequest(IPP_OP_GET_JOBS);
+    cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                       uri_.c_str());
+    cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                       ticket.user.c_str());
+    cups_.ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
+    cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr,
+                       "not-completed");
+    cups_.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4,
+                        nullptr, kWanted);
+    Response r{cups_, cups_.cupsDoRequest(askHttp_, request, askResource_.c_str())};
+    if (!Succeeded(cups_, r.ipp)) return report;
+    // The newest job of this name is the one being sent.
+    int newest = 0;
+    IppJobReport job;
+    int id = 0;
+    bool named = false;
+    auto endOfJob = [&] {
+      if (named && id > newest) {
+        newest = id;
+        report = job;
+        report.found = true;
+      }
+      job = IppJobReport{};
+      id = 0;
+      named = false;
+    };
+    for (ipp_attribute_t* a = cups_.ippFirstAttribute(r.ipp); a != nullptr;
+         a = cups_.ippNextAttribute(r.ipp)) {
+      const char* name = cups_.ippGetName(a);
+      if (name == nullptr) {  // the separator between two jobs
+        endOfJob();
+        continue;
+      }
+      if (cups_.ippGetGroupTag(a) != IPP_TAG_JOB) continue;
+      const std::string_view n(name);
+      if (n == "job-id") id = cups_.ippGetInteger(a, 0);
+      if (n == "job-name") {
+        const char* value = cups_.ippGetString(a, 0, nullptr);
+        named = value != nullptr && ticket.name == value;
+      }
+      if (n == "job-k-octets-processed") job.kOctets = cups_.ippGetInteger(a, 0);
+      if (n == "job-impressions-completed") job.impressions = cups_.ippGetInteger(a, 0);
+    }
+    endOfJob();
+    return report;
   }
 
   bool StartJob(const IppJobTicket& ticket) override {
@@ -169,18 +237,9 @@ class CupsLink : public IppLink {
 
   http_t* Connect(std::string& resource, bool forJob) {
     if (cancelled_) return nullptr;
-    http_t* http = nullptr;
-    if (printer_.kind == NetworkPrinter::Kind::Direct) {
-      http = cups_.httpConnect2(host_.c_str(), port_, nullptr, AF_UNSPEC, encryption_, 1,
-                                kConnectMs, nullptr);
-      resource = resource_;
-    } else {
-      if (!dest_) return nullptr;
-      std::array<char, 1024> path{};
-      http = cups_.cupsConnectDest(dest_, CUPS_DEST_FLAGS_NONE, kConnectMs, nullptr, path.data(),
-                                   path.size(), nullptr, nullptr);
-      resource = path.data();
-    }
+    http_t* http = cups_.httpConnect2(host_.c_str(), port_, nullptr, AF_UNSPEC, encryption_, 1,
+                                      kConnectMs, nullptr);
+    resource = resource_;
     if (http == nullptr) return nullptr;
     if (forJob)
       cups_.httpSetTimeout(http, kAnswerSeconds, JobTimeout, this);

@@ -163,7 +163,7 @@ void IppPrinterTarget::Close() {
     // try, then the job is closed.
     if (job_ != Job::Open && !kept_.empty() && (job_ == Job::None || ReachableSinceLoss()))
       (void)OpenJob(lock, "");
-    if (job_ == Job::Open) (void)FinishLocked(lock);
+    if (job_ == Job::Open) (void)FinishLocked(lock, -1);
     stop_ = true;
   }
   {
@@ -182,6 +182,7 @@ void IppPrinterTarget::AskLoop() {
     cv_.wait(lock, [this] { return stop_ || askWanted_; });
     if (stop_) return;
     askWanted_ = false;
+    askOut_ = true;
     const uint64_t ask = ++asksStarted_;
     lock.unlock();
     IppAnswer answer = link_->Ask();
@@ -191,7 +192,28 @@ void IppPrinterTarget::AskLoop() {
     ++answers_;
     askOut_ = false;
     cv_.notify_all();
+    // While a job streams, the printer's report of it: how far it got is
+    // where a print that loses the job can go on from.
+    if (job_ == Job::Open && answer_.reached && !stop_) {
+      const int job = jobsOpened_;
+      const IppJobTicket ticket = ticket_;
+      lock.unlock();
+      const IppJobReport report = link_->AskJob(ticket);
+      lock.lock();
+      if (report.found && job == jobsOpened_) {
+        report_.found = true;
+        report_.kOctets = std::max(report_.kOctets, report.kOctets);
+        report_.impressions = std::max(report_.impressions, report.impressions);
+      }
+    }
   }
+}
+
+void IppPrinterTarget::LoseJob() {
+  job_ = Job::Lost;
+  lostMidJob_ = true;
+  resumeGiven_ = false;
+  lostAt_ = asksStarted_;
 }
 
 void IppPrinterTarget::SendLoop() {
@@ -231,8 +253,6 @@ void IppPrinterTarget::SendLoop() {
         if (!ok) break;
         lastSent_.assign(block);
         done += n;
-        const uint64_t taken = start + (done > prefix ? done - prefix : 0);
-        while (setUps_.size() >= 2 && setUps_[1].first < taken) setUps_.pop_front();
       }
       sending_ = false;
       if (!ok) {
@@ -241,9 +261,7 @@ void IppPrinterTarget::SendLoop() {
         resumeSetUp_ = SetUpBefore(start + (done > prefix ? done - prefix : 0));
         kept_ = inFlight_.substr(std::max(done, prefix)) + queue_;
         queue_.clear();
-        job_ = Job::Lost;
-        lostMidJob_ = true;
-        lostAt_ = asksStarted_;
+        LoseJob();
         lock.unlock();
         link_->DropJob();
         lock.lock();
@@ -326,10 +344,12 @@ IoCodes IppPrinterTarget::OpenJob(std::unique_lock<std::mutex>& lock, std::strin
   job_ = Job::Open;
   lostMidJob_ = false;
   lastSent_.clear();
-  // A job that takes up a lost one starts with the printer set-up the lost
-  // job had sent, then the bytes it did not take.
+  report_ = IppJobReport{};
+  // A job that takes up a lost one starts with the printer set-up in effect
+  // where it goes on, then the bytes from there.
   queue_ = resuming ? resumeSetUp_ : std::string();
-  prefixInQueue_ = queue_.size();
+  prefixInQueue_ = jobPrefix_ = queue_.size();
+  jobStart_ = streamed_ - kept_.size() - bytes.size();
   queue_ += kept_;
   queue_.append(bytes);
   kept_.clear();
@@ -355,9 +375,9 @@ IoCodes IppPrinterTarget::Write(std::string_view bytes) {
   queue_.append(bytes);
   peakWaiting_ = std::max(peakWaiting_, queue_.size() + inFlight_.size());
   cv_.notify_all();
-  // Memory stays bounded: past the mark the program waits for the printer.
-  cv_.wait(lock, [this] { return stop_ || job_ != Job::Open || queue_.size() < kHighWater; });
-  if (job_ == Job::Lost) return IoCodes::OtherFault;
+  // A write never waits: past the busy mark the printer is busy, and the
+  // print paths wait for it between lines, with Esc and the printer prompts
+  // at hand; so memory stays bounded.
   return IoCodes::Ok;
 }
 
@@ -380,14 +400,25 @@ std::string IppPrinterTarget::SetUpBefore(uint64_t offset) const {
   return found;
 }
 
-IoCodes IppPrinterTarget::FinishLocked(std::unique_lock<std::mutex>& lock) {
-  // Everything queued goes first.
-  cv_.wait(lock, [this] { return stop_ || job_ != Job::Open || (queue_.empty() && !sending_); });
-  if (job_ != Job::Open) return IoCodes::OtherFault;
-  finishDone_ = false;
-  finishWanted_ = true;
-  cv_.notify_all();
-  cv_.wait(lock, [this] { return stop_ || finishDone_; });
+IoCodes IppPrinterTarget::FinishLocked(std::unique_lock<std::mutex>& lock, int waitMs) {
+  // waitMs < 0: as long as it takes (the program's end, which has its watchdog).
+  auto waitFor = [&](auto done) {
+    if (waitMs >= 0) return cv_.wait_for(lock, std::chrono::milliseconds(waitMs), done);
+    cv_.wait(lock, done);
+    return true;
+  };
+  if (!finishing_) {
+    // Everything queued goes first.
+    if (!waitFor([this] { return stop_ || job_ != Job::Open || (queue_.empty() && !sending_); }))
+      return IoCodes::DriveNotReady;
+    if (job_ != Job::Open) return IoCodes::OtherFault;
+    finishDone_ = false;
+    finishWanted_ = true;
+    finishing_ = true;
+    cv_.notify_all();
+  }
+  if (!waitFor([this] { return stop_ || finishDone_; })) return IoCodes::DriveNotReady;
+  finishing_ = false;
   if (finishDone_ && finishOk_) {
     job_ = Job::None;
     lastSent_.clear();
@@ -397,9 +428,7 @@ IoCodes IppPrinterTarget::FinishLocked(std::unique_lock<std::mutex>& lock) {
   resumeSetUp_ = setUp_;
   kept_ = lastSent_ + kept_;
   lastSent_.clear();
-  job_ = Job::Lost;
-  lostMidJob_ = true;
-  lostAt_ = asksStarted_;
+  LoseJob();
   return IoCodes::OtherFault;
 }
 
@@ -414,7 +443,7 @@ IoCodes IppPrinterTarget::EndJob() {
     code = OpenJob(lock, "");
     if (code != IoCodes::Ok) return code;
   }
-  if (job_ == Job::Open) code = FinishLocked(lock);
+  if (job_ == Job::Open) code = FinishLocked(lock, kEndSliceMs);
   if (code == IoCodes::Ok) {
     // The next print run names a job of its own.
     name_.clear();
@@ -423,6 +452,48 @@ IoCodes IppPrinterTarget::EndJob() {
     if (job_ == Job::Lost) job_ = Job::None;
   }
   return code;
+}
+
+bool IppPrinterTarget::JobLost(LostJob& out) {
+  std::lock_guard lock(m_);
+  if (job_ != Job::Lost || !lostMidJob_ || resumeGiven_) return false;
+  out = LostJob{};
+  out.jobStart = jobStart_;
+  if (report_.kOctets >= 0) {
+    // Rounded up: the last unit may be short of its 1024 bytes.
+    const uint64_t processed = report_.kOctets > 0 ? uint64_t(report_.kOctets - 1) * 1024 : 0;
+    out.keptKnown = true;
+    out.kept = jobStart_ + (processed > jobPrefix_ ? processed - jobPrefix_ : 0);
+  }
+  out.sheetsDone = report_.impressions;
+  return true;
+}
+
+void IppPrinterTarget::ResumeFrom(uint64_t offset) {
+  std::lock_guard lock(m_);
+  kept_.clear();
+  queue_.clear();
+  prefixInQueue_ = 0;
+  streamed_ = offset;
+  resumeSetUp_ = SetUpBefore(offset);
+  resumeGiven_ = true;
+}
+
+void IppPrinterTarget::AskAgain() {
+  std::lock_guard lock(m_);
+  // An ask already out began before the operator's word: its answer does
+  // not count.
+  freshAfter_ = asksStarted_;
+  asked_ = true;
+  lastAskMs_ = nowMs_;
+  askWanted_ = true;
+  cv_.notify_all();
+}
+
+bool IppPrinterTarget::Answered(int waitMs) {
+  std::unique_lock lock(m_);
+  return cv_.wait_for(lock, std::chrono::milliseconds(waitMs),
+                      [this] { return answerAsk_ > freshAfter_ || stop_; });
 }
 
 size_t IppPrinterTarget::Waiting() {

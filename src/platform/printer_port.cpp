@@ -917,6 +917,7 @@ IoCodes PrinterChannel::Write(std::string_view bytes) {
 
 IoCodes PrinterChannel::Put(std::string_view bytes) {
   if (!target_) return IoCodes::FileNotOpen;
+  streamed_ += bytes.size();
   const bool interactive = interactive_;
   buffer_ += bytes;
   bool handOn = buffer_.size() >= (interactive ? kBlock : kFileBlock);
@@ -1012,6 +1013,14 @@ IoCodes PrinterChannel::EndJob() {
   return end != IoCodes::Ok ? end : code;
 }
 
+void PrinterChannel::ResumeFrom(uint64_t offset) {
+  buffer_.clear();
+  pendingError_ = failing_ = IoCodes::Ok;
+  lineOpen_ = false;
+  streamed_ = offset;
+  if (target_) target_->ResumeFrom(offset);
+}
+
 IoCodes PrinterWrite(Platform& p, std::string_view bytes) {
   return State(p).ioCode = State(p).printer.Write(bytes);
 }
@@ -1059,6 +1068,27 @@ IoCodes PrinterEndJob(Platform& p) {
 
 bool PrinterResumable(Platform& p) {
   return State(p).printer.Target() != nullptr && State(p).printer.Target()->Resumable();
+}
+
+bool PrinterJobLost(Platform& p, LostJob& out) {
+  return State(p).printer.Target() != nullptr && State(p).printer.Target()->JobLost(out);
+}
+
+uint64_t PrinterStreamed(Platform& p) {
+  return State(p).printer.Streamed();
+}
+
+void PrinterResumeFrom(Platform& p, uint64_t offset) {
+  State(p).printer.ResumeFrom(offset);
+}
+
+void PrinterAskAgain(Platform& p) {
+  if (PrinterTarget* target = State(p).printer.Target()) target->AskAgain();
+}
+
+bool PrinterAnswered(Platform& p, int waitMs) {
+  PrinterTarget* target = State(p).printer.Target();
+  return target == nullptr || target->Answered(waitMs);
 }
 
 }  // namespace quillet

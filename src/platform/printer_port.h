@@ -44,6 +44,17 @@ struct PrinterReport {
   bool failed = false;
 };
 
+// A network printer's job lost in mid-print, as far as the printer told of
+// it while it printed. Offsets count the bytes of the print run's stream.
+struct LostJob {
+  uint64_t jobStart = 0;  // where the lost job's bytes began
+  // The printer had kept every byte before kept (known: it reported how
+  // much of the job it had processed).
+  bool keptKnown = false;
+  uint64_t kept = 0;
+  int64_t sheetsDone = -1;  // sheets of the lost job it reported done; -1: no report
+};
+
 // Where printer bytes go.
 class PrinterTarget {
  public:
@@ -96,6 +107,17 @@ class PrinterTarget {
   virtual void NoteSetUp(std::string_view /*bytes*/, bool /*fresh*/, size_t /*pending*/) {}
   virtual IoCodes EndJob() { return IoCodes::Ok; }
   virtual bool Resumable() const { return false; }
+  // A job lost in mid-print whose print has not yet said where it goes on.
+  virtual bool JobLost(LostJob& /*out*/) { return false; }
+  // The print goes on from this offset of the stream: what the target kept
+  // of the lost job is dropped, and the next job starts with the set-up in
+  // effect there, then the bytes written from now on.
+  virtual void ResumeFrom(uint64_t /*offset*/) {}
+  // The operator says the printer is ready: the next state comes from an
+  // ask begun now, not from an earlier answer. Answered waits for it up to
+  // waitMs of real time; true once it is in.
+  virtual void AskAgain() {}
+  virtual bool Answered(int /*waitMs*/) { return true; }
   // Told at start-up, before any byte: a virtual printer reads the stream
   // as a printer of that family does.
   virtual void SetFamily(PrinterFamily /*family*/) {}
@@ -144,6 +166,11 @@ class PrinterChannel {
   [[nodiscard]] IoCodes EndJob();  // flushes first
   PrinterTarget* Target() { return target_.get(); }
   bool WantsClock() const { return wantsClock_; }
+  // The stream offset of the next byte written.
+  uint64_t Streamed() const { return streamed_; }
+  // Drops what waits in the buffer and goes on from this offset (see
+  // PrinterTarget::ResumeFrom).
+  void ResumeFrom(uint64_t offset);
 
  private:
   std::unique_ptr<PrinterTarget> target_;
@@ -155,6 +182,7 @@ class PrinterChannel {
   IoCodes failing_ = IoCodes::Ok;       // the code of the last hand-on
   bool lineOpen_ = false;       // an interactive line has begun since the last line end or flush
   bool textSinceSetUp_ = true;  // bytes other than set-up went out since the last set-up
+  uint64_t streamed_ = 0;       // bytes written to the channel
   IoCodes Put(std::string_view bytes);
 };
 
@@ -180,10 +208,20 @@ PrinterReport FinishPrinter(Platform& p, std::string_view notice);
 [[nodiscard]] IoCodes PrinterWriteSetUp(Platform& p, std::string_view bytes, bool fresh);
 // The print run's job is named after its first file; a run ends at "File(s)
 // sent" (or the program's end). IoCode of the end: not Ok when the printer
-// did not take the whole job.
+// did not take the whole job; DriveNotReady while it has not yet taken it
+// all (the caller asks again, Esc at hand meanwhile).
 void PrinterNameJob(Platform& p, std::string_view name);
 [[nodiscard]] IoCodes PrinterEndJob(Platform& p);
 [[nodiscard]] bool PrinterResumable(Platform& p);
+// A resumable printer's lost job (see LostJob), and the offset the print
+// goes on from once it has chosen.
+[[nodiscard]] bool PrinterJobLost(Platform& p, LostJob& out);
+[[nodiscard]] uint64_t PrinterStreamed(Platform& p);
+void PrinterResumeFrom(Platform& p, uint64_t offset);
+// Enter at a printer prompt: a fresh ask of the printer, and the wait for
+// its answer (real time, a slice at a time so that keys stay live).
+void PrinterAskAgain(Platform& p);
+[[nodiscard]] bool PrinterAnswered(Platform& p, int waitMs);
 void SetPrinterFamily(Platform& p, PrinterFamily family);
 
 }  // namespace quillet

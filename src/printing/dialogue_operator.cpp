@@ -25,6 +25,14 @@ void DialogueOperator::PrintEnds() {
   ProgressFinish(ctx_);
 }
 
+ProgressMark DialogueOperator::ProgressNow() {
+  return {ctx_.CurrentJob.ProgressCells, ctx_.CurrentJob.ProgressCount};
+}
+
+void DialogueOperator::ProgressFrom(const ProgressMark& mark) {
+  RestoreProgress(ctx_, mark.cells, mark.count);
+}
+
 bool DialogueOperator::StopAsked() {
   // The last key typed stays the print's key until a prompt answers it.
   CurrentJobState& job = ctx_.CurrentJob;
@@ -48,8 +56,11 @@ void DialogueOperator::PrinterGoesOn() {
   wait_.End(ctx_);
 }
 
-bool DialogueOperator::AwaitPrinter() {
-  return AwaitPrinterOn(ctx_);
+bool DialogueOperator::AwaitPrinter(const std::function<std::string()>& where) {
+  if (!AwaitPrinterOn(ctx_, where)) return false;
+  // Printing goes on: the prompt gives way to the print's own words.
+  ShowStopHint(ctx_);
+  return true;
 }
 
 void DialogueOperator::PrinterTurnedOff() {
@@ -63,12 +74,21 @@ ProbeAnswer DialogueOperator::PrinterProblem() {
 void PrintCurrentText(Context& ctx, PrintPath path) {
   CurrentJobState& job = ctx.CurrentJob;
   const std::string jobName = JobName(kProgramName, job.CurrentFileName);
-  const EngineJob engineJob{job.Settings(), jobName, FamilyOf(ctx), ctx.PrinterModesEnabled};
+  // The job runner's reset at the run's end, when it sends one.
+  RunEnd runEnd{ctx.JobEndDue, JobEndSequence(ctx)};
+  const EngineJob engineJob{job.Settings(),
+                            jobName,
+                            FamilyOf(ctx),
+                            ctx.PrinterModesEnabled,
+                            job.FileIndex <= 1,
+                            job.FileIndex >= ctx.StackIndex,
+                            &runEnd};
   PlatformLink printer(ctx.dos);
   DialogueOperator op(ctx);
   PrintRun run{engineJob, job.CurrentText, ctx.Carry, printer, op};
   const bool mashed = path == PrintPath::Mashed;
   const PrintResult result = mashed ? PrintMashedText(run) : PrintSingleColumn(run, path);
+  ctx.JobEndDue = runEnd.resetDue;
   // Only a mashed print reads a work file.
   if (mashed) EraseWorkFile(ctx);
   switch (result.outcome) {

@@ -19,11 +19,13 @@ class DialogueOperator final : public Operator {
   void PrintStarts(int64_t progressStep) override;
   void LinePrinted() override;
   void PrintEnds() override;
+  ProgressMark ProgressNow() override;
+  void ProgressFrom(const ProgressMark& mark) override;
   bool StopAsked() override;
   StopAnswer AskStop() override;
   bool PrinterPause(PrinterStates state) override;
   void PrinterGoesOn() override;
-  bool AwaitPrinter() override;
+  bool AwaitPrinter(const std::function<std::string()>& where) override;
   void PrinterTurnedOff() override;
   ProbeAnswer PrinterProblem() override;
 

@@ -39,6 +39,7 @@ void RunPrintJob(Context& ctx) {
   JobReadyPrompt(ctx);
   if (job.CurrentText.IsOpen()) job.CurrentText.Close();
 
+  ctx.JobEndDue = true;
   for (int n = 1; n <= ctx.StackIndex; ++n) {
     job.FileIndex = n;
     LoadSlot(ctx, n);
@@ -71,7 +72,8 @@ void RunPrintJob(Context& ctx) {
     ctx.StepCode = StepCodes::GoOn;
   }
 
-  SendJobEnd(ctx);
+  if (ctx.JobEndDue) SendJobEnd(ctx);
+  ctx.JobEndDue = false;
 }
 
 }  // namespace quillet

@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <string>
 
 #include "core/context.h"
 #include "core/screen_areas.h"
@@ -46,31 +47,59 @@ void FormFeedUnlessLast(Context& ctx) {
   if (ctx.Carry.LastChar != kFormFeed) (void)PrinterWriteByte(ctx.dos, kFormFeed);
 }
 
+// How long Enter at a printer prompt waits for the printer's fresh answer,
+// in slices between which the keys are looked at.
+constexpr int kFreshAnswerMs = 2000;
+constexpr int kAnswerSliceMs = 50;
+
+// Enter at a printer prompt: the printer is asked afresh (an answer from
+// before the operator's word would bring the prompt back), and its answer is
+// waited for; Esc still leaves meanwhile (false), other keys are dropped.
+bool AskPrinterAgain(Context& ctx) {
+  Platform& p = ctx.dos;
+  PrinterAskAgain(p);
+  for (int waited = 0; waited < kFreshAnswerMs; waited += kAnswerSliceMs) {
+    if (PrinterAnswered(p, kAnswerSliceMs)) return true;
+    while (KeyWaiting(p))
+      if (ReadPromptKey(ctx) == kKeyEsc) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-bool AwaitPrinterOn(Context& ctx) {
+void CheckPrinterOn(Context& ctx) {
+  if (!AwaitPrinterOn(ctx, nullptr)) ExitProgram(ctx);
+}
+
+bool AwaitPrinterOn(Context& ctx, const std::function<std::string()>& where) {
   Platform& p = ctx.dos;
+  const bool midPrint = static_cast<bool>(where);
   while (PrinterState(p) == PrinterStates::Off) {
     Tone(ctx, 400, 50);
     ClearPromptArea(ctx);
     WriteAt(p, kPromptRow, kPromptLeft, Colour(ctx, Role::Alarm), "Printer not on!");
     WriteNext(p, Colour(ctx, Role::Words), Text(ctx, ModeText::PrinterNotOnPress));
     WritePromptLine(ctx, kPromptRow2, Role::Words, Text(ctx, ModeText::PrinterNotOnWhen));
+    // In mid-print the print's title line says where the print goes on once
+    // the job is known to be lost, as soon as it is known while the prompt
+    // waits (the progress display is drawn again when the print goes on).
+    std::string said;
+    for (int waited = 0; midPrint; waited += kAnswerSliceMs) {
+      if (std::string now = where(); now != said) {
+        said = std::move(now);
+        ClearMessageLine(ctx, kMessageRow);
+        WriteMessageLine(ctx, kMessageRow, Role::Value, said);
+      }
+      // A loss shows within the printer's answer time, or never.
+      if (!said.empty() || waited >= kFreshAnswerMs || KeyWaiting(p)) break;
+      Pause(p, kAnswerSliceMs);
+    }
     uint8_t key;
     do key = ReadPromptKey(ctx);
     while (key != kKeyEnter && key != kKeyEsc);
-    if (key == kKeyEsc) return false;
+    if (key == kKeyEsc || !AskPrinterAgain(ctx)) return false;
   }
-  return true;
-}
-
-void CheckPrinterOn(Context& ctx) {
-  if (!AwaitPrinterOn(ctx)) ExitProgram(ctx);
-}
-
-bool AwaitNetworkPrinter(Context& ctx) {
-  if (!PrinterResumable(ctx.dos)) return false;
-  CheckPrinterOn(ctx);
   return true;
 }
 
@@ -99,6 +128,7 @@ void JobReadyPrompt(Context& ctx) {
       ExitProgram(ctx);
     }
     if (key == kKeySpace) break;
+    if (!AskPrinterAgain(ctx)) ExitProgram(ctx);
   }
   ClearMessageArea(ctx);
 }
@@ -172,6 +202,9 @@ bool PrinterWait::Pause(Context& ctx, PrinterStates state) {
     const char* what = state == PrinterStates::OutOfPaper ? "Printer out of paper"
                        : state == PrinterStates::Busy     ? "Printer busy"
                                                           : "Printer error";
+    if (!shown_)
+      for (int col = 1; col <= kScreenColumns; ++col)
+        under_[col - 1] = CellAt(p, kQuestionRow, col);
     ClearMessageLine(ctx, kQuestionRow);
     WriteMessageLine(ctx, kQuestionRow, Role::Value, what);
     shown_ = true;
@@ -182,7 +215,12 @@ bool PrinterWait::Pause(Context& ctx, PrinterStates state) {
 }
 
 void PrinterWait::End(Context& ctx) {
-  if (shown_) ClearMessageLine(ctx, kQuestionRow);
+  if (shown_)
+    for (int col = 1; col <= kScreenColumns; ++col) {
+      const Cell cell = under_[col - 1];
+      WriteAt(ctx.dos, kQuestionRow, col, cell.attr,
+              std::string_view(reinterpret_cast<const char*>(&cell.ch), 1));
+    }
   shown_ = false;
   waitedMs_ = 0;
 }

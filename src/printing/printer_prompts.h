@@ -2,8 +2,13 @@
 // and the operator's way out of a running print.
 #pragma once
 
+#include <array>
+#include <functional>
+#include <string>
+
 #include "engine/operator.h"
 #include "platform/printer_port.h"
+#include "platform/screen.h"
 
 namespace quillet {
 
@@ -11,9 +16,12 @@ struct Context;
 
 enum class PrintKind { SingleColumn, Mashed };
 
-// "Printer not on!" until it is on (true) or the operator leaves (false).
-[[nodiscard]] bool AwaitPrinterOn(Context& ctx);
-// The same, and Esc ends the program.
+// "Printer not on!" until the printer is on (true) or the operator leaves
+// with Esc (false). In mid-print (where given) the title line says where
+// the print goes on (asked again while the prompt waits; "" says nothing,
+// and leaves the line as it is). Enter asks the printer afresh.
+[[nodiscard]] bool AwaitPrinterOn(Context& ctx, const std::function<std::string()>& where);
+// The same before a print, and Esc ends the program.
 void CheckPrinterOn(Context& ctx);
 void JobReadyPrompt(Context& ctx);
 // The test byte before a mashed print failed: the prompt, one answer.
@@ -31,12 +39,6 @@ void PrinterOffPrompt(Context& ctx);
 [[nodiscard]] StopAnswer AskQuitOrExit(Context& ctx);
 // The same, and leaving ends the program after the page is ejected.
 void QuitOrExitPrompt(Context& ctx);
-// A printer on the network that went off in mid-print (its job lost), or a
-// capture file whose write failed: "Printer not on!" until it is back or the
-// operator leaves; the next write opens a new job that goes on from the
-// bytes the lost one did not take (the capture writes the bytes it kept).
-// False (nothing shown) for any other printer.
-bool AwaitNetworkPrinter(Context& ctx);
 
 // A print path waiting for a printer that is out of paper, busy or failing.
 // The wait never holds the operator: Esc still acts, other keys typed
@@ -47,7 +49,8 @@ class PrinterWait {
   // One pause of the wait for a printer in this state. True when the
   // operator pressed Esc: the caller then runs QuitOrExitPrompt.
   bool Pause(Context& ctx, PrinterStates state);
-  // Printing goes on: the printer's message, if shown, is wiped.
+  // Printing goes on: the printer's message, if shown, is wiped (its line
+  // comes back as it was before the message).
   void End(Context& ctx);
 
   static constexpr int kPollMs = 50;
@@ -56,6 +59,7 @@ class PrinterWait {
  private:
   int waitedMs_ = 0;
   bool shown_ = false;
+  std::array<Cell, kScreenColumns> under_{};  // the line under the message
 };
 
 }  // namespace quillet

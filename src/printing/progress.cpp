@@ -105,4 +105,16 @@ void ProgressFinish(Context& ctx) {
   while (ctx.CurrentJob.ProgressCells < kCells) DrawCell(ctx);
 }
 
+void ShowStopHint(Context& ctx) {
+  ClearPromptArea(ctx);
+  WriteEscHint(ctx);
+}
+
+void RestoreProgress(Context& ctx, int cells, int64_t count) {
+  StartProgress(ctx);
+  while (ctx.CurrentJob.ProgressCells < cells && ctx.CurrentJob.ProgressCells < kCells)
+    DrawCell(ctx);
+  ctx.CurrentJob.ProgressCount = count;
+}
+
 }  // namespace quillet

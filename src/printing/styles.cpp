@@ -37,9 +37,16 @@ void SendStyle(Context& ctx, char style) {
   SendSequence(ctx, StyleSequence(ctx, style));
 }
 
+std::string_view JobEndSequence(const Context& ctx) {
+  // The S switch keeps ToshibaMode off, so only the Epson branch needs the
+  // PrinterModesEnabled test.
+  if (!ctx.ToshibaMode && !ctx.PrinterModesEnabled) return {};
+  return FamilyReset(ctx);
+}
+
 void SendJobEnd(Context& ctx) {
-  if (!ctx.ToshibaMode && !ctx.PrinterModesEnabled) return;
-  SendSequence(ctx, FamilyReset(ctx));
+  const std::string_view reset = JobEndSequence(ctx);
+  if (!reset.empty()) SendSequence(ctx, reset);
 }
 
 void CheckLineWidth(Context& ctx) {

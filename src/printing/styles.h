@@ -20,6 +20,8 @@ std::string_view FamilyMash(const Context& ctx);
 // Writes the bytes to the printer; the IoCode is read and dropped.
 void SendSequence(Context& ctx, std::string_view sequence);
 void SendStyle(Context& ctx, char style);
+// The reset that ends a print run ("" with printer modes off).
+std::string_view JobEndSequence(const Context& ctx);
 void SendJobEnd(Context& ctx);
 // Sets CurrentJob.LineTooWide from LineBuffer, PadSize, TabSize and Style.
 void CheckLineWidth(Context& ctx);

@@ -35,7 +35,9 @@ class RecordingOperator final : public Operator {
   }
   bool PrinterPause(PrinterStates) override { return false; }
   void PrinterGoesOn() override {}
-  bool AwaitPrinter() override { return false; }
+  bool AwaitPrinter(const std::function<std::string()>&) override { return false; }
+  ProgressMark ProgressNow() override { return {}; }
+  void ProgressFrom(const ProgressMark&) override {}
   void PrinterTurnedOff() override { heard.push_back("turned off"); }
   ProbeAnswer PrinterProblem() override { return ProbeAnswer::Ignore; }
 

@@ -2,14 +2,19 @@
 // port of this machine): each print run arrives as one job, byte for byte
 // the stream a capture file gets; a printer stopped before the print or out
 // of paper brings its prompt, and the print completes once it is back; a
-// 100 MB print streams through a bounded buffer.
+// printer killed in mid-print and started again gets every line, one that
+// stalls keeps its one job; a 100 MB print streams through a bounded buffer.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/screen_areas.h"
@@ -67,10 +72,18 @@ class IppPrinterRun : public testing::Test {
     return std::make_unique<Rig>(options);
   }
 
-  static int Run(Rig& rig, const Dialogue& d) {
+  // screen: what the user saw at the last key wait.
+  static int Run(Rig& rig, const Dialogue& d, std::string* screen = nullptr) {
     for (const auto& [name, text] : d.files) rig.c.Write(name, text);
     SaveScreen(rig.ctx->dos, 1);
     DrawMainScreen(*rig.ctx);
+    if (screen != nullptr) {
+      auto before = rig.backend.onWait;
+      rig.backend.onWait = [&rig, screen, before](int n) {
+        if (before) before(n);
+        *screen = rig.ScreenDump();
+      };
+    }
     try {
       return rig.Run([&] { DialogueLoop(*rig.ctx); });
     } catch (const ScriptExhausted& e) {
@@ -85,11 +98,11 @@ class IppPrinterRun : public testing::Test {
   }
 
   // The bytes a capture file gets from the same dialogue.
-  static std::string Captured(const Dialogue& d) {
+  static std::string Captured(const Dialogue& d, std::string* screen = nullptr) {
     Rig rig;
     rig.Keys(d.keys);
     PushExit(rig);
-    EXPECT_EQ(Run(rig, d), 0);
+    EXPECT_EQ(Run(rig, d, screen), 0);
     return rig.Printed();
   }
 
@@ -158,6 +171,121 @@ TEST_F(IppPrinterRun, OutOfPaperBringsThePromptBeforeAStackedJob) {
   const auto jobs = server->Jobs(1);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0], expected);
+}
+
+// A file of numbered lines, 80 bytes each, so that every line can be found
+// in what the printer got.
+std::string NumberedLines(int64_t count) {
+  std::string text;
+  text.reserve(static_cast<size_t>(count) * 80);
+  char line[96];
+  for (int64_t i = 1; i <= count; ++i) {
+    std::snprintf(line, sizeof line, "line %-73lld\r\n", static_cast<long long>(i));
+    text += line;
+  }
+  return text;
+}
+
+// A printer that is killed or stopped once it has spooled this much of the
+// print, by a thread of the test's own.
+class Fault {
+ public:
+  Fault(IppServer& server, int signal, std::filesystem::path lostJobs = {})
+      : thread_([this, &server, signal, lostJobs] {
+          while (!done_ && server.Spooled() < 5u * 1000 * 1000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          if (done_) return;
+          server.Signal(signal);
+          if (!lostJobs.empty()) server.MoveJobsTo(lostJobs);
+          struck_ = true;
+        }) {}
+  ~Fault() { Join(); }
+  // Waits for the fault; true when it struck.
+  bool Join() {
+    if (thread_.joinable()) {
+      if (!struck_) done_ = true;
+      thread_.join();
+    }
+    return struck_;
+  }
+  bool Struck() const { return struck_; }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::atomic<bool> struck_{false};
+  std::thread thread_;
+};
+
+// The print of a 50 MB file whose printer is killed in the middle and
+// started again: the new job goes on from the start of the file (this
+// printer reports nothing of how far it got), so that the two jobs hold
+// every line in order; Enter right after the printer is back goes on at
+// once, and the screen at the end is the one of a print without the fault.
+TEST_F(IppPrinterRun, KilledMidPrintAndStartedAgainLosesNoLine) {
+  const Dialogue big{"big", {{"BIG.TXT", NumberedLines(640000)}}, "\r{F1}"};
+  std::string faultless;
+  const std::string expected = Captured(big, &faultless);
+  const std::filesystem::path lostJobs = spoolRoot.path() / "lost";
+  auto rig = NetworkRig();
+  rig->Keys(big.keys);
+  Fault fault(*server, SIGKILL, lostJobs);
+  std::string said;  // the title line while "Printer not on!" showed
+  rig->backend.onWait = [&](int) {
+    if (!said.empty() || !Shows(*rig, "Printer not on!")) return;
+    said = rig->Row(kMessageRow);
+    EXPECT_TRUE(fault.Join());
+    EXPECT_TRUE(server->Start());
+    // Enter at once (a key typed before would be dropped by the print's
+    // wait for a busy printer).
+    rig->Keys("\r");
+    PushExit(*rig);
+  };
+  std::string screen;
+  EXPECT_EQ(Run(*rig, big, &screen), 0);
+  ASSERT_TRUE(fault.Struck()) << "the print ended before the printer was killed";
+  EXPECT_NE(said.find("Printing goes on from the start of the file."), std::string::npos) << said;
+  EXPECT_EQ(screen, faultless);
+
+  std::vector<std::filesystem::path> lostFiles;
+  for (const auto& e : std::filesystem::directory_iterator(lostJobs))
+    if (e.path().extension() != ".prn") lostFiles.push_back(e.path());
+  ASSERT_EQ(lostFiles.size(), 1u);
+  const std::string lost = test::ReadAll(lostFiles[0]);
+  const auto jobs = server->Jobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  // The lost job is the stream's start; the new one its rest from a sheet at
+  // or before the lost one's end.
+  EXPECT_EQ(expected.compare(0, lost.size(), lost), 0);
+  ASSERT_LE(jobs[0].size(), expected.size());
+  const size_t from = expected.size() - jobs[0].size();
+  EXPECT_LE(from, lost.size());
+  EXPECT_TRUE(from == 0 || expected[from - 1] == '\f');
+  EXPECT_TRUE(jobs[0] == expected.substr(from)) << "the new job is not the stream's rest";
+}
+
+// A printer that only stalls (stopped, then let go on) keeps its one job,
+// byte for byte the stream.
+TEST_F(IppPrinterRun, StalledMidPrintKeepsItsOneJob) {
+  const Dialogue big{"big", {{"BIG.TXT", NumberedLines(250000)}}, "\r{F1}"};
+  const std::string expected = Captured(big);
+  auto rig = NetworkRig();
+  rig->Keys(big.keys);
+  Fault fault(*server, SIGSTOP);
+  bool prompted = false;
+  rig->backend.onWait = [&](int) {
+    if (prompted || !Shows(*rig, "Printer not on!")) return;
+    prompted = true;
+    EXPECT_TRUE(fault.Join());
+    server->Signal(SIGCONT);
+    rig->Keys("\r");
+    PushExit(*rig);
+  };
+  EXPECT_EQ(Run(*rig, big), 0);
+  ASSERT_TRUE(fault.Struck()) << "the print ended before the printer was stopped";
+  EXPECT_TRUE(prompted);
+  const auto jobs = server->Jobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_TRUE(jobs[0] == expected) << "the job is not the stream";
 }
 
 // The process's peak resident memory, in bytes.

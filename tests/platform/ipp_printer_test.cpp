@@ -259,6 +259,87 @@ TEST_F(NetworkPrinterTarget, AnotherJobPrintingIsBusyOurOwnIsNot) {
   EXPECT_EQ(StateAt(500), PrinterStates::Ready);
 }
 
+TEST_F(NetworkPrinterTarget, ALostJobSaysHowFarThePrinterGotAndGoesOnFromWhereItIsTold) {
+  {
+    std::lock_guard lock(system.m);
+    system.report.found = true;
+    system.report.kOctets = 3;  // at least 2048 bytes processed
+  }
+  target->NameJob("Quillet! A.TXT");
+  target->NoteSetUp("\x1b@", true, 0);
+  ASSERT_EQ(target->Write("\x1b@"), IoCodes::Ok);
+  const std::string line(98, 'x');
+  int64_t clock = 0;
+  // The printer is asked how far it got while the job streams.
+  for (int i = 0; i < 40; ++i, clock += 500) {
+    ASSERT_EQ(target->Write(line + "\r\n"), IoCodes::Ok);
+    (void)StateAt(clock);
+  }
+  for (int i = 0; i < 1000 && Taken() < 2 + 40 * 100; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  LostJob lost;
+  EXPECT_FALSE(target->JobLost(lost)) << "no job is lost yet";
+  {
+    std::lock_guard lock(system.m);
+    system.failSendAfter = 0;
+  }
+  (void)target->Write("gone\r\n");
+  for (int i = 0; i < 1000 && !target->JobLost(lost); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(target->JobLost(lost));
+  EXPECT_EQ(lost.jobStart, 0u);
+  EXPECT_TRUE(lost.keptKnown);
+  EXPECT_EQ(lost.kept, 2048u);
+  EXPECT_EQ(lost.sheetsDone, -1);
+  // The print goes on from a line at or before that: the new job starts
+  // with the set-up, then the bytes written from there on.
+  SetUp(true);
+  target->ResumeFrom(2 + 20 * 100);
+  EXPECT_FALSE(target->JobLost(lost)) << "told where it goes on";
+  EXPECT_EQ(StateAt(clock + 500), PrinterStates::Ready);
+  ASSERT_EQ(target->Write("line 21\r\n"), IoCodes::Ok);
+  ASSERT_EQ(target->EndJob(), IoCodes::Ok);
+  ASSERT_EQ(system.jobs.size(), 2u);
+  EXPECT_EQ(system.jobs[1], "\x1b@line 21\r\n");
+}
+
+TEST_F(NetworkPrinterTarget, EnterAsksAfreshInsteadOfTakingTheLastAnswer) {
+  SetUp(false);
+  EXPECT_EQ(StateAt(1000), PrinterStates::Off);
+  SetUp(true);  // switched on just before Enter
+  EXPECT_EQ(StateAt(1100), PrinterStates::Off) << "the last answer is under 500 ms old";
+  target->AskAgain();
+  EXPECT_TRUE(target->Answered(2000));
+  EXPECT_EQ(StateAt(1100), PrinterStates::Ready);
+}
+
+TEST_F(NetworkPrinterTarget, WritesNeverWaitAndTheRunsEndWaitsInSlices) {
+  {
+    std::lock_guard lock(system.m);
+    system.hold = true;  // the printer stalls
+  }
+  target->NameJob("Quillet! A.TXT");
+  const std::string block(64 * 1024, 'x');
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 32; ++i) ASSERT_EQ(target->Write(block), IoCodes::Ok);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(StateAt(0), PrinterStates::Busy);
+  // The end of the run gives the caller back its keys while the printer
+  // has not taken it all.
+  EXPECT_EQ(target->EndJob(), IoCodes::DriveNotReady);
+  EXPECT_EQ(target->EndJob(), IoCodes::DriveNotReady);
+  {
+    std::lock_guard lock(system.m);
+    system.hold = false;
+  }
+  system.asked.notify_all();
+  IoCodes end = IoCodes::DriveNotReady;
+  for (int i = 0; i < 200 && end == IoCodes::DriveNotReady; ++i) end = target->EndJob();
+  EXPECT_EQ(end, IoCodes::Ok);
+  ASSERT_EQ(system.jobs.size(), 1u);
+  EXPECT_EQ(system.jobs[0].size(), 32u * block.size());
+}
+
 // A link whose asks hang until the test lets them go.
 class HangingLink : public FakeLink {
  public:

@@ -175,5 +175,36 @@ TEST(ProgressAfterPromptTest, NextCellFollowsTheLastOne) {
   EXPECT_EQ(rig.AttrAt(11, 31), 0x11);
 }
 
+// A print that goes on from an earlier sheet draws the display as it stood
+// there, over whatever a prompt left, in colour and in monochrome; the next
+// ticks go on from there as they did the first time.
+TEST(RestoreProgressTest, DrawsTheDisplayAsItStoodThere) {
+  for (const bool color : {true, false}) {
+    RigOptions options;
+    options.color = color;
+    Rig first(options), again(options);
+    for (Rig* rig : {&first, &again}) {
+      rig->ctx->StackIndex = 2;
+      rig->ctx->CurrentJob.FileIndex = 2;
+      rig->ctx->CurrentJob.ProgressStep = 3;
+      rig->ctx->CurrentJob.ProgressCount = 0;
+      StartProgress(*rig->ctx);
+    }
+    for (int i = 0; i < 23; ++i) ProgressTick(*first.ctx);  // 7 cells, 2 lines on
+    for (int i = 0; i < 50; ++i) ProgressTick(*again.ctx);
+    WriteAt(again.ctx->dos, 15, 49, 0x9E, "Printer not on! Press Enter");
+    WriteAt(again.ctx->dos, 9, 8, 0x1E, "Printing goes on from sheet 12.");
+    RestoreProgress(*again.ctx, 7, 2);
+    EXPECT_EQ(again.ScreenDump(), first.ScreenDump()) << color;
+    EXPECT_EQ(again.ctx->CurrentJob.ProgressCells, 7);
+    for (int i = 0; i < 4; ++i) {
+      ProgressTick(*first.ctx);
+      ProgressTick(*again.ctx);
+    }
+    EXPECT_EQ(again.ScreenDump(), first.ScreenDump()) << color;
+    EXPECT_EQ(first.ctx->CurrentJob.ProgressCells, 9);
+  }
+}
+
 }  // namespace
 }  // namespace quillet

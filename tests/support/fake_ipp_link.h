@@ -3,6 +3,8 @@
 // middle of a job.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,6 +23,16 @@ struct FakeSystem {
   std::string open;               // the job being streamed
   bool up = true;                 // false: every call fails
   int failSendAfter = -1;         // bytes taken before Send fails (once)
+  bool failFinish = false;        // the job's end is not answered (once)
+  IppJobReport report;            // what the printer says of the job being sent
+  int jobAsks = 0;                // reports asked for
+  // Send holds a job's bytes until its report was asked for once: the
+  // program's clock runs while it waits for a busy printer.
+  bool sendWaitsForReport = false;
+  std::condition_variable asked;
+  // A printer that stalls: Send and FinishJob wait while hold is set
+  // (notify asked after clearing it).
+  bool hold = false;
 
   IppAnswer Ready() {
     IppAnswer a;
@@ -38,6 +50,12 @@ class FakeLink : public IppLink {
     ++s_.asks;
     return s_.up ? s_.answer : IppAnswer{};
   }
+  IppJobReport AskJob(const IppJobTicket&) override {
+    std::lock_guard lock(s_.m);
+    ++s_.jobAsks;
+    s_.asked.notify_all();
+    return s_.up ? s_.report : IppJobReport{};
+  }
   bool StartJob(const IppJobTicket& ticket) override {
     std::lock_guard lock(s_.m);
     if (!s_.up) return false;
@@ -46,7 +64,12 @@ class FakeLink : public IppLink {
     return true;
   }
   bool Send(std::string_view bytes) override {
-    std::lock_guard lock(s_.m);
+    std::unique_lock lock(s_.m);
+    if (s_.sendWaitsForReport) {
+      s_.asked.wait_for(lock, std::chrono::seconds(10), [this] { return s_.jobAsks > 0; });
+      s_.sendWaitsForReport = false;
+    }
+    s_.asked.wait(lock, [this] { return !s_.hold; });
     if (!s_.up) return false;
     if (s_.failSendAfter >= 0 && s_.open.size() + bytes.size() > size_t(s_.failSendAfter)) {
       // The printer went away: it kept only what came before.
@@ -59,8 +82,17 @@ class FakeLink : public IppLink {
     return true;
   }
   bool FinishJob() override {
-    std::lock_guard lock(s_.m);
+    std::unique_lock lock(s_.m);
+    s_.asked.wait(lock, [this] { return !s_.hold; });
     if (!s_.up) return false;
+    if (s_.failFinish) {
+      // The printer went away with the whole document sent, before it said
+      // it had it all.
+      s_.failFinish = false;
+      s_.up = false;
+      s_.jobs.push_back(s_.open + "<lost>");
+      return false;
+    }
     s_.jobs.push_back(s_.open);
     return true;
   }

@@ -192,6 +192,31 @@ void IppServer::Stop() {
   pid_ = -1;
 }
 
+void IppServer::Signal(int signal) {
+  if (pid_ <= 0) return;
+  kill(pid_, signal);
+  if (signal != SIGKILL) return;
+  int status;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
+uintmax_t IppServer::Spooled() const {
+  uintmax_t most = 0;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(spool_, ec))
+    if (e.is_regular_file(ec) && e.path().extension() != ".prn")
+      most = std::max(most, e.file_size(ec));
+  return most;
+}
+
+void IppServer::MoveJobsTo(const fs::path& folder) const {
+  fs::create_directories(folder);
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(spool_, ec))
+    if (e.is_regular_file(ec)) fs::rename(e.path(), folder / e.path().filename(), ec);
+}
+
 bool IppServer::EmptyTheTray() {
   // The printer's own web page for its media: no sheets in the main tray.
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,6 +32,14 @@ class IppServer {
   bool Start();
   // Stops it, by its process id, and waits for it to end.
   void Stop();
+  // Sends it a signal by its process id (SIGKILL: and waits for its end).
+  void Signal(int signal);
+  // The bytes the printer has spooled of the job it is taking, so far.
+  uintmax_t Spooled() const;
+  // Moves the jobs received so far into a folder of their own: a printer
+  // started again numbers its jobs from 1 once more.
+  void MoveJobsTo(const std::filesystem::path& folder) const;
+  const std::filesystem::path& Spool() const { return spool_; }
   int Port() const { return port_; }
   std::string Uri() const;  // ipp://127.0.0.1:PORT/ipp/print
   // Makes the printer report media-empty.
