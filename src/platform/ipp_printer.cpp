@@ -15,6 +15,7 @@
 
 #include "platform/cups_library.h"
 #include "platform/io_code.h"
+#include "platform/quiet_thread.h"
 #include "platform/setting_text.h"
 
 namespace quillet {
@@ -130,14 +131,24 @@ std::string LoginName() {
 IppPrinterTarget::IppPrinterTarget(std::unique_ptr<IppLink> link, std::string user, IppAnswer first)
     : link_(std::move(link)), user_(std::move(user)), answer_(std::move(first)) {
   answers_ = 1;
-  asker_ = std::thread([this] { AskLoop(); });
-  sender_ = std::thread([this] { SendLoop(); });
+  // Both helpers take no signals. Without either the printer cannot be
+  // spoken to at all: the other is stopped, and the opener says so.
+  started_ = StartQuietThread(asker_, [this] { AskLoop(); }) &&
+             StartQuietThread(sender_, [this] { SendLoop(); });
+  if (!started_) {
+    {
+      std::lock_guard lock(m_);
+      stop_ = true;
+      closed_ = true;
+    }
+    cv_.notify_all();
+  }
 }
 
 IppPrinterTarget::~IppPrinterTarget() {
   Close();
-  asker_.join();
-  sender_.join();
+  if (asker_.joinable()) asker_.join();
+  if (sender_.joinable()) sender_.join();
 }
 
 void IppPrinterTarget::Finish(std::string_view /*notice*/) {
@@ -152,7 +163,8 @@ void IppPrinterTarget::Close() {
   std::mutex watchMutex;
   std::condition_variable watchCv;
   bool ended = false;
-  std::thread watchdog([&] {
+  std::thread watchdog;
+  const bool watched = StartQuietThread(watchdog, [&] {
     std::unique_lock watchLock(watchMutex);
     if (!watchCv.wait_for(watchLock, std::chrono::milliseconds(kEndWaitMs), [&] { return ended; }))
       link_->Cancel();
@@ -160,10 +172,12 @@ void IppPrinterTarget::Close() {
   {
     std::unique_lock lock(m_);
     // The program's end ends the print run: what no job took yet gets one
-    // try, then the job is closed.
-    if (job_ != Job::Open && !kept_.empty() && (job_ == Job::None || ReachableSinceLoss()))
+    // try, then the job is closed. Without a watchdog the printer gets no
+    // new job, and the close waits kEndWaitMs at most.
+    if (watched && job_ != Job::Open && !kept_.empty() &&
+        (job_ == Job::None || ReachableSinceLoss()))
       (void)OpenJob(lock, "");
-    if (job_ == Job::Open) (void)FinishLocked(lock, -1);
+    if (job_ == Job::Open) (void)FinishLocked(lock, watched ? -1 : kEndWaitMs);
     stop_ = true;
   }
   {
@@ -171,7 +185,7 @@ void IppPrinterTarget::Close() {
     ended = true;
   }
   watchCv.notify_all();
-  watchdog.join();
+  if (watched) watchdog.join();
   link_->Cancel();
   cv_.notify_all();
 }

@@ -119,6 +119,9 @@ class IppPrinterTarget : public PrinterTarget {
   // first: the answer of the ask made at start-up.
   IppPrinterTarget(std::unique_ptr<IppLink> link, std::string user, IppAnswer first);
   ~IppPrinterTarget() override;
+  // False when the system gave no thread for the asker or the sender: the
+  // printer cannot be used.
+  bool Started() const { return started_; }
 
   IoCodes Write(std::string_view bytes) override;
   PrinterStates State() override;
@@ -208,8 +211,9 @@ class IppPrinterTarget : public PrinterTarget {
   size_t peakWaiting_ = 0;
   int jobsOpened_ = 0;
 
-  std::thread asker_;
-  std::thread sender_;
+  std::thread asker_;   // started through StartQuietThread
+  std::thread sender_;  // likewise
+  bool started_ = false;
 };
 
 }  // namespace quillet

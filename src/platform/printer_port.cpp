@@ -748,7 +748,13 @@ bool OpenNetworkPrinter(const std::string& value, std::unique_ptr<PrinterTarget>
             "application/octet-stream)";
     return false;
   }
-  out = std::make_unique<IppPrinterTarget>(std::move(link), LoginName(), std::move(first));
+  auto target = std::make_unique<IppPrinterTarget>(std::move(link), LoginName(), std::move(first));
+  if (!target->Started()) {
+    error = "QUILLET_PRINTER: the system gives no thread to speak to the printer at " +
+            QuotedSetting(value);
+    return false;
+  }
+  out = std::move(target);
   return true;
 }
 
