@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
+#include "engine/survey.h"
+
 namespace quillet {
 
 struct Context;
-
-constexpr int kTextSampleSize = 200;  // cells of TextSample
 
 // Decides how the file is read (QUILLET_CHARSET; WorkingSettings and
 // CurrentText keep it), then refuses a file whose first 200 cells (code
@@ -20,8 +20,5 @@ void TextCheck(Context& ctx);
 // again, or whose reading fails, is refused as the text check refuses one
 // (StepCode -1), with a message.
 void SurveyFile(Context& ctx);
-
-// True for the bytes that mark a file as not text.
-bool NonTextByte(uint8_t b);
 
 }  // namespace quillet

@@ -1,0 +1,170 @@
+// The text check of a file's first line and the count of its lines, its
+// widest line and its form feeds. A UTF-8 file is seen as converted text:
+// its widths count code page 437 bytes.
+#include "engine/survey.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "platform/utf8.h"
+
+namespace quillet {
+
+namespace {
+
+constexpr char kFormFeed = 12;
+constexpr char kTab = 9;
+
+// Control codes other than tab, line feed, form feed and carriage return, and
+// the upper codes that are accented letters, signs and Greek and mathematical
+// characters in the PC character set. The line drawing and block characters
+// 169 to 223 pass.
+constexpr std::array<bool, 256> MakeNonTextBytes() {
+  std::array<bool, 256> bad{};
+  for (int b = 0; b <= 8; ++b) bad[b] = true;
+  bad[11] = true;
+  for (int b = 14; b <= 31; ++b) bad[b] = true;
+  for (int b = 127; b <= 168; ++b) bad[b] = true;
+  for (int b = 224; b <= 255; ++b) bad[b] = true;
+  return bad;
+}
+
+constexpr std::array<bool, 256> kNonTextBytes = MakeNonTextBytes();
+
+// The raw bytes of a UTF-8 first line that hold its first 200 code points: a
+// byte-order mark, then at most 4 bytes each. A sequence cut at this length
+// lies beyond the 200th code point.
+constexpr size_t kUtf8SampleBytes = 3 + 4 * kTextSampleSize;
+
+// The control characters a UTF-8 text may not hold: C0 controls other than
+// tab, line feed, form feed and carriage return, delete, and the C1 controls.
+// A byte of an invalid sequence prints as "?" and passes.
+bool NonTextCodePoint(char32_t cp) {
+  if (cp == kBadByte) return false;
+  if (cp < 32) return NonTextByte(static_cast<uint8_t>(cp));
+  return cp >= 0x7F && cp <= 0x9F;
+}
+
+// The byte-for-byte check: the first 200 cells of the first line, spaces
+// after its end. Leaves cell 200 in LastChar.
+bool Cp437SampleRefused(TextInput& text, uint8_t& lastChar) {
+  std::string sample;
+  sample.reserve(kTextSampleSize);
+  text.ReadLine(sample, kTextSampleSize);
+  sample.resize(kTextSampleSize, ' ');  // cells after the line's end stay spaces
+  lastChar = static_cast<uint8_t>(sample[kTextSampleSize - 1]);
+  return std::any_of(sample.begin(), sample.end(),
+                     [](char c) { return NonTextByte(static_cast<uint8_t>(c)); });
+}
+
+// The UTF-8 check on the first 200 code points of the first line after a
+// byte-order mark (CurrentText still reads bytes: the encoding takes effect
+// when the survey opens the file again). LastChar gets the code page 437
+// form of cell 200, a space when the line is shorter.
+bool Utf8SampleRefused(TextInput& text, uint8_t& lastChar) {
+  std::string raw;
+  raw.reserve(kUtf8SampleBytes);
+  text.ReadLine(raw, kUtf8SampleBytes);
+  std::string_view line = raw;
+  if (StartsWithByteOrderMark(line)) line.remove_prefix(3);
+  int cells = 0;
+  bool refused = false;
+  char32_t last = ' ';
+  auto look = [&](char32_t cp) {
+    if (cells == kTextSampleSize) return;
+    ++cells;
+    last = cp;
+    refused = refused || NonTextCodePoint(cp);
+  };
+  Utf8Decoder decoder;
+  decoder.Feed(reinterpret_cast<const uint8_t*>(line.data()), line.size(), look);
+  if (raw.size() < kUtf8SampleBytes) decoder.Finish(look);  // the line ended here
+  const Cp437Text lastCell = CodePointToCp437(cells == kTextSampleSize ? last : U' ');
+  lastChar = lastCell.size > 0 ? static_cast<uint8_t>(lastCell.bytes[lastCell.size - 1]) : ' ';
+  return refused;
+}
+
+// One run's counters.
+struct SurveyTally {
+  int64_t lines = 0;
+  int64_t longest = 0;
+  int64_t longestLine = 0;
+  int64_t formFeeds = 0;
+  bool lastNonEmptyEndsInFormFeed = false;
+};
+
+// An earlier line keeps its place when a later one is only as wide.
+void Measure(SurveyTally& t, int64_t width) {
+  if (width > t.longest) {
+    t.longest = width;
+    t.longestLine = t.lines;
+  }
+}
+
+// A line is measured as stretches between form feeds, each tab counting the
+// tab size besides itself; the text after the last form feed is a stretch of
+// its own, as the work file prints it on a line of its own.
+void SurveyLine(SurveyTally& t, const ScannedLine& line, int64_t tabSize) {
+  ++t.lines;
+  const char* s = line.text.data();
+  const size_t n = line.text.size();
+  if (n == 0) return;
+  // Most lines hold no form feed and are measured from their tabs alone.
+  if (!line.formFeed) {
+    t.lastNonEmptyEndsInFormFeed = false;
+    Measure(t, line.tabs * tabSize + static_cast<int64_t>(n));
+    return;
+  }
+  t.lastNonEmptyEndsInFormFeed = s[n - 1] == kFormFeed;
+  int64_t stretchLength = 0;
+  int64_t stretchTabs = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (s[i] == kFormFeed) {
+      ++t.formFeeds;
+      Measure(t, stretchTabs * tabSize + stretchLength);
+      stretchLength = 0;
+      stretchTabs = 0;
+    } else {
+      ++stretchLength;
+      if (s[i] == kTab) ++stretchTabs;
+    }
+  }
+  Measure(t, stretchTabs * tabSize + stretchLength);
+}
+
+}  // namespace
+
+bool NonTextByte(uint8_t b) {
+  return kNonTextBytes[b];
+}
+
+bool SampleRefused(TextInput& text, TextEncoding encoding, uint8_t& lastChar) {
+  return encoding == TextEncoding::Utf8 ? Utf8SampleRefused(text, lastChar)
+                                        : Cp437SampleRefused(text, lastChar);
+}
+
+SurveyResult SurveyText(TextInput& text, int64_t tabSize) {
+  SurveyTally tally;
+  LineScanner scanner(kMaxLineLength);
+  auto survey = [&tally, tabSize](const ScannedLine& line) { SurveyLine(tally, line, tabSize); };
+  for (std::string_view piece = text.ReadPiece(); !piece.empty(); piece = text.ReadPiece())
+    scanner.Feed(piece, survey);
+  SurveyResult result;
+  result.ending = text.Ending();
+  // Counts of part of a file are no survey of it.
+  if (result.ending == TextEnding::ReadFailed) return result;
+  scanner.Finish(survey);
+  result.lines = tally.lines;
+  result.longest = tally.longest;
+  result.longestLine = tally.longestLine;
+  // A single form feed that ends the file only ends its last page; any
+  // other form feed sets the pages.
+  result.formFeeds = tally.formFeeds == 0 ? FormFeeds::None
+                     : tally.lastNonEmptyEndsInFormFeed && tally.formFeeds == 1
+                         ? FormFeeds::LoneTrailing
+                         : FormFeeds::Embedded;
+  return result;
+}
+
+}  // namespace quillet

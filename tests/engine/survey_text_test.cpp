@@ -1,0 +1,44 @@
+// The engine's count of a host file, with no back end: lines, the widest
+// line and where it stands, and how the form feeds settle the pages.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/survey.h"
+#include "support/rig.h"
+
+namespace quillet {
+namespace {
+
+TEST(SurveyText, CountsAndSettlesTheFormFeeds) {
+  struct Case {
+    const char* name;
+    std::string file;
+    int64_t tab, lines, longest, longestLine;
+    FormFeeds formFeeds;
+  };
+  for (const Case& c : {
+           Case{"plain", "ab\r\nabcd\r\nxy", 8, 3, 4, 2, FormFeeds::None},
+           Case{"tabs count the tab size besides themselves", "a\tb\r\nabcdefg\r\n", 8, 2, 11, 1,
+                FormFeeds::None},
+           Case{"a lone form feed at the end", "one\r\ntwo\f\r\n", 8, 2, 3, 1,
+                FormFeeds::LoneTrailing},
+           Case{"a form feed inside", "one\fmore\r\ntwo\r\n", 4, 2, 4, 1, FormFeeds::Embedded},
+           Case{"two form feeds at the ends of lines", "a\f\r\nb\f\r\n", 8, 2, 1, 1,
+                FormFeeds::Embedded},
+       }) {
+    test::TempDir dir;
+    TextInput text;
+    text.Hold(HoldHostFile(dir.Write("f.txt", c.file).string()));
+    ASSERT_EQ(text.ResetHeld(nullptr), IoCodes::Ok) << c.name;
+    const SurveyResult r = SurveyText(text, c.tab);
+    EXPECT_EQ(r.ending, TextEnding::Whole) << c.name;
+    EXPECT_EQ(r.lines, c.lines) << c.name;
+    EXPECT_EQ(r.longest, c.longest) << c.name;
+    EXPECT_EQ(r.longestLine, c.longestLine) << c.name;
+    EXPECT_EQ(r.formFeeds, c.formFeeds) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace quillet
