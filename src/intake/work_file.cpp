@@ -6,7 +6,6 @@
 // created or written whole.
 #include "intake/work_file.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "core/context.h"
 #include "core/screen_areas.h"
+#include "engine/work_copy.h"
 #include "intake/file_name_step.h"
 
 namespace quillet {
@@ -22,13 +22,6 @@ namespace {
 // The drive that receives the work file must have more than this beyond the
 // file's own size.
 constexpr int64_t kWorkFileMargin = 10000;
-
-constexpr std::string_view kSeparatorLine =
-    "------------------------------------------------------------------------------";
-static_assert(kSeparatorLine.size() == MashColumns::kWidth);
-
-constexpr uint8_t kFormFeed = 12;
-constexpr uint8_t kTab = 9;
 
 // The next key, upper-cased. An extended key is read whole and gives 0, so
 // that its scan code (F9 is 67, "C") never counts as a letter.
@@ -200,68 +193,6 @@ void FileGone(Context& ctx, std::string_view message = kCannotOpenMessage) {
   ctx.StepCode = StepCodes::BackUp;
 }
 
-// Copies CurrentText into the work file. Returns the first failing write's
-// IoCode (the copy stops there), else Ok.
-IoCodes CopyText(Context& ctx, TextOutput& file) {
-  TextInput& in = ctx.CurrentJob.CurrentText;
-  CurrentJobState& job = ctx.CurrentJob;
-  const bool expandTabs = job.TabSize != kPrinterTabStop;
-  const std::string tabRun(static_cast<size_t>(std::max(job.TabSize, 0)), ' ');
-  // Two empty lines, the hyphens, two empty lines; in mid-line one more line
-  // end first closes the text already written.
-  const std::string block = "\r\n\r\n" + std::string(kSeparatorLine) + "\r\n\r\n\r\n";
-  const std::string midLineBlock = "\r\n" + block;
-
-  // What the copy writes is gathered into blocks of a fixed size; every
-  // block's IoCode is read.
-  constexpr size_t kBlockSize = 64 * 1024;
-  std::string blockBuffer(kBlockSize, '\0');
-  char* const buffer = blockBuffer.data();
-  size_t used = 0;
-  IoCodes failed = IoCodes::Ok;
-  auto flush = [&] {
-    failed = file.Write(std::string_view(buffer, used));
-    used = 0;
-    return failed == IoCodes::Ok;
-  };
-  auto put = [&](std::string_view text) {
-    for (char ch : text) {
-      buffer[used++] = ch;
-      if (used == kBlockSize && !flush()) return false;
-    }
-    return true;
-  };
-
-  uint8_t lastChar = ctx.Carry.LastChar;
-  while (failed == IoCodes::Ok && !in.Eof()) {
-    int64_t inputColumn = 1;
-    for (std::string_view piece = in.ReadLinePiece(); failed == IoCodes::Ok && !piece.empty();
-         piece = in.ReadLinePiece()) {
-      for (char ch : piece) {
-        const uint8_t c = static_cast<uint8_t>(ch);
-        lastChar = c;
-        ++inputColumn;
-        if (c == kFormFeed) {
-          if (!put(inputColumn == 2 ? block : midLineBlock)) break;
-        } else if (c == kTab && expandTabs) {
-          if (!put(tabRun)) break;
-        } else {
-          buffer[used++] = ch;
-          if (used == kBlockSize && !flush()) break;
-        }
-      }
-    }
-    if (failed != IoCodes::Ok) break;
-    in.ReadLn();
-    // Decided on the last character read, so an empty line right after a
-    // line that ends in a form feed adds no line end either.
-    if (lastChar != kFormFeed) put("\r\n");
-  }
-  ctx.Carry.LastChar = lastChar;
-  if (failed == IoCodes::Ok) flush();
-  return failed;
-}
-
 // The room test: NeededSpace from the file's size, and when the current
 // drive has too little room the question and the drive choice. False when
 // the preparation ends here (StepCode -1).
@@ -328,7 +259,8 @@ Pass CopyPass(Context& ctx, std::string& name) {
   }
   RegisterTemporaryFile(p, name);
 
-  const IoCodes copied = CopyText(ctx, out);
+  const IoCodes copied =
+      CopyToWorkFile(ctx.CurrentJob.CurrentText, out, ctx.CurrentJob.TabSize, ctx.Carry.LastChar);
   // The last block reaches the disk at the close: a failure found there is
   // as much a failure as one found by a write. Closing after a failed write
   // reports that write's code again.
