@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/dos_names.h"
-#include "platform/printer_port.h"
-#include "platform/setting_text.h"
-#include "platform/utf8.h"
+#include "platform/files/dos_names.h"
+#include "platform/os/setting_text.h"
+#include "platform/printers/printer_port.h"
+#include "platform/text/utf8.h"
 
 using namespace quillet;
 

@@ -10,7 +10,7 @@
 #include "core/context.h"
 #include "dialogue/startup.h"
 #include "intake/survey.h"
-#include "platform/text_file.h"
+#include "platform/text/text_file.h"
 #include "support/rig.h"
 
 using namespace quillet;

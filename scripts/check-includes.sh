@@ -3,7 +3,7 @@
 #   curses                     only in src/platform/terminal/
 #   platform/terminal/         only there, in src/main.cpp, its tests and fuzz/
 #   platform/headless/         only there, in tests/, bench/ and fuzz/
-#   platform/host_paths.h      only in src/platform/
+#   platform/files/host_paths.h      only in src/platform/
 #   platform/platform_state.h  only in src/platform/ and tests/platform/
 #   the screen, colours, keys, the program's context or the dialogue
 #                              never in src/engine/ (the engine prints
@@ -46,7 +46,7 @@ check curses '#[[:space:]]*include[[:space:]]*<(n?curses(w)?\.h|ncursesw?/|term\
 check 'the terminal back end' '"platform/terminal/' src/platform/terminal/ src/main.cpp \
   tests/platform/terminal/ fuzz/
 check 'the headless back end' '"platform/headless/' src/platform/headless/ tests/ bench/ fuzz/
-check 'host_paths.h' '"platform/host_paths\.h"' src/platform/
+check 'host_paths.h' '"platform/files/host_paths\.h"' src/platform/
 check "the platform's state" '"platform/platform_state\.h"' src/platform/ tests/platform/
 
 # What the engine must never see.

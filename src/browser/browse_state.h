@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "browser/browser.h"
-#include "platform/screen.h"
+#include "platform/console/screen.h"
 
 namespace quillet {
 

@@ -9,8 +9,8 @@
 #include <cstdio>
 
 #include "browser/entry_list.h"
-#include "platform/cp437.h"
 #include "platform/platform.h"
+#include "platform/text/cp437.h"
 
 namespace quillet {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "browser/browse_state.h"
-#include "platform/keys.h"
+#include "platform/console/keys.h"
 
 namespace quillet {
 

@@ -10,7 +10,7 @@
 #include "core/job_state.h"
 #include "engine/carry.h"
 #include "platform/platform.h"
-#include "platform/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace quillet {
 

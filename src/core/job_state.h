@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/print_settings.h"
-#include "platform/text_file.h"
+#include "platform/text/text_file.h"
 
 namespace quillet {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "core/colours.h"
-#include "platform/text_file.h"
+#include "platform/text/text_file.h"
 
 namespace quillet {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/printer_port.h"
+#include "platform/printers/printer_port.h"
 
 namespace quillet {
 

@@ -11,8 +11,8 @@
 #include "engine/operator.h"
 #include "engine/print_settings.h"
 #include "engine/printer_link.h"
-#include "platform/printer_port.h"
-#include "platform/text_file.h"
+#include "platform/printers/printer_port.h"
+#include "platform/text/text_file.h"
 
 namespace quillet {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/text_file.h"
+#include "platform/text/text_file.h"
 
 namespace quillet {
 

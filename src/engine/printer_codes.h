@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/printer_port.h"
+#include "platform/printers/printer_port.h"
 
 namespace quillet {
 

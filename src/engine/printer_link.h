@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/io_code.h"
-#include "platform/printer_port.h"
-#include "platform/text_file.h"
+#include "platform/os/io_code.h"
+#include "platform/printers/printer_port.h"
+#include "platform/text/text_file.h"
 
 namespace quillet {
 

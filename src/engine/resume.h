@@ -14,7 +14,7 @@
 #include "engine/operator.h"
 #include "engine/print_job.h"
 #include "engine/printer_link.h"
-#include "platform/printer_port.h"
+#include "platform/printers/printer_port.h"
 
 namespace quillet {
 

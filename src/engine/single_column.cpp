@@ -12,8 +12,8 @@
 #include "engine/print_job.h"
 #include "engine/printer_codes.h"
 #include "engine/resume.h"
-#include "platform/byte_buffer.h"
-#include "platform/line_scan.h"
+#include "platform/printers/byte_buffer.h"
+#include "platform/text/line_scan.h"
 
 namespace quillet {
 

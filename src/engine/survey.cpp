@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "platform/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace quillet {
 

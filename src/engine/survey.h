@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "engine/print_settings.h"
-#include "platform/line_scan.h"
-#include "platform/text_file.h"
+#include "platform/text/line_scan.h"
+#include "platform/text/text_file.h"
 
 namespace quillet {
 

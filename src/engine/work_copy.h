@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/io_code.h"
-#include "platform/text_file.h"
+#include "platform/os/io_code.h"
+#include "platform/text/text_file.h"
 
 namespace quillet {
 

@@ -18,7 +18,7 @@
 #include "core/screen_areas.h"
 #include "engine/survey.h"
 #include "intake/file_name_step.h"
-#include "platform/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace quillet {
 

@@ -7,7 +7,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "platform/host_paths.h"
+#include "platform/files/host_paths.h"
 #include "platform/platform_state.h"
 
 namespace quillet {

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/disk.h"
-#include "platform/dos_names.h"
-#include "platform/io_code.h"
-#include "platform/keys.h"
-#include "platform/memory.h"
-#include "platform/printer_port.h"
-#include "platform/screen.h"
-#include "platform/sound.h"
-#include "platform/temporary_files.h"
-#include "platform/text_file.h"
+#include "platform/console/backend.h"
+#include "platform/console/keys.h"
+#include "platform/console/screen.h"
+#include "platform/console/sound.h"
+#include "platform/files/disk.h"
+#include "platform/files/dos_names.h"
+#include "platform/files/temporary_files.h"
+#include "platform/os/io_code.h"
+#include "platform/os/memory.h"
+#include "platform/printers/printer_port.h"
+#include "platform/text/text_file.h"
 
 namespace quillet {
 

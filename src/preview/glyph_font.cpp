@@ -4,7 +4,7 @@
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace quillet::preview {
 

@@ -5,7 +5,7 @@
 // it were the file.
 #pragma once
 
-#include "platform/text_file.h"
+#include "platform/text/text_file.h"
 
 namespace quillet {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/operator.h"
-#include "platform/printer_port.h"
-#include "platform/screen.h"
+#include "platform/console/screen.h"
+#include "platform/printers/printer_port.h"
 
 namespace quillet {
 

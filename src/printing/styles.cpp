@@ -3,7 +3,7 @@
 #include "printing/styles.h"
 
 #include "core/context.h"
-#include "platform/byte_scan.h"
+#include "platform/text/byte_scan.h"
 
 namespace quillet {
 

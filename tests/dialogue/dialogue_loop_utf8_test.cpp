@@ -11,7 +11,7 @@
 #include "core/screen_areas.h"
 #include "dialogue/dialogue_loop.h"
 #include "dialogue/startup.h"
-#include "platform/disk.h"
+#include "platform/files/disk.h"
 #include "support/rig.h"
 
 namespace quillet {

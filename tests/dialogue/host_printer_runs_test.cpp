@@ -15,7 +15,7 @@
 
 #include "dialogue/dialogue_loop.h"
 #include "dialogue/startup.h"
-#include "platform/printer_port.h"
+#include "platform/printers/printer_port.h"
 #include "support/full_disk.h"
 #include "support/rig.h"
 

@@ -13,7 +13,7 @@
 
 #include "dialogue/dialogue_loop.h"
 #include "dialogue/startup.h"
-#include "platform/ipp_printer.h"
+#include "platform/printers/ipp_printer.h"
 #include "support/fake_ipp_link.h"
 #include "support/rig.h"
 

@@ -12,7 +12,7 @@
 #include "engine/print_job.h"
 #include "engine/printer_codes.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/printer_port.h"
+#include "platform/printers/printer_port.h"
 #include "printing/dialogue_operator.h"
 #include "support/case_name.h"
 #include "support/rig.h"

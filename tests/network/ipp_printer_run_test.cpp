@@ -20,7 +20,7 @@
 #include "core/screen_areas.h"
 #include "dialogue/dialogue_loop.h"
 #include "dialogue/startup.h"
-#include "platform/ipp_printer.h"
+#include "platform/printers/ipp_printer.h"
 #include "support/ipp_server.h"
 #include "support/rig.h"
 

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/disk.h"
+#include "platform/files/disk.h"
 #include "support/rig.h"
 
 namespace quillet {

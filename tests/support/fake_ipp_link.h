@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ipp_printer.h"
+#include "platform/printers/ipp_printer.h"
 
 namespace quillet::test {
 

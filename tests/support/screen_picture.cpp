@@ -7,7 +7,7 @@
 #include <map>
 #include <sstream>
 
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace quillet::test {
 

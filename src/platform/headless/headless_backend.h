@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/printer_port.h"
-#include "platform/screen.h"
+#include "platform/console/backend.h"
+#include "platform/console/screen.h"
+#include "platform/printers/printer_port.h"
 
 namespace quillet {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "platform/backend.h"
+#include "platform/console/backend.h"
 
 namespace quillet {
 

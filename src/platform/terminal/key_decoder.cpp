@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace quillet {
 

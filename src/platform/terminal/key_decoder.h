@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/console/backend.h"
 
 namespace quillet {
 

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/cp437.h"
 #include "platform/terminal/terminal_impl.h"
+#include "platform/text/cp437.h"
 
 namespace quillet {
 

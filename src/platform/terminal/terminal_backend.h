@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/backend.h"
+#include "platform/console/backend.h"
 
 namespace quillet {
 

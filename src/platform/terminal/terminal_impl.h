@@ -11,13 +11,13 @@
 #include <memory>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/screen.h"
+#include "platform/console/backend.h"
+#include "platform/console/screen.h"
+#include "platform/os/tick_flags.h"
 #include "platform/terminal/key_burst.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/line_pace.h"
 #include "platform/terminal/terminal_backend.h"
-#include "platform/tick_flags.h"
 
 namespace quillet {
 

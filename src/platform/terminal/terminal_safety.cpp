@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/os/setting_text.h"
 #include "platform/platform.h"
 #include "platform/platform_state.h"
-#include "platform/setting_text.h"
 #include "platform/terminal/terminal_impl.h"
 
 // Last: its capability macros (lines, columns) would break the headers above.

@@ -1,0 +1,336 @@
+// The network printer's link through libcups: Get-Printer-Attributes for
+// the state, Validate-Job to learn which raw format the printer takes (and
+// whether it wants a password), one Print-Job per job whose document is
+// streamed in chunks, and Get-Jobs for how far the printer got with it.
+// Every connection and every answer is given up after two seconds; a job's
+// data waits as long as the printer keeps the connection, so that a slow
+// printer is busy, not lost. A queue is spoken to through the print server
+// it was found on (a host, or a local socket), whatever address the queue
+// gives as its own.
+#include <sys/socket.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "platform/os/setting_text.h"
+#include "platform/printers/cups_library.h"
+#include "platform/printers/ipp_printer.h"
+
+namespace quillet {
+
+namespace {
+
+constexpr int kConnectMs = 2000;
+constexpr double kAnswerSeconds = 2.0;
+
+// A printer that asks for a password gets none: it counts as off line.
+const char* NoPassword(const char*, http_t*, const char*, const char*, void*) {
+  return nullptr;
+}
+
+bool WantsPassword(ipp_status_t status) {
+  return status == IPP_STATUS_ERROR_NOT_AUTHENTICATED ||
+         status == IPP_STATUS_ERROR_NOT_AUTHORIZED ||
+         status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED ||
+         status == IPP_STATUS_ERROR_FORBIDDEN;
+}
+
+bool Succeeded(const CupsLibrary& cups, ipp_t* response) {
+  return response != nullptr && cups.ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+}
+
+struct Response {
+  const CupsLibrary& cups;
+  ipp_t* ipp = nullptr;
+  ~Response() { cups.ippDelete(ipp); }
+};
+
+class CupsLink : public IppLink {
+ public:
+  // dest: the queue's destination (owned), with the printer's address in it.
+  CupsLink(const CupsLibrary& cups, NetworkPrinter printer, cups_dest_t* dest)
+      : cups_(cups), printer_(std::move(printer)), dest_(dest) {
+    if (printer_.kind == NetworkPrinter::Kind::Direct) {
+      char scheme[32], user[256], host[256], resource[1024];
+      cups_.httpSeparateURI(HTTP_URI_CODING_ALL, printer_.uri.c_str(), scheme, sizeof scheme, user,
+                            sizeof user, host, sizeof host, &port_, resource, sizeof resource);
+      host_ = host;
+      resource_ = resource;
+      uri_ = printer_.uri;
+      encryption_ =
+          std::strcmp(scheme, "ipps") == 0 ? HTTP_ENCRYPTION_ALWAYS : HTTP_ENCRYPTION_IF_REQUESTED;
+      // The type that names these bytes comes first: a printer may list the
+      // general type and then refuse a document whose kind it cannot tell
+      // from its first bytes, after the whole job was sent.
+      candidates_ = {"application/vnd.epson.escp", "application/octet-stream"};
+    } else {
+      const char* uri =
+          cups_.cupsGetOption("printer-uri-supported", dest_->num_options, dest_->options);
+      uri_ = uri ? uri : "ipp://localhost/printers/" + printer_.queue;
+      // The queue's own resource on the server (/printers/NAME, /classes/NAME).
+      char scheme[32], user[256], host[256], resource[1024];
+      int port = 0;
+      if (cups_.httpSeparateURI(HTTP_URI_CODING_ALL, uri_.c_str(), scheme, sizeof scheme, user,
+                                sizeof user, host, sizeof host, &port, resource,
+                                sizeof resource) >= HTTP_URI_STATUS_OK &&
+          resource[0] == '/')
+        resource_ = resource;
+      else
+        resource_ = "/printers/" + printer_.queue;
+      host_ = cups_.cupsServer();
+      port_ = cups_.ippPort();
+      encryption_ = cups_.cupsEncryption();
+      candidates_ = {"application/vnd.cups-raw"};
+    }
+  }
+
+  ~CupsLink() override {
+    if (askHttp_) cups_.httpClose(askHttp_);
+    if (jobHttp_) cups_.httpClose(jobHttp_);
+    if (dest_) cups_.cupsFreeDests(1, dest_);
+  }
+
+  IppAnswer Ask() override {
+    cups_.cupsSetPasswordCB2(NoPassword, nullptr);
+    IppAnswer answer;
+    if (!askHttp_) askHttp_ = Connect(askResource_, false);
+    if (!askHttp_) return answer;
+
+    static const char* const kWanted[] = {"printer-state", "printer-state-reasons",
+                                          "document-format-supported"};
+    ipp_t* request = cups_.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                       uri_.c_str());
+    cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                       cups_.cupsUser());
+    cups_.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3,
+                        nullptr, kWanted);
+    Response r{cups_, cups_.cupsDoRequest(askHttp_, request, askResource_.c_str())};
+    if (!Succeeded(cups_, r.ipp)) {
+      const ipp_status_t status = r.ipp ? cups_.ippGetStatusCode(r.ipp) : cups_.cupsLastError();
+      if (WantsPassword(status) || cups_.httpGetStatus(askHttp_) == HTTP_STATUS_UNAUTHORIZED) {
+        answer.reached = true;
+        answer.wantsPassword = true;
+        return answer;
+      }
+      Drop(askHttp_);
+      return answer;
+    }
+    answer.reached = true;
+    if (ipp_attribute_t* a = cups_.ippFindAttribute(r.ipp, "printer-state", IPP_TAG_ENUM))
+      answer.printerState = cups_.ippGetInteger(a, 0);
+    if (ipp_attribute_t* a =
+            cups_.ippFindAttribute(r.ipp, "printer-state-reasons", IPP_TAG_KEYWORD)) {
+      for (int i = 0; i < cups_.ippGetCount(a); ++i)
+        if (const char* k = cups_.ippGetString(a, i, nullptr)) answer.reasons.emplace_back(k);
+    }
+    if (format_.empty() || askedPassword_) ChooseFormat(r.ipp, answer);
+    answer.format = format_;
+    answer.takesRaw = !format_.empty();
+    answer.wantsPassword = askedPassword_;
+    return answer;
+  }
+
+  IppJobReport AskJob(const IppJobTicket& ticket) override {
+    IppJobReport report;
+    if (!askHttp_) return report;
+    static const char* const kWanted[] = {"job-id", "job-name", "job-k-octets-processed",
+                                          "job-impressions-completed"};
+    ipp_t* request = cups_.ippNewRequest(IPP_OP_GET_JOBS);
+    cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                       uri_.c_str());
+    cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                       ticket.user.c_str());
+    cups_.ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
+    cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr,
+                       "not-completed");
+    cups_.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4,
+                        nullptr, kWanted);
+    Response r{cups_, cups_.cupsDoRequest(askHttp_, request, askResource_.c_str())};
+    if (!Succeeded(cups_, r.ipp)) return report;
+    // The newest job of this name is the one being sent.
+    int newest = 0;
+    IppJobReport job;
+    int id = 0;
+    bool named = false;
+    auto endOfJob = [&] {
+      if (named && id > newest) {
+        newest = id;
+        report = job;
+        report.found = true;
+      }
+      job = IppJobReport{};
+      id = 0;
+      named = false;
+    };
+    for (ipp_attribute_t* a = cups_.ippFirstAttribute(r.ipp); a != nullptr;
+         a = cups_.ippNextAttribute(r.ipp)) {
+      const char* name = cups_.ippGetName(a);
+      if (name == nullptr) {  // the separator between two jobs
+        endOfJob();
+        continue;
+      }
+      if (cups_.ippGetGroupTag(a) != IPP_TAG_JOB) continue;
+      const std::string_view n(name);
+      if (n == "job-id") id = cups_.ippGetInteger(a, 0);
+      if (n == "job-name") {
+        const char* value = cups_.ippGetString(a, 0, nullptr);
+        named = value != nullptr && ticket.name == value;
+      }
+      if (n == "job-k-octets-processed") job.kOctets = cups_.ippGetInteger(a, 0);
+      if (n == "job-impressions-completed") job.impressions = cups_.ippGetInteger(a, 0);
+    }
+    endOfJob();
+    return report;
+  }
+
+  bool StartJob(const IppJobTicket& ticket) override {
+    cups_.cupsSetPasswordCB2(NoPassword, nullptr);
+    if (!jobHttp_) jobHttp_ = Connect(jobResource_, true);
+    if (!jobHttp_) return false;
+    ipp_t* request = cups_.ippNewRequest(IPP_OP_PRINT_JOB);
+    cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                       uri_.c_str());
+    cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                       ticket.user.c_str());
+    cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr,
+                       ticket.name.c_str());
+    const std::string format = ticket.format.empty() ? candidates_.back() : ticket.format;
+    cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+                       format.c_str());
+    const http_status_t status =
+        cups_.cupsSendRequest(jobHttp_, request, jobResource_.c_str(), CUPS_LENGTH_VARIABLE);
+    cups_.ippDelete(request);
+    if (status != HTTP_STATUS_CONTINUE) {
+      Drop(jobHttp_);
+      return false;
+    }
+    return true;
+  }
+
+  bool Send(std::string_view bytes) override {
+    if (!jobHttp_) return false;
+    return cups_.cupsWriteRequestData(jobHttp_, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
+  }
+
+  bool FinishJob() override {
+    if (!jobHttp_) return false;
+    Response r{cups_, cups_.cupsGetResponse(jobHttp_, jobResource_.c_str())};
+    const bool ok = Succeeded(cups_, r.ipp);
+    // A connection kept open between print runs could be closed by the
+    // printer meanwhile: each job has its own.
+    Drop(jobHttp_);
+    return ok;
+  }
+
+  void DropJob() override { Drop(jobHttp_); }
+
+  void Cancel() override { cancelled_ = true; }
+
+ private:
+  // Asks give up after the answer time; a job's connection waits while the
+  // printer holds it, until the program ends.
+  static int AskTimeout(http_t*, void*) { return 0; }
+  static int JobTimeout(http_t*, void* self) {
+    return static_cast<CupsLink*>(self)->cancelled_ ? 0 : 1;
+  }
+
+  http_t* Connect(std::string& resource, bool forJob) {
+    if (cancelled_) return nullptr;
+    http_t* http = cups_.httpConnect2(host_.c_str(), port_, nullptr, AF_UNSPEC, encryption_, 1,
+                                      kConnectMs, nullptr);
+    resource = resource_;
+    if (http == nullptr) return nullptr;
+    if (forJob)
+      cups_.httpSetTimeout(http, kAnswerSeconds, JobTimeout, this);
+    else
+      cups_.httpSetTimeout(http, kAnswerSeconds, AskTimeout, nullptr);
+    return http;
+  }
+
+  void Drop(http_t*& http) {
+    if (http) cups_.httpClose(http);
+    http = nullptr;
+  }
+
+  // The first raw format the printer lists and takes: a printer may list a
+  // format that it then refuses for these bytes, so each is tried with
+  // Validate-Job before it is used.
+  void ChooseFormat(ipp_t* attributes, IppAnswer& answer) {
+    ipp_attribute_t* listed =
+        cups_.ippFindAttribute(attributes, "document-format-supported", IPP_TAG_MIMETYPE);
+    askedPassword_ = false;
+    for (const std::string& format : candidates_) {
+      const bool queue = printer_.kind == NetworkPrinter::Kind::Queue;
+      if (!queue && (listed == nullptr || !cups_.ippContainsString(listed, format.c_str())))
+        continue;
+      ipp_t* request = cups_.ippNewRequest(IPP_OP_VALIDATE_JOB);
+      cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                         uri_.c_str());
+      cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                         cups_.cupsUser());
+      cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+                         format.c_str());
+      Response r{cups_, cups_.cupsDoRequest(askHttp_, request, askResource_.c_str())};
+      const ipp_status_t status = r.ipp ? cups_.ippGetStatusCode(r.ipp) : cups_.cupsLastError();
+      if (WantsPassword(status) || cups_.httpGetStatus(askHttp_) == HTTP_STATUS_UNAUTHORIZED) {
+        askedPassword_ = true;
+        return;
+      }
+      if (status == IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED ||
+          status == IPP_STATUS_ERROR_ATTRIBUTES_OR_VALUES)
+        continue;
+      if (r.ipp == nullptr) {
+        // No answer in time: the format is learnt at the next ask.
+        Drop(askHttp_);
+        answer.reached = false;
+        return;
+      }
+      format_ = format;
+      return;
+    }
+  }
+
+  const CupsLibrary& cups_;
+  NetworkPrinter printer_;
+  cups_dest_t* dest_ = nullptr;
+  std::string host_;
+  int port_ = 631;
+  std::string resource_;
+  std::string uri_;
+  http_encryption_t encryption_ = HTTP_ENCRYPTION_IF_REQUESTED;
+  std::vector<std::string> candidates_;
+  std::string format_;  // asker thread only
+  bool askedPassword_ = false;
+  http_t* askHttp_ = nullptr;
+  std::string askResource_;
+  http_t* jobHttp_ = nullptr;
+  std::string jobResource_;
+  std::atomic<bool> cancelled_{false};
+};
+
+}  // namespace
+
+bool MakeCupsLink(const NetworkPrinter& printer, std::unique_ptr<IppLink>& out,
+                  std::string& error) {
+  const CupsLibrary* library = LoadCups(error);
+  if (library == nullptr) {
+    error = NoCupsMessage(error);
+    return false;
+  }
+  const CupsLibrary& cups_ = *library;
+  cups_.cupsSetPasswordCB2(NoPassword, nullptr);
+  cups_dest_t* dest = nullptr;
+  if (printer.kind == NetworkPrinter::Kind::Queue) {
+    dest = cups_.cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.queue.c_str(), nullptr);
+    if (dest == nullptr) {
+      error = "QUILLET_PRINTER: the print system has no queue " + QuotedSetting(printer.queue) +
+              " (" + cups_.cupsLastErrorString() + ")";
+      return false;
+    }
+  }
+  out = std::make_unique<CupsLink>(cups_, printer, dest);
+  return true;
+}
+
+}  // namespace quillet
