@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
 # Fails when a file includes what its folder may not see:
-#   curses                     only in src/platform/terminal/
-#   platform/terminal/         only there, in src/main.cpp, its tests and fuzz/
-#   platform/headless/         only there, in tests/, bench/ and fuzz/
-#   platform/files/host_paths.h      only in src/platform/
-#   platform/platform_state.h  only in src/platform/ and tests/platform/
+#   curses                       only in src/platform/terminal/
+#   platform/terminal/           only there, in src/main.cpp, its tests and fuzz/
+#   platform/headless/           only there, in tests/, bench/ and fuzz/
+#   platform/files/host_paths.h  only in src/platform/
+#   platform/platform_state.h    only in src/platform/ and tests/platform/
 #   the screen, colours, keys, the program's context or the dialogue
-#                              never in src/engine/ (the engine prints
-#                              without them, through its operator)
+#                                never in src/engine/ (the engine prints
+#                                without them, through its operator)
 # and when a folder of src/ includes one above it. The folders stand in
 # this order, each including only those below it (or its own level):
 #   the programs in src/ (main.cpp, ...), dialogue, intake printing screens
 #   preview, browser, core, engine, platform
+# Inside src/platform/ the rooms stand in this order, lowest first; a room
+# includes its own files and those of the rooms below it, never one beside
+# it on its level:
+#   os                 IoCodes, threads, the tick, the memory budget, settings' quoting
+#   files  console     drives and DOS names; the cell grid, keys and sound
+#   printers  text     the printer channel and its targets; text input and code pages
+#   the hub            platform.h, platform.cpp, platform_state.h: the run's Platform
+#   terminal  headless the two back ends
+# The one way up: a room's .cpp files reach the run's state through the hub
+# (platform/platform.h, platform/platform_state.h); its headers never do.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -85,6 +95,46 @@ while IFS= read -r line; do
     fail "$from includes $target, which stands above it: $line"
   fi
 done < <(grep -E '^src/' <<<"$includes")
+
+# The level of a room of src/platform/, from the path below "platform/"
+# ("files/disk.h" is in files, "platform.h" in the hub).
+room_of() {
+  case $1 in
+    */*) echo "${1%%/*}" ;;
+    *) echo hub ;;
+  esac
+}
+room_level() {
+  case $1 in
+    os) echo 0 ;;
+    files | console) echo 1 ;;
+    printers | text) echo 2 ;;
+    hub) echo 3 ;;
+    terminal | headless) echo 4 ;;
+    *) echo -1 ;;
+  esac
+}
+
+while IFS= read -r line; do
+  [[ -z $line ]] && continue
+  file=${line%%:*}
+  target=$(sed -nE 's/.*#[[:space:]]*include[[:space:]]*"platform\/([^"]+)".*/\1/p' <<<"$line")
+  [[ -z $target ]] && continue
+  from=$(room_of "${file#src/platform/}")
+  to=$(room_of "$target")
+  [[ $from == "$to" ]] && continue
+  from_level=$(room_level "$from")
+  to_level=$(room_level "$to")
+  if ((from_level < 0 || to_level < 0)); then
+    fail "an include between rooms the check does not know: $line"
+  elif [[ $to == hub && $file == *.cpp && ($target == platform.h || $target == platform_state.h) ]]; then
+    continue  # a service reaching the run's state
+  elif ((to_level > from_level)); then
+    fail "the room $from includes $to, which stands above it: $line"
+  elif ((to_level == from_level)); then
+    fail "the room $from includes $to, which stands beside it: $line"
+  fi
+done < <(grep -E '^src/platform/' <<<"$includes")
 
 if ((failed)); then
   echo "check-includes: see the rules at the top of scripts/check-includes.sh" >&2
