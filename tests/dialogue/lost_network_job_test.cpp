@@ -14,6 +14,7 @@
 #include "dialogue/dialogue_loop.h"
 #include "dialogue/startup.h"
 #include "platform/printers/ipp_printer.h"
+#include "support/case_name.h"
 #include "support/fake_ipp_link.h"
 #include "support/rig.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 using test::FakeLink;
 using test::FakeSystem;
+using test::PrintTo;
 using test::Rig;
 using test::RigOptions;
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "pdf_reader.h"
@@ -129,6 +130,11 @@ struct StyleCase {
   double pitch;  // points a character
 };
 
+// A case is named for its style ("Style3").
+void PrintTo(const StyleCase& c, std::ostream* os) {
+  *os << "Style" << c.style;
+}
+
 class StylesOnPaper : public testing::TestWithParam<StyleCase> {};
 
 TEST_P(StylesOnPaper, TheWidthsOfTheTable) {
@@ -158,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, StylesOnPaper,
                                          StyleCase{'2', 96, 46, 6},
                                          StyleCase{'3', 137, 65, 72 * 7 / 120.0},
                                          StyleCase{'4', 80, 39, 7.2}, StyleCase{'5', 80, 39, 7.2}),
-                         [](const auto& info) { return std::string("Style") + info.param.style; });
+                         [](const auto& info) { return testing::PrintToString(info.param); });
 
 TEST(PrintPathsOnPaper, DraftAndNearLetterQualityAreBothText) {
   Rig rig;
