@@ -1,6 +1,5 @@
 // Writes a file a block at a time on a thread of its own: while one block
-// goes into the file, the program makes the next. A print to a capture file
-// spends about a third of its time in the system's writes, which now run
+// goes into the file, the program makes the next: the system's writes run
 // beside the reading and the making of lines instead of after them.
 #pragma once
 

@@ -1,6 +1,6 @@
-// A run of bytes appended in place: an append is a copy and a length, where
-// a std::string's own appends cost several times as much, once for every
-// printed line. Its room only grows.
+// A run of bytes appended in place: an append is a copy and a length, with
+// none of the checks of a std::string's own appends, which a print would
+// make for every piece of every line. Its room only grows.
 #pragma once
 
 #include <algorithm>

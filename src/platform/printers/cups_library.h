@@ -1,7 +1,6 @@
 // The print system's client library, loaded the first time a network
-// printer is named: the other printers never need it, and loading it with
-// the program cost every run some thirty further libraries, a few
-// milliseconds at the start and about 3 MB of memory.
+// printer is named: the other printers never need it, and a program linked
+// with it would load it, and every library it brings, on each run.
 #pragma once
 
 #include <cups/cups.h>

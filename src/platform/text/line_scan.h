@@ -5,8 +5,8 @@
 // feed. One pass over a piece, 64 bytes at a time, finds the line ends and
 // the tabs (the narrow way steps from one control code to the next; the
 // wide way, on machines with 32-byte vectors, takes masks of them), so a
-// line costs a few instructions beyond its bytes: the survey of a file of
-// short lines is not a loop of calls per line.
+// line adds little work beyond its bytes: the survey of a file of short
+// lines is not a loop of calls per line.
 #pragma once
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // own, while the reader works on the blocks before: the copy out of the
 // system's cache runs beside the scanning of lines instead of between
 // blocks. The thread is woken when half the ring is free, not for every
-// block: on a virtual machine each wake-up costs more than a block's read.
+// block: a wake-up can cost more than the read of a block.
 // Regular files only: a pipe or a device read ahead could hold the thread
 // in a read nobody asked for.
 #pragma once
