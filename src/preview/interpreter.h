@@ -10,11 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/printers/printer_family.h"
 #include "preview/page_events.h"
 
 namespace quillet::preview {
 
-enum class PrinterFamily { Epson, Toshiba };
+// The family whose commands a stream is read by: the one the program speaks.
+using quillet::PrinterFamily;
 
 struct InterpreterOptions {
   PrinterFamily family = PrinterFamily::Epson;

@@ -46,10 +46,7 @@ class VirtualPrinter : public PrinterTarget {
 
   PrinterReport Report() const override { return report_; }
 
-  void SetFamily(quillet::PrinterFamily family) override {
-    job_.SetFamily(family == quillet::PrinterFamily::Toshiba ? PrinterFamily::Toshiba
-                                                             : PrinterFamily::Epson);
-  }
+  void SetFamily(quillet::PrinterFamily family) override { job_.SetFamily(family); }
 
  private:
   RenderJob job_;

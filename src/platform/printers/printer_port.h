@@ -10,6 +10,7 @@
 
 #include "platform/os/io_code.h"
 #include "platform/printers/byte_buffer.h"
+#include "platform/printers/printer_family.h"
 
 namespace quillet {
 
@@ -32,9 +33,6 @@ PrinterStates DecodePrinterStatus(uint8_t status);
 // The BIOS status byte for a parallel port's status register as the
 // LPGETSTATUS ioctl reports it (the polarities of its lines undone).
 uint8_t BiosStatusFromPort(int lpStatus);
-
-// The printer the program speaks to (the T switch picks Toshiba).
-enum class PrinterFamily { Epson, Toshiba };
 
 // What a printer has to say once the run is over: lines for standard error
 // (a command's own words, why the print did not reach the printer whole),
