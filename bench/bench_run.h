@@ -16,8 +16,10 @@
 
 #include "core/context.h"
 #include "engine/print_job.h"
+#include "platform/files/dos_names.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
+#include "platform/printers/printer_port.h"
 
 namespace quillet::bench {
 

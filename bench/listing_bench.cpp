@@ -22,6 +22,7 @@
 #include "browser/browse_state.h"
 #include "browser/browser.h"
 #include "browser/entry_list.h"
+#include "platform/files/dos_names.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 

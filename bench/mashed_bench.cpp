@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench_run.h"
+#include "platform/printers/printer_port.h"
 #include "printing/mashed.h"
 
 int main(int argc, char** argv) {

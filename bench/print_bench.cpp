@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "bench_run.h"
+#include "platform/printers/printer_port.h"
+#include "printing/single_column.h"
 
 namespace {
 

@@ -20,6 +20,9 @@
 
 #include "bench_run.h"
 #include "intake/survey.h"
+#include "platform/os/io_code.h"
+#include "platform/text/text_file.h"
+#include "platform/text/utf8.h"
 
 namespace {
 

@@ -10,7 +10,10 @@
 #include "core/context.h"
 #include "dialogue/startup.h"
 #include "intake/survey.h"
+#include "platform/console/screen.h"
+#include "platform/os/io_code.h"
 #include "platform/text/text_file.h"
+#include "platform/text/utf8.h"
 #include "support/rig.h"
 
 using namespace quillet;

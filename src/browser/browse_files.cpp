@@ -8,6 +8,11 @@
 #include "browser/entry_list.h"
 #include "browser/list_display.h"
 #include "browser/navigation.h"
+#include "platform/console/keys.h"
+#include "platform/console/screen.h"
+#include "platform/files/disk.h"
+#include "platform/os/io_code.h"
+#include "platform/os/memory.h"
 #include "platform/platform.h"
 
 namespace quillet {

@@ -11,6 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/console/screen.h"
+#include "platform/files/disk.h"
+#include "platform/files/dos_names.h"
+#include "platform/os/io_code.h"
+#include "platform/os/memory.h"
 #include "platform/platform.h"
 
 namespace quillet {

@@ -9,6 +9,8 @@
 #include <cstdio>
 
 #include "browser/entry_list.h"
+#include "platform/console/screen.h"
+#include "platform/files/disk.h"
 #include "platform/platform.h"
 #include "platform/text/cp437.h"
 

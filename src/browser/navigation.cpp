@@ -8,6 +8,9 @@
 
 #include "browser/entry_list.h"
 #include "browser/list_display.h"
+#include "platform/console/keys.h"
+#include "platform/console/screen.h"
+#include "platform/files/disk.h"
 #include "platform/platform.h"
 
 namespace quillet {

@@ -3,6 +3,8 @@
 #include <cstddef>
 
 #include "core/context.h"
+#include "platform/console/keys.h"
+#include "platform/console/screen.h"
 
 namespace quillet {
 

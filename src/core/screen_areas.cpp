@@ -1,6 +1,8 @@
 #include "core/screen_areas.h"
 
 #include "core/context.h"
+#include "platform/console/screen.h"
+#include "platform/text/text_file.h"
 
 namespace quillet {
 

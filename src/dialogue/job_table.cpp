@@ -8,6 +8,9 @@
 
 #include "core/context.h"
 #include "core/screen_areas.h"
+#include "platform/console/keys.h"
+#include "platform/console/screen.h"
+#include "platform/console/sound.h"
 #include "printing/job_runner.h"
 #include "printing/styles.h"
 

@@ -9,6 +9,8 @@
 #include "core/context.h"
 #include "core/screen_areas.h"
 #include "intake/survey.h"
+#include "platform/console/keys.h"
+#include "platform/console/screen.h"
 #include "printing/mode_menu.h"
 
 namespace quillet {

@@ -8,6 +8,12 @@
 #include "core/context.h"
 #include "core/screen_areas.h"
 #include "dialogue/dialogue_loop.h"
+#include "platform/console/backend.h"
+#include "platform/console/keys.h"
+#include "platform/console/screen.h"
+#include "platform/console/sound.h"
+#include "platform/printers/printer_family.h"
+#include "platform/printers/printer_port.h"
 #include "screens/title_box.h"
 
 namespace quillet {

@@ -10,6 +10,11 @@
 #include "browser/browser.h"
 #include "core/context.h"
 #include "core/screen_areas.h"
+#include "platform/console/keys.h"
+#include "platform/console/screen.h"
+#include "platform/console/sound.h"
+#include "platform/os/io_code.h"
+#include "platform/text/text_file.h"
 
 namespace quillet {
 

@@ -7,6 +7,9 @@
 #include "core/context.h"
 #include "core/screen_areas.h"
 #include "intake/file_name_step.h"
+#include "platform/console/keys.h"
+#include "platform/console/screen.h"
+#include "platform/console/sound.h"
 
 namespace quillet {
 

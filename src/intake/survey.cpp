@@ -18,6 +18,10 @@
 #include "core/screen_areas.h"
 #include "engine/survey.h"
 #include "intake/file_name_step.h"
+#include "platform/console/screen.h"
+#include "platform/os/io_code.h"
+#include "platform/text/line_scan.h"
+#include "platform/text/text_file.h"
 #include "platform/text/utf8.h"
 
 namespace quillet {

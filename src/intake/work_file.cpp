@@ -15,6 +15,12 @@
 #include "core/screen_areas.h"
 #include "engine/work_copy.h"
 #include "intake/file_name_step.h"
+#include "platform/console/keys.h"
+#include "platform/console/screen.h"
+#include "platform/console/sound.h"
+#include "platform/files/disk.h"
+#include "platform/os/io_code.h"
+#include "platform/text/text_file.h"
 
 namespace quillet {
 namespace {

@@ -8,18 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/console/backend.h"
-#include "platform/console/keys.h"
-#include "platform/console/screen.h"
-#include "platform/console/sound.h"
-#include "platform/files/disk.h"
-#include "platform/files/dos_names.h"
-#include "platform/files/temporary_files.h"
-#include "platform/os/io_code.h"
-#include "platform/os/memory.h"
-#include "platform/printers/printer_port.h"
-#include "platform/text/text_file.h"
-
 namespace quillet {
 
 // Thrown by Terminate: unwinds to main (or to the test) with the exit code.
@@ -27,6 +15,9 @@ struct Terminated {
   int code = 0;
 };
 
+class Backend;
+class PrinterTarget;
+struct DriveMap;
 struct PlatformState;
 
 class Platform {

@@ -10,7 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/console/backend.h"
+#include "platform/console/screen.h"
+#include "platform/files/dos_names.h"
+#include "platform/files/temporary_files.h"
+#include "platform/os/io_code.h"
+#include "platform/os/memory.h"
 #include "platform/platform.h"
+#include "platform/printers/printer_port.h"
 
 namespace quillet {
 

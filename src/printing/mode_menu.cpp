@@ -6,6 +6,12 @@
 
 #include "core/context.h"
 #include "core/screen_areas.h"
+#include "platform/console/keys.h"
+#include "platform/console/screen.h"
+#include "platform/console/sound.h"
+#include "platform/files/disk.h"
+#include "platform/os/io_code.h"
+#include "platform/printers/printer_port.h"
 #include "printing/styles.h"
 
 namespace quillet {

@@ -14,6 +14,11 @@
 #include "core/screen_areas.h"
 #include "engine/print_job.h"
 #include "intake/work_file.h"
+#include "platform/console/keys.h"
+#include "platform/console/screen.h"
+#include "platform/console/sound.h"
+#include "platform/os/io_code.h"
+#include "platform/printers/printer_port.h"
 #include "printing/dialogue_operator.h"
 #include "printing/styles.h"
 

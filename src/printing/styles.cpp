@@ -3,6 +3,8 @@
 #include "printing/styles.h"
 
 #include "core/context.h"
+#include "core/program.h"
+#include "platform/printers/printer_port.h"
 #include "platform/text/byte_scan.h"
 
 namespace quillet {

@@ -7,6 +7,8 @@
 #include "core/colours.h"
 #include "core/context.h"
 #include "core/program.h"
+#include "platform/console/screen.h"
+#include "platform/console/sound.h"
 
 namespace quillet {
 

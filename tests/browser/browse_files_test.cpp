@@ -10,6 +10,10 @@
 
 #include "browse_fixture.h"
 #include "browser/browser.h"
+#include "platform/console/screen.h"
+#include "platform/os/io_code.h"
+#include "platform/os/memory.h"
+#include "platform/text/text_file.h"
 
 namespace quillet::test {
 namespace {

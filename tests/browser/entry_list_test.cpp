@@ -11,6 +11,10 @@
 #include <filesystem>
 
 #include "browse_fixture.h"
+#include "platform/console/screen.h"
+#include "platform/files/disk.h"
+#include "platform/os/io_code.h"
+#include "platform/os/memory.h"
 
 namespace quillet::test {
 namespace {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/console/keys.h"
+#include "platform/console/screen.h"
+#include "platform/printers/printer_family.h"
 #include "support/rig.h"
 
 namespace quillet {

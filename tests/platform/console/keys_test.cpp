@@ -1,8 +1,14 @@
 // Keys and mouse over the scripted back end: the two-part extended keys,
 // GetKey's code table and mouse rules, and what happens before a wait.
+#include "platform/console/keys.h"
+
 #include <gtest/gtest.h>
 
+#include "platform/console/backend.h"
+#include "platform/console/sound.h"
+#include "platform/os/io_code.h"
 #include "platform/platform.h"
+#include "platform/printers/printer_port.h"
 #include "support/rig.h"
 
 namespace quillet {
