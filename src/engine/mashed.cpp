@@ -13,6 +13,10 @@
 #include "engine/print_job.h"
 #include "engine/printer_codes.h"
 #include "engine/resume.h"
+#include "platform/os/io_code.h"
+#include "platform/printers/printer_family.h"
+#include "platform/printers/printer_port.h"
+#include "platform/text/text_file.h"
 
 namespace quillet {
 namespace {

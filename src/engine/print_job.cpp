@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/printer_codes.h"
+#include "platform/printers/printer_family.h"
 
 namespace quillet {
 

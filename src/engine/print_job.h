@@ -11,6 +11,7 @@
 #include "engine/operator.h"
 #include "engine/print_settings.h"
 #include "engine/printer_link.h"
+#include "platform/printers/printer_family.h"
 #include "platform/printers/printer_port.h"
 #include "platform/text/text_file.h"
 

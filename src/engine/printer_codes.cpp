@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "platform/printers/printer_family.h"
+
 namespace quillet {
 
 using namespace std::string_view_literals;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/printers/printer_family.h"
 #include "platform/printers/printer_port.h"
 
 namespace quillet {

@@ -1,5 +1,9 @@
 #include "engine/printer_link.h"
 
+#include "platform/os/io_code.h"
+#include "platform/printers/printer_port.h"
+#include "platform/text/text_file.h"
+
 namespace quillet {
 
 IoCodes PlatformLink::Write(std::string_view bytes) {

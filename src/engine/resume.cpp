@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "engine/printer_codes.h"
+#include "platform/os/io_code.h"
+#include "platform/printers/printer_port.h"
 
 namespace quillet {
 

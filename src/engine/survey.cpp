@@ -7,6 +7,8 @@
 #include <array>
 #include <string>
 
+#include "platform/text/line_scan.h"
+#include "platform/text/text_file.h"
 #include "platform/text/utf8.h"
 
 namespace quillet {

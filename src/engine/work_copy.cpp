@@ -10,6 +10,8 @@
 
 #include "engine/carry.h"
 #include "engine/print_settings.h"
+#include "platform/os/io_code.h"
+#include "platform/text/text_file.h"
 
 namespace quillet {
 

@@ -3,6 +3,8 @@
 #include "core/context.h"
 #include "core/screen_areas.h"
 #include "intake/file_name_step.h"
+#include "platform/console/keys.h"
+#include "platform/text/text_file.h"
 
 namespace quillet {
 

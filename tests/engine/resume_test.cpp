@@ -11,6 +11,8 @@
 #include <string>
 
 #include "core/context.h"
+#include "platform/os/io_code.h"
+#include "platform/printers/printer_port.h"
 #include "printing/dialogue_operator.h"
 #include "support/rig.h"
 

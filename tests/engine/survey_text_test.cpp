@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/survey.h"
+#include "platform/os/io_code.h"
+#include "platform/text/text_file.h"
 #include "support/rig.h"
 
 namespace quillet {
