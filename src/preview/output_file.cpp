@@ -13,6 +13,8 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/os/linux_calls.h"
+
 namespace quillet::preview {
 
 namespace {
@@ -56,7 +58,7 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
     return false;
   }
   path_ = path;
-  fd_ = ::open(Folder(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  fd_ = OpenUnnamedFile(Folder(path), 0666);
   if (fd_ >= 0) return true;
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
     error = "cannot write " + path + ": " + std::strerror(errno);
@@ -95,8 +97,6 @@ bool OutputFile::Commit(std::string& error) {
   if (temporary_.empty()) {
     // Link the unnamed file under a hidden name, then rename that over the
     // final one, which replaces an earlier file in one step.
-    char proc[64];
-    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd_);
     const std::string pattern = TemporaryPattern(path_);
     for (int attempt = 0; attempt < 100 && temporary_.empty(); ++attempt) {
       std::string name = pattern.substr(0, pattern.size() - 6);
@@ -106,7 +106,7 @@ bool OutputFile::Commit(std::string& error) {
         seed = seed * 1103515245u + 12345u;
         name.push_back("abcdefghijklmnopqrstuvwxyz0123456789"[(seed >> 16) % 36]);
       }
-      if (linkat(AT_FDCWD, proc, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      if (NameUnnamedFile(fd_, name))
         temporary_ = name;
       else if (errno != EEXIST)
         return fail(errno);

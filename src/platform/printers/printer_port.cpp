@@ -6,7 +6,6 @@
 #include "platform/printers/printer_port.h"
 
 #include <fcntl.h>
-#include <linux/lp.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -23,6 +22,7 @@
 #include <ctime>
 
 #include "platform/files/host_paths.h"
+#include "platform/os/linux_calls.h"
 #include "platform/os/setting_text.h"
 #include "platform/platform.h"
 #include "platform/platform_state.h"
@@ -52,12 +52,12 @@ void SleepMs(int ms) {
 }
 
 // The status lines of a parallel port, each true when the signal is active.
-// LPGETSTATUS gives the status register as the port shows it:
-//   LP_PBUSY   0x80  the port inverts BUSY, so the bit is set when NOT busy
-//   LP_PACK    0x40  active low: clear while the printer acknowledges
-//   LP_POUTPA  0x20  active high: set when out of paper
-//   LP_PSELECD 0x10  active high: set when selected (on-line)
-//   LP_PERRORP 0x08  active low: clear on an error
+// ReadPortStatus gives the status register as the port shows it:
+//   kPortBusy         0x80  the port inverts BUSY, so the bit is set when NOT busy
+//   kPortAcknowledge  0x40  active low: clear while the printer acknowledges
+//   kPortPaperOut     0x20  active high: set when out of paper
+//   kPortSelected     0x10  active high: set when selected (on-line)
+//   kPortError        0x08  active low: clear on an error
 struct PortLines {
   bool busy = false;
   bool acknowledge = false;
@@ -68,11 +68,11 @@ struct PortLines {
 
 PortLines FromStatusRegister(int reg) {
   PortLines l;
-  l.busy = (reg & LP_PBUSY) == 0;
-  l.acknowledge = (reg & LP_PACK) == 0;
-  l.paperOut = (reg & LP_POUTPA) != 0;
-  l.selected = (reg & LP_PSELECD) != 0;
-  l.error = (reg & LP_PERRORP) == 0;
+  l.busy = (reg & kPortBusy) == 0;
+  l.acknowledge = (reg & kPortAcknowledge) == 0;
+  l.paperOut = (reg & kPortPaperOut) != 0;
+  l.selected = (reg & kPortSelected) != 0;
+  l.error = (reg & kPortError) == 0;
   return l;
 }
 
@@ -221,7 +221,7 @@ class DeviceTarget : public PrinterTarget {
       }
     }
     int reg = 0;
-    if (ioctl(fd_, LPGETSTATUS, &reg) != 0) {
+    if (!ReadPortStatus(fd_, reg)) {
       // A character device without status lines (a serial adapter, or
       // /dev/null) and a FIFO are taken as ready.
       return (errno == ENOTTY || errno == EINVAL) ? PrinterStates::Ready : PrinterStates::Off;
@@ -363,8 +363,7 @@ class CommandTarget : public PrinterTarget {
     // keep the command from seeing the end of its input.
     int peek = -1;
     if (fd_ >= 0) {
-      const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-      peek = ::open(self.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      peek = OpenAgain(fd_, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
       ::close(fd_);
     }
     fd_ = -1;
