@@ -1,3 +1,9 @@
+// The console room: what the user sees and presses. The cell grid and the
+// operations on it (screen), keys and the mouse (keys), the speaker, time
+// and the display adapter (sound), and the face a back end shows the
+// platform (backend). It knows no terminal: the back ends, in
+// platform/terminal/ and platform/headless/, stand above it.
+//
 // The 80 x ScreenRows text screen: a grid of (character, attribute) cells in
 // memory that every screen operation writes into, the cursor, the console
 // text colours, and ten numbered whole-screen copies. Characters are code

@@ -1,3 +1,9 @@
+// The files room: the drives and what is on them. The drive map, DOS paths,
+// 8.3 names and aliases (dos_names), directory searches and files (disk),
+// the way from a DOS path to a host path (host_paths, for the platform's
+// own files only), and the register of temporary files erased at the end
+// (temporary_files).
+//
 // Drives, directories and files as DOS services, on the host file system.
 // Every call returns an IoCode and also leaves it as the platform's last
 // IoCode (IoCode (p)).

@@ -1,3 +1,10 @@
+// The printers room: the way to the printer. The channel and the services
+// the print paths call (printer_port), the targets it hands bytes to (a
+// device, a command, a capture file written by the block writer, a
+// network printer: ipp_printer over cups_link and the print library loaded
+// when one is named, cups_library), the buffer a print fills (byte_buffer)
+// and the printer family.
+//
 // The printer: a channel that takes bytes for the printer and hands them on
 // to a target (a character device, a command's standard input, a capture
 // file, or in tests a recorder), and the printer's state in BIOS form.

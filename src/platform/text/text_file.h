@@ -1,3 +1,8 @@
+// The text room: text as the program reads and writes it. Text files with
+// the DOS line ends (text_file), the read-ahead under them (read_ahead), the
+// scans that find line ends and tabs (line_scan, byte_scan), and the code
+// pages: code page 437 (cp437) and UTF-8 turned into it (utf8).
+//
 // Text files with the DOS conventions: a carriage return ends a line and a
 // line feed right after it belongs to that line end; a line feed on its own
 // also ends a line (the host rule); Ctrl-Z or the physical end ends the text.
