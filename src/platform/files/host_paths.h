@@ -1,5 +1,5 @@
 // Inside the platform layer only: how a DOS path reaches a host path, and
-// how host errors become IoCodes. The disk, text file and platform services
+// the identity of a host file. The disk, text file and platform services
 // share these; nothing outside src/platform/ includes this header.
 #pragma once
 
@@ -43,24 +43,6 @@ bool SortedHostNames(const std::string& dir, std::vector<std::string>& names);
 
 // The DOS name a host name has in its directory.
 std::string DosNameIn(const std::string& hostDir, const std::string& hostName);
-
-// A host errno as an IoCode. What was being done decides the codes for
-// failures without a name of their own: 100 on a read, 106 otherwise, and a
-// full disk is 101 only on a write.
-enum class HostOp { Open, Read, Write };
-IoCodes IoCodeFromErrno(int err, HostOp op);
-
-// Every byte to fd, written again after an interruption and on after a
-// part: how many went, and when not all, the IoCode of the failure (101 for
-// a write that takes nothing).
-struct WriteOutcome {
-  IoCodes code = IoCodes::Ok;
-  size_t written = 0;
-};
-WriteOutcome WriteAll(int fd, std::string_view bytes);
-
-// pread(2), made again after an interruption.
-ssize_t ReadAt(int fd, void* to, size_t size, off_t at);
 
 // The identity of a file from its status.
 FileId FileIdOf(const struct stat& st);

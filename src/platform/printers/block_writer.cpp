@@ -1,6 +1,6 @@
 #include "platform/printers/block_writer.h"
 
-#include "platform/files/host_paths.h"
+#include "platform/os/host_io.h"
 #include "platform/os/quiet_thread.h"
 
 namespace quillet {

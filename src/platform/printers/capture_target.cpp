@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/files/host_paths.h"
+#include "platform/os/host_io.h"
 #include "platform/printers/block_writer.h"
 #include "platform/printers/printer_port.h"
 #include "platform/printers/printer_targets.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files/host_paths.h"
+#include "platform/os/host_io.h"
 #include "platform/os/io_code.h"
 
 namespace quillet {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/files/host_paths.h"
+#include "platform/os/host_io.h"
 #include "platform/os/quiet_thread.h"
 
 namespace quillet {

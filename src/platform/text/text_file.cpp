@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/files/host_paths.h"
+#include "platform/os/host_io.h"
 #include "platform/platform.h"
 #include "platform/platform_state.h"
 #include "platform/text/byte_scan.h"
