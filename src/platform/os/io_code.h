@@ -1,9 +1,9 @@
 // The os room: what every other room stands on. The IoCodes a failure
 // leaves a service as (io_code), the host's I/O that gives them (host_io),
-// threads started one way (quiet_thread),
-// the tick (tick_flags), the memory budget (memory), a setting's value
-// quoted for an error (setting_text), and the calls only Linux has, behind
-// one seam (linux_calls). It includes no other room.
+// threads started one way (quiet_thread), the tick (tick_flags), the
+// memory budget (memory), a setting's value quoted for an error
+// (setting_text), and the calls only Linux has, behind one seam
+// (linux_calls). It includes no other room.
 //
 // Every failure that leaves the disk and printer services is an IoCode.
 #pragma once

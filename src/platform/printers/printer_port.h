@@ -1,9 +1,11 @@
 // The printers room: the way to the printer. The channel and the services
-// the print paths call (printer_port), the targets it hands bytes to (a
-// device, a command, a capture file written by the block writer, a
-// network printer: ipp_printer over cups_link and the print library loaded
-// when one is named, cups_library), the buffer a print fills (byte_buffer)
-// and the printer family.
+// the print paths call (printer_port), the status lines read as a state
+// (printer_status), the targets it hands bytes to: a device
+// (device_target), a command (command_target), a capture file written by
+// the block writer (capture_target), a network printer (ipp_printer over
+// cups_link and the print library loaded when one is named, cups_library);
+// the setting that picks one (printer_setting), the buffer a print fills
+// (byte_buffer) and the printer family.
 //
 // The printer: a channel that takes bytes for the printer and hands them on
 // to a target (a character device, a command's standard input, a capture
