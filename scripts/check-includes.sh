@@ -65,7 +65,7 @@ while IFS= read -r line; do
   [[ -z $line ]] && continue
   fail "the engine sees no screen, keys or dialogue: $line"
 done < <(grep -E '^src/engine/' <<<"$includes" |
-  grep -E '"(platform/(platform|screen|keys|sound|backend)\.h|core/(colours|screen_areas|context)\.h|dialogue/|printing/|intake/|browser/|screens/)')
+  grep -E '"(platform/(platform\.h|console/)|core/(colours|screen_areas|context)\.h|dialogue/|printing/|intake/|browser/|screens/)')
 
 # The level of a folder of src/ (higher stands above).
 level() {

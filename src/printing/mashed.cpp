@@ -4,14 +4,7 @@
 
 #include "core/context.h"
 #include "intake/work_file.h"
-#include "platform/console/keys.h"
-#include "platform/console/sound.h"
-#include "platform/os/io_code.h"
-#include "platform/printers/printer_port.h"
 #include "printing/dialogue_operator.h"
-#include "printing/printer_prompts.h"
-#include "printing/progress.h"
-#include "printing/styles.h"
 
 namespace quillet {
 
