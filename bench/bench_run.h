@@ -1,8 +1,8 @@
 // The runs of the benchmark programs. EnginePrint prints one host file
 // through the engine: a channel of its own, a counting operator, no back
-// end and no drives. BenchRun is a headless run of the dialogue's for what
-// still needs it (the survey, the work file): the file's directory is
-// drive C: and the current directory (where a work file goes). The printer
+// end and no drives (a work file goes into the file's directory). BenchRun
+// is a headless run of the dialogue's for what still needs it (the survey):
+// the file's directory is drive C: and the current directory. The printer
 // bytes go to a capture file, or are recorded when no capture is given.
 #pragma once
 
@@ -12,10 +12,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/context.h"
 #include "engine/print_job.h"
+#include "engine/work_file.h"
 #include "platform/files/dos_names.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
@@ -104,6 +106,19 @@ class CountingOperator final : public Operator {
  private:
   int64_t step_ = 1;
   int64_t count_ = 0;
+};
+
+// The work file's operator of a run with one directory: the file goes
+// there or nowhere.
+class NoOtherDrive final : public WorkFileOperator {
+ public:
+  bool AnotherDrive() override { return false; }
+  std::optional<char> ChooseDrive() override { return std::nullopt; }
+  void DriveNotReady(char) override {}
+  void NotEnoughSpaceOn(char) override {}
+  void CannotCreate() override {}
+  void NoMoreSpace() override {}
+  void CopyStarts() override {}
 };
 
 // One file printed by the engine alone, with the settings given.

@@ -2,11 +2,11 @@
 // the tab size is not 8: a copy with visible separators and tabs as spaces.
 #pragma once
 
+#include "engine/work_file.h"
+
 namespace quillet {
 
 struct Context;
-
-inline constexpr const char* kWorkFileName = "Wq6Doc.Tmp";
 
 // Made: CurrentText closed and naming the work file, WorkFileInUse set.
 // Not made: StepCode -1 and no work file.
