@@ -70,7 +70,7 @@ void ShowResults(Context& ctx) {
 
 }  // namespace
 
-void TextCheck(Context& ctx) {
+Intake TextCheck(Context& ctx) {
   CurrentJobState& job = ctx.CurrentJob;
   // The survey, the work file and the print read the file as decided here;
   // a stacked file takes the choice along in its slot.
@@ -80,13 +80,13 @@ void TextCheck(Context& ctx) {
   job.Encoding = encoding;
   if (check.refused) {
     job.CurrentText.Close();
-    ctx.StepCode = StepCodes::BackUp;
-    return;
+    return Intake::Refused;
   }
   ShowCharsetTag(ctx, encoding);
+  return Intake::Accepted;
 }
 
-void SurveyFile(Context& ctx) {
+Intake SurveyFile(Context& ctx) {
   Platform& p = ctx.dos;
   CurrentJobState& job = ctx.CurrentJob;
   ctx.SurveyLines = 0;
@@ -103,8 +103,7 @@ void SurveyFile(Context& ctx) {
     text.Close();
     ClearMessageArea(ctx);
     ReportOpenFailure(ctx, kCannotOpenMessage);
-    ctx.StepCode = StepCodes::BackUp;
-    return;
+    return Intake::Refused;
   }
 
   const SurveyResult survey = SurveyText(text, job.TabSize);
@@ -114,8 +113,7 @@ void SurveyFile(Context& ctx) {
     text.Close();
     ClearMessageArea(ctx);
     ReportOpenFailure(ctx, kCannotReadMessage);
-    ctx.StepCode = StepCodes::BackUp;
-    return;
+    return Intake::Refused;
   }
   if (survey.formFeeds != FormFeeds::None) job.EmbeddedFormFeeds = 1;
   // A file of ASCII in its first block has its encoding chosen by now.
@@ -135,6 +133,11 @@ void SurveyFile(Context& ctx) {
   ctx.WorkingSettings().ProgressStep = step;
   job.ProgressStep = step;
   job.ProgressCount = 0;
+  return Intake::Accepted;
+}
+
+void ApplyIntake(Context& ctx, Intake intake) {
+  if (intake == Intake::Refused) ctx.StepCode = StepCodes::BackUp;
 }
 
 }  // namespace quillet

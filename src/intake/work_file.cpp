@@ -169,12 +169,8 @@ class DialogueWorkOperator final : public WorkFileOperator {
 
 }  // namespace
 
-void PrepareWorkFile(Context& ctx) {
+WorkFileStep PrepareWorkFile(Context& ctx) {
   CurrentJobState& job = ctx.CurrentJob;
-  // A -1 left by an earlier file (the first of two stacked files whose work
-  // file was declined) must not stop this file's copy.
-  if (ctx.StepCode == StepCodes::BackUp) ctx.StepCode = StepCodes::GoOn;
-
   ClearPromptArea(ctx);
   DialoguePlace place(ctx);
   DialogueWorkOperator op(ctx);
@@ -187,10 +183,9 @@ void PrepareWorkFile(Context& ctx) {
     case WorkFileOutcome::Made:
       job.CurrentText.Assign(made.name);
       ClearMessageLine(ctx, kMessageRow2);
-      return;
+      return WorkFileStep::Made;
     case WorkFileOutcome::Declined:
-      ctx.StepCode = StepCodes::BackUp;
-      return;
+      return WorkFileStep::NotMade;
     case WorkFileOutcome::NotOpened:
     case WorkFileOutcome::ReadFailed:
     case WorkFileOutcome::Changed:
@@ -203,9 +198,18 @@ void PrepareWorkFile(Context& ctx) {
       ReportOpenFailure(ctx, made.outcome == WorkFileOutcome::ReadFailed ? kCannotReadMessage
                              : made.outcome == WorkFileOutcome::Changed  ? kChangedMessage
                                                                          : kCannotOpenMessage);
-      ctx.StepCode = StepCodes::BackUp;
-      return;
+      return WorkFileStep::NotMade;
   }
+  return WorkFileStep::NotMade;
+}
+
+void ApplyWorkFileStep(Context& ctx, WorkFileStep step) {
+  // A -1 left by an earlier file (the first of two stacked files whose work
+  // file was declined) must not stop this file's print.
+  if (step == WorkFileStep::NotMade)
+    ctx.StepCode = StepCodes::BackUp;
+  else if (ctx.StepCode == StepCodes::BackUp)
+    ctx.StepCode = StepCodes::GoOn;
 }
 
 void EraseWorkFile(Context& ctx) {

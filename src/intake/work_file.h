@@ -8,9 +8,16 @@ namespace quillet {
 
 struct Context;
 
+enum class [[nodiscard]] WorkFileStep{Made, NotMade};
+
 // Made: CurrentText closed and naming the work file, WorkFileInUse set.
-// Not made: StepCode -1 and no work file.
-void PrepareWorkFile(Context& ctx);
+// NotMade: no work file (declined, or the file is gone; the operator was
+// told).
+[[nodiscard]] WorkFileStep PrepareWorkFile(Context& ctx);
+
+// The dialogue's step after it: NotMade backs up (StepCode -1); Made clears a
+// -1 an earlier stacked file left, so that it does not stop this file.
+void ApplyWorkFileStep(Context& ctx, WorkFileStep step);
 
 // When WorkFileInUse: erases the file CurrentText names (closed by the
 // caller), forgets it as a temporary file and clears WorkFileInUse. Never
