@@ -1,24 +1,20 @@
 // The runs of the benchmark programs. EnginePrint prints one host file
 // through the engine: a channel of its own, a counting operator, no back
-// end and no drives. BenchRun is a headless run of the dialogue's for what
-// still needs it (the survey, the work file): the file's directory is
-// drive C: and the current directory (where a work file goes). The printer
+// end and no drives (a work file goes into the file's directory). The printer
 // bytes go to a capture file, or are recorded when no capture is given.
 #pragma once
 
 #include <sys/resource.h>
 
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "core/context.h"
 #include "engine/print_job.h"
-#include "platform/files/dos_names.h"
+#include "engine/work_file.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/platform.h"
 #include "platform/printers/printer_port.h"
 
 namespace quillet::bench {
@@ -35,42 +31,6 @@ inline bool OpenBenchTarget(const char* tool, const char* capture,
   if (OpenPrinterTarget(where.c_str(), target, error)) return true;
   std::fprintf(stderr, "%s: %s\n", tool, error.c_str());
   return false;
-}
-
-struct BenchRun {
-  HeadlessBackend backend;
-  std::unique_ptr<Platform> platform;
-  std::unique_ptr<Context> ctx;
-  std::string dosName;  // "C:\NAME.EXT"
-};
-
-// False, with a line on standard error, when the run cannot be set up.
-inline bool OpenBenchRun(const char* tool, const char* path, const char* capture, BenchRun& run) {
-  namespace fs = std::filesystem;
-  const fs::path file = fs::absolute(path);
-  std::string name = file.filename().string();
-  if (!IsValidDosName(name)) {
-    std::fprintf(stderr, "%s: give the file an 8.3 name (SURVEY.TXT)\n", tool);
-    return false;
-  }
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  std::error_code ec;
-  fs::current_path(file.parent_path(), ec);
-  if (ec) {
-    std::fprintf(stderr, "%s: %s\n", tool, ec.message().c_str());
-    return false;
-  }
-  DriveMap drives;
-  drives.roots[3] = file.parent_path().string();
-  std::unique_ptr<PrinterTarget> target;
-  if (!OpenBenchTarget(tool, capture, target)) return false;
-  run.platform = std::make_unique<Platform>(run.backend, drives, std::move(target),
-                                            std::vector<std::string>{});
-  run.ctx = std::make_unique<Context>(*run.platform);
-  run.dosName = "C:\\" + name;
-  run.ctx->CurrentJob.CurrentFileName = run.dosName;
-  run.ctx->CurrentJob.CurrentText.Assign(run.dosName);
-  return true;
 }
 
 // An operator that never stops a print and counts its progress as the bar
@@ -104,6 +64,19 @@ class CountingOperator final : public Operator {
  private:
   int64_t step_ = 1;
   int64_t count_ = 0;
+};
+
+// The work file's operator of a run with one directory: the file goes
+// there or nowhere.
+class NoOtherDrive final : public WorkFileOperator {
+ public:
+  bool AnotherDrive() override { return false; }
+  std::optional<char> ChooseDrive() override { return std::nullopt; }
+  void DriveNotReady(char) override {}
+  void NotEnoughSpaceOn(char) override {}
+  void CannotCreate() override {}
+  void NoMoreSpace() override {}
+  void CopyStarts() override {}
 };
 
 // One file printed by the engine alone, with the settings given.

@@ -1,5 +1,5 @@
-// Times the text check and the survey of one file on the headless back end,
-// with the file's directory as drive C:, and prints the survey's figures, the
+// Times the text check and the survey of one file through the engine alone
+// (no back end, no drives, a host file of any name), and prints the survey's figures, the
 // time taken and the peak memory. With --generate it writes the large mixed
 // test file the benchmark script measures, all ASCII; with --generate-utf8
 // the same file in UTF-8, a fifth of its lines with accented letters, dashes
@@ -19,7 +19,8 @@
 #include <vector>
 
 #include "bench_run.h"
-#include "intake/survey.h"
+#include "engine/print_settings.h"
+#include "engine/survey.h"
 #include "platform/os/io_code.h"
 #include "platform/text/text_file.h"
 #include "platform/text/utf8.h"
@@ -103,45 +104,61 @@ int Generate(const std::string& path, int64_t megabytes, bool utf8) {
 
 int Survey(const std::string& path) {
   using namespace quillet;
-  bench::BenchRun run;
-  if (!bench::OpenBenchRun("survey_bench", path.c_str(), nullptr, run)) return 1;
-  Context& ctx = *run.ctx;
-  Platform& platform = *run.platform;
-  const std::string& dosName = run.dosName;
+  const HeldFile held = HoldHostFile(fs::absolute(path).string());
+  if (!held.known) {
+    std::fprintf(stderr, "survey_bench: %s is not a file\n", path.c_str());
+    return 1;
+  }
   // QUILLET_CHARSET as the program reads it, so that the cost of the auto
   // rule's pass can be set against cp437.
-  const char* charset = std::getenv("QUILLET_CHARSET");
+  const char* setting = std::getenv("QUILLET_CHARSET");
+  CharsetSetting charset = CharsetSetting::Auto;
   std::string error;
-  if (!ParseCharsetSetting(charset ? charset : "", ctx.Charset, error)) {
+  if (!ParseCharsetSetting(setting ? setting : "", charset, error)) {
     std::fprintf(stderr, "survey_bench: %s\n", error.c_str());
     return 1;
   }
 
   const auto start = std::chrono::steady_clock::now();
-  const IoCodes code = ctx.CurrentJob.CurrentText.Reset(platform);
+  TextInput text;
+  text.Hold(held);
+  const IoCodes code = text.ResetHeld(nullptr);
   if (code != IoCodes::Ok) {
-    std::fprintf(stderr, "survey_bench: %s cannot be opened (IoCode %d)\n", dosName.c_str(),
+    std::fprintf(stderr, "survey_bench: %s cannot be opened (IoCode %d)\n", path.c_str(),
                  static_cast<int>(code));
     return 1;
   }
-  TextCheck(ctx);
-  if (ctx.StepCode == StepCodes::BackUp) {
-    std::fprintf(stderr, "survey_bench: %s is not a text file\n", dosName.c_str());
+  uint8_t lastChar = 0;
+  const TextCheckResult check = CheckText(text, charset, lastChar);
+  if (check.refused) {
+    std::fprintf(stderr, "survey_bench: %s is not a text file\n", path.c_str());
     return 1;
   }
-  SurveyFile(ctx);
+  // The survey reads the file again from its start, as the dialogue's does.
+  const bool undecided = text.EncodingUndecided();
+  if (text.ResetHeld(nullptr) != IoCodes::Ok) {
+    std::fprintf(stderr, "survey_bench: %s cannot be opened again\n", path.c_str());
+    return 1;
+  }
+  const SurveyResult survey = SurveyText(text, kPrinterTabStop);
+  if (survey.ending == TextEnding::ReadFailed) {
+    std::fprintf(stderr, "survey_bench: %s cannot be read\n", path.c_str());
+    return 1;
+  }
+  const TextEncoding encoding = undecided ? text.SettleEncoding() : check.encoding;
   const auto end = std::chrono::steady_clock::now();
 
   std::printf(
       "lines %lld, longest line %lld with %lld characters, form feeds %s, progress step %lld\n",
-      static_cast<long long>(ctx.SurveyLines), static_cast<long long>(ctx.LongestLineNumber),
-      static_cast<long long>(ctx.LongestLine), ctx.CurrentJob.EmbeddedFormFeeds ? "yes" : "no",
-      static_cast<long long>(ctx.CurrentJob.ProgressStep));
+      static_cast<long long>(survey.lines), static_cast<long long>(survey.longestLine),
+      static_cast<long long>(survey.longest),
+      survey.formFeeds == FormFeeds::Embedded ? "yes" : "no",
+      static_cast<long long>(survey.lines / 20 + 1));
   std::printf("read %s; text check and survey: %.1f ms, peak RSS %ld kB\n",
-              ctx.CurrentJob.Encoding == TextEncoding::Utf8 ? "as UTF-8" : "byte for byte",
+              encoding == TextEncoding::Utf8 ? "as UTF-8" : "byte for byte",
               std::chrono::duration<double, std::milli>(end - start).count(),
               bench::PeakResidentKb());
-  ctx.CurrentJob.CurrentText.Close();
+  text.Close();
   return 0;
 }
 

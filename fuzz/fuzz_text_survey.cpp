@@ -73,10 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetChosenName(ctx, "C:\\DOC.TXT");
     ctx.CurrentJob.CurrentText.Assign("C:\\DOC.TXT");
     if (ctx.CurrentJob.CurrentText.Reset(p) != IoCodes::Ok) return 0;
-    TextCheck(ctx);
+    ApplyIntake(ctx, TextCheck(ctx));
     if (ctx.CurrentJob.CurrentText.IsOpen()) {
       if (ctx.CurrentJob.CurrentText.Reset(p) != IoCodes::Ok) return 0;
-      SurveyFile(ctx);
+      ApplyIntake(ctx, SurveyFile(ctx));
       // The survey finds its lines in whole blocks; the reader, one by one,
       // finds as many when both read the file alike (a byte-order mark alone
       // is a line byte for byte and nothing in UTF-8).

@@ -56,11 +56,8 @@ struct Context {
   int64_t SurveyLines = 0;
   int SurveyedTabSize = kPrinterTabStop;
 
-  // Work file preparation.
+  // Work file preparation: true while the operator chooses its drive.
   bool DriveChosen = false;
-  char ChosenDrive = 'C';
-  bool NoSpace = false;
-  int64_t NeededSpace = 0;
 
   // What each print leaves for the next (and the survey for the print).
   PrintCarry Carry;

@@ -39,9 +39,9 @@ LoopState FileStart(Context& ctx) {
   WriteField(ctx, Field::Tab, "8");
   WriteField(ctx, Field::Pad, "0");
   FileNameStep(ctx);
-  TextCheck(ctx);
+  ApplyIntake(ctx, TextCheck(ctx));
   if (ctx.StepCode == StepCodes::BackUp) return LoopState::FileStart;
-  SurveyFile(ctx);
+  ApplyIntake(ctx, SurveyFile(ctx));
   if (ctx.StepCode == StepCodes::BackUp) return LoopState::FileStart;
   ctx.SurveyedTabSize = job.TabSize;
   return LoopState::TabStep;

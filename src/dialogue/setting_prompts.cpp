@@ -102,7 +102,7 @@ void AskTabSize(Context& ctx) {
   const char digit[2] = {static_cast<char>(key), '\0'};
   WriteField(ctx, Field::Tab, digit);
   if (size != ctx.SurveyedTabSize) {
-    SurveyFile(ctx);
+    ApplyIntake(ctx, SurveyFile(ctx));
     ctx.SurveyedTabSize = size;
   }
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "platform/text/line_scan.h"
@@ -166,6 +167,29 @@ SurveyResult SurveyText(TextInput& text, int64_t tabSize) {
                      : tally.lastNonEmptyEndsInFormFeed && tally.formFeeds == 1
                          ? FormFeeds::LoneTrailing
                          : FormFeeds::Embedded;
+  return result;
+}
+
+TextCheckResult CheckText(TextInput& text, CharsetSetting charset, uint8_t& lastChar) {
+  std::optional<TextEncoding> chosen;
+  switch (charset) {
+    case CharsetSetting::Cp437:
+      chosen = TextEncoding::Cp437;
+      break;
+    case CharsetSetting::Utf8:
+      chosen = TextEncoding::Utf8;
+      break;
+    case CharsetSetting::Auto:
+      chosen = text.EncodingFromFirstBlock();
+      break;
+  }
+  TextCheckResult result;
+  result.encoding = chosen.value_or(TextEncoding::Cp437);
+  result.refused = SampleRefused(text, result.encoding, lastChar);
+  if (chosen)
+    text.SetEncoding(result.encoding);
+  else
+    text.ChooseEncodingWhileReading();
   return result;
 }
 

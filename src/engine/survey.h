@@ -7,6 +7,7 @@
 #include "engine/print_settings.h"
 #include "platform/text/line_scan.h"
 #include "platform/text/text_file.h"
+#include "platform/text/utf8.h"
 
 namespace quillet {
 
@@ -20,6 +21,17 @@ bool NonTextByte(uint8_t b);
 // mark) hold a character plain text does not. lastChar gets cell 200 in
 // code page 437 (a space after the line's end).
 [[nodiscard]] bool SampleRefused(TextInput& text, TextEncoding encoding, uint8_t& lastChar);
+
+struct [[nodiscard]] TextCheckResult {
+  TextEncoding encoding = TextEncoding::Cp437;  // how the file is read
+  bool refused = false;                         // not a text file
+};
+
+// The text check of the open text: how it is read, by the setting (or, when
+// that is auto, by its first block: a first block of ASCII alone leaves the
+// choice to the reading, and code page 437 is reported meanwhile), set on
+// the text; then the sample test (SampleRefused).
+TextCheckResult CheckText(TextInput& text, CharsetSetting charset, uint8_t& lastChar);
 
 // The form feeds a survey found: none, only one that ends the file (it
 // ends the last page alone), or any other.

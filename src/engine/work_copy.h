@@ -1,5 +1,5 @@
-// The work file's copy of a file, with no screen: the room question, the
-// drive choice and the file's making stay with the dialogue.
+// The work file's copy of a file, with no screen (engine/work_file.h makes
+// the file around it).
 #pragma once
 
 #include <cstdint>

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <optional>
 #include <string>
 
 #include "core/context.h"
@@ -27,21 +26,6 @@
 namespace quillet {
 
 namespace {
-
-// How the chosen file is read, decided before its check; nullopt when the
-// file's first block is plain ASCII, which both read alike: the survey then
-// makes the choice as it reads the file.
-std::optional<TextEncoding> ChooseEncoding(Context& ctx) {
-  switch (ctx.Charset) {
-    case CharsetSetting::Cp437:
-      return TextEncoding::Cp437;
-    case CharsetSetting::Utf8:
-      return TextEncoding::Utf8;
-    case CharsetSetting::Auto:
-      break;
-  }
-  return ctx.CurrentJob.CurrentText.EncodingFromFirstBlock();
-}
 
 // The choice made for the file, for its slot and the file line.
 void KeepEncoding(Context& ctx, TextEncoding encoding) {
@@ -86,28 +70,23 @@ void ShowResults(Context& ctx) {
 
 }  // namespace
 
-void TextCheck(Context& ctx) {
+Intake TextCheck(Context& ctx) {
   CurrentJobState& job = ctx.CurrentJob;
   // The survey, the work file and the print read the file as decided here;
   // a stacked file takes the choice along in its slot.
-  const std::optional<TextEncoding> chosen = ChooseEncoding(ctx);
-  const TextEncoding encoding = chosen.value_or(TextEncoding::Cp437);
-  const bool refused = SampleRefused(job.CurrentText, encoding, ctx.Carry.LastChar);
-  if (chosen)
-    job.CurrentText.SetEncoding(encoding);
-  else
-    job.CurrentText.ChooseEncodingWhileReading();
+  const TextCheckResult check = CheckText(job.CurrentText, ctx.Charset, ctx.Carry.LastChar);
+  const TextEncoding encoding = check.encoding;
   ctx.WorkingSettings().Encoding = encoding;
   job.Encoding = encoding;
-  if (refused) {
+  if (check.refused) {
     job.CurrentText.Close();
-    ctx.StepCode = StepCodes::BackUp;
-    return;
+    return Intake::Refused;
   }
   ShowCharsetTag(ctx, encoding);
+  return Intake::Accepted;
 }
 
-void SurveyFile(Context& ctx) {
+Intake SurveyFile(Context& ctx) {
   Platform& p = ctx.dos;
   CurrentJobState& job = ctx.CurrentJob;
   ctx.SurveyLines = 0;
@@ -124,8 +103,7 @@ void SurveyFile(Context& ctx) {
     text.Close();
     ClearMessageArea(ctx);
     ReportOpenFailure(ctx, kCannotOpenMessage);
-    ctx.StepCode = StepCodes::BackUp;
-    return;
+    return Intake::Refused;
   }
 
   const SurveyResult survey = SurveyText(text, job.TabSize);
@@ -135,8 +113,7 @@ void SurveyFile(Context& ctx) {
     text.Close();
     ClearMessageArea(ctx);
     ReportOpenFailure(ctx, kCannotReadMessage);
-    ctx.StepCode = StepCodes::BackUp;
-    return;
+    return Intake::Refused;
   }
   if (survey.formFeeds != FormFeeds::None) job.EmbeddedFormFeeds = 1;
   // A file of ASCII in its first block has its encoding chosen by now.
@@ -156,6 +133,11 @@ void SurveyFile(Context& ctx) {
   ctx.WorkingSettings().ProgressStep = step;
   job.ProgressStep = step;
   job.ProgressCount = 0;
+  return Intake::Accepted;
+}
+
+void ApplyIntake(Context& ctx, Intake intake) {
+  if (intake == Intake::Refused) ctx.StepCode = StepCodes::BackUp;
 }
 
 }  // namespace quillet

@@ -10,8 +10,9 @@ namespace quillet {
 
 void PrintMashed(Context& ctx) {
   if (NeedsWorkFile(ctx.CurrentJob.Settings(), ctx.Carry)) {
-    PrepareWorkFile(ctx);
-    if (ctx.StepCode == StepCodes::BackUp) return;
+    const WorkFileStep step = PrepareWorkFile(ctx);
+    ApplyWorkFileStep(ctx, step);
+    if (step == WorkFileStep::NotMade) return;
   }
   PrintMashedText(ctx);
 }

@@ -34,7 +34,7 @@ inline std::string Numbered(int n) {
 inline void PrepareChosenFile(Rig& rig, const std::string& text) {
   ChooseAndOpen(rig, text);
   Context& ctx = *rig.ctx;
-  SurveyFile(ctx);
+  ApplyIntake(ctx, SurveyFile(ctx));
   ctx.SurveyedTabSize = ctx.CurrentJob.TabSize;
 }
 

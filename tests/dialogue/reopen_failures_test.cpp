@@ -32,7 +32,7 @@ std::string Trimmed(const std::string& s) {
 void ChosenAndChecked(Rig& rig) {
   test::ChooseAndOpen(rig, "one\r\ntwo\r\n");
   Context& ctx = *rig.ctx;
-  TextCheck(ctx);
+  ApplyIntake(ctx, TextCheck(ctx));
   ASSERT_EQ(ctx.StepCode, StepCodes::GoOn);
 }
 
@@ -40,7 +40,7 @@ TEST(ReopenFailure, GoneAfterTheTextCheckTheSurveySaysSoAndWaitsForAKey) {
   Rig rig;
   ChosenAndChecked(rig);
   fs::remove(rig.c.path() / "DOC.TXT");
-  EXPECT_TRUE(rig.RunUntilKeyWait([&] { SurveyFile(*rig.ctx); }));
+  EXPECT_TRUE(rig.RunUntilKeyWait([&] { ApplyIntake(*rig.ctx, SurveyFile(*rig.ctx)); }));
   EXPECT_EQ(Trimmed(rig.Row(9)), "File cannot be opened. Press any key.");
   EXPECT_EQ(Trimmed(rig.Row(10)), "") << "\"Reading file\" is wiped";
 }
@@ -50,7 +50,7 @@ TEST(ReopenFailure, GoneAfterTheTextCheckTheFileIsRefusedAsTheCheckRefusesOne) {
   ChosenAndChecked(rig);
   fs::remove(rig.c.path() / "DOC.TXT");
   rig.backend.PushKey('x');
-  SurveyFile(*rig.ctx);
+  ApplyIntake(*rig.ctx, SurveyFile(*rig.ctx));
   EXPECT_EQ(rig.ctx->StepCode, StepCodes::BackUp);
   EXPECT_FALSE(rig.ctx->CurrentJob.CurrentText.IsOpen());
   EXPECT_EQ(rig.backend.PendingEvents(), 0u) << "the key after the message is read";
@@ -79,7 +79,7 @@ TEST(ReopenFailure, WorkFileGoneBeforeTheMashedPrintNothingIsPrinted) {
   test::PrepareChosenFile(rig, "a\fb\r\n");
   Context& ctx = *rig.ctx;
   SetFreeSpaceOverride(ctx.dos, 3, int64_t{1} << 30);
-  PrepareWorkFile(ctx);
+  ApplyWorkFileStep(ctx, PrepareWorkFile(ctx));
   ASSERT_TRUE(ctx.WorkFileInUse);
   ASSERT_EQ(ctx.CurrentJob.CurrentText.Name(), "Wq6Doc.Tmp");
   fs::remove(rig.c.path() / "Wq6Doc.Tmp");
@@ -121,7 +121,7 @@ TEST(ReopenFailure, AFailingReadWhileTheWorkFileIsMadeGivesTheMashedPrintUp) {
   std::string message;
   rig.backend.onWait = [&](int) { message = Trimmed(rig.Row(9)); };
   rig.Keys("x");
-  PrepareWorkFile(ctx);
+  ApplyWorkFileStep(ctx, PrepareWorkFile(ctx));
   EXPECT_EQ(ctx.StepCode, StepCodes::BackUp);
   EXPECT_EQ(message, "File cannot be read. Press any key.");
   EXPECT_FALSE(test::FindWorkFile(rig.c.path())) << "no part-made work file stays";

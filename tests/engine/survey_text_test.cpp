@@ -1,5 +1,6 @@
-// The engine's count of a host file, with no back end: lines, the widest
-// line and where it stands, and how the form feeds settle the pages.
+// The engine's text check and count of a host file, with no back end: how
+// it is read and whether it is text; lines, the widest line and where it
+// stands, and how the form feeds settle the pages.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,6 +40,40 @@ TEST(SurveyText, CountsAndSettlesTheFormFeeds) {
     EXPECT_EQ(r.longest, c.longest) << c.name;
     EXPECT_EQ(r.longestLine, c.longestLine) << c.name;
     EXPECT_EQ(r.formFeeds, c.formFeeds) << c.name;
+  }
+}
+
+TEST(CheckText, ChoosesTheReadingAndRefusesWhatIsNotText) {
+  struct Case {
+    const char* name;
+    std::string file;
+    CharsetSetting charset;
+    TextEncoding encoding;
+    bool refused, undecided;
+  };
+  for (const Case& c : {
+           Case{"ASCII, auto: left to the reading", "plain\r\n", CharsetSetting::Auto,
+                TextEncoding::Cp437, false, true},
+           Case{"UTF-8 letters, auto", "caf\xc3\xa9\r\n", CharsetSetting::Auto, TextEncoding::Utf8,
+                false, false},
+           Case{"UTF-8 letters, code page 437 set", "caf\xc3\xa9\r\n", CharsetSetting::Cp437,
+                TextEncoding::Cp437, false, false},
+           Case{"ASCII, UTF-8 set", "plain\r\n", CharsetSetting::Utf8, TextEncoding::Utf8, false,
+                false},
+           Case{"a control byte",
+                "ab\x01"
+                "cd\r\n",
+                CharsetSetting::Auto, TextEncoding::Cp437, true, true},
+       }) {
+    test::TempDir dir;
+    TextInput text;
+    text.Hold(HoldHostFile(dir.Write("f.txt", c.file).string()));
+    ASSERT_EQ(text.ResetHeld(nullptr), IoCodes::Ok) << c.name;
+    uint8_t lastChar = 0;
+    const TextCheckResult r = CheckText(text, c.charset, lastChar);
+    EXPECT_EQ(r.encoding, c.encoding) << c.name;
+    EXPECT_EQ(r.refused, c.refused) << c.name;
+    EXPECT_EQ(text.EncodingUndecided(), c.undecided) << c.name;
   }
 }
 

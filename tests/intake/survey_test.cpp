@@ -41,7 +41,7 @@ class TextCheckByte : public ::testing::TestWithParam<ByteCase> {};
 TEST_P(TextCheckByte, RefusesOnlyNonTextBytes) {
   Rig rig;
   OpenFile(rig, std::string("ab") + static_cast<char>(GetParam().byte) + "cd\r\nnext\r\n");
-  TextCheck(*rig.ctx);
+  ApplyIntake(*rig.ctx, TextCheck(*rig.ctx));
   EXPECT_EQ(rig.ctx->StepCode, GetParam().refused ? StepCodes::BackUp : StepCodes::GoOn);
   EXPECT_EQ(rig.ctx->CurrentJob.CurrentText.IsOpen(), !GetParam().refused);
 }
@@ -58,14 +58,14 @@ TEST(TextCheck, JudgesOnlyTheFirst200CellsOfTheFirstLine) {
   {
     Rig rig;  // a bad byte as cell 200 refuses
     OpenFile(rig, std::string(199, 'a') + '\x01' + "\r\n");
-    TextCheck(*rig.ctx);
+    ApplyIntake(*rig.ctx, TextCheck(*rig.ctx));
     EXPECT_EQ(rig.ctx->StepCode, StepCodes::BackUp);
     EXPECT_EQ(rig.ctx->Carry.LastChar, 1);
   }
   {
     Rig rig;  // as cell 201 it is not looked at
     OpenFile(rig, std::string(200, 'a') + '\x01' + "tail\r\n");
-    TextCheck(*rig.ctx);
+    ApplyIntake(*rig.ctx, TextCheck(*rig.ctx));
     EXPECT_EQ(rig.ctx->StepCode, StepCodes::GoOn);
     EXPECT_TRUE(rig.ctx->CurrentJob.CurrentText.IsOpen());
     EXPECT_EQ(rig.ctx->Carry.LastChar, 'a');
@@ -73,7 +73,7 @@ TEST(TextCheck, JudgesOnlyTheFirst200CellsOfTheFirstLine) {
   {
     Rig rig;  // nor is a later line
     OpenFile(rig, "plain\r\n\x01\x02\xE0\r\n");
-    TextCheck(*rig.ctx);
+    ApplyIntake(*rig.ctx, TextCheck(*rig.ctx));
     EXPECT_EQ(rig.ctx->StepCode, StepCodes::GoOn);
     EXPECT_EQ(rig.ctx->Carry.LastChar, ' ');  // cells after the line's end are spaces
   }
@@ -83,7 +83,7 @@ TEST(TextCheck, EmptyFilePasses) {
   Rig rig;
   OpenFile(rig, "");
   rig.ctx->Carry.LastChar = 'x';
-  TextCheck(*rig.ctx);
+  ApplyIntake(*rig.ctx, TextCheck(*rig.ctx));
   EXPECT_EQ(rig.ctx->StepCode, StepCodes::GoOn);
   EXPECT_TRUE(rig.ctx->CurrentJob.CurrentText.IsOpen());
   EXPECT_EQ(rig.ctx->Carry.LastChar, ' ');
@@ -117,7 +117,7 @@ TEST_P(SurveyFigures, Figures) {
   Context& ctx = *rig.ctx;
   ctx.CurrentJob.TabSize = c.tabSize;
   ctx.CurrentJob.PageNumbers = 'N';  // as the page-number step may have left it
-  SurveyFile(ctx);
+  ApplyIntake(ctx, SurveyFile(ctx));
   EXPECT_EQ(ctx.SurveyLines, c.lines);
   EXPECT_EQ(ctx.LongestLine, c.longest);
   EXPECT_EQ(ctx.LongestLineNumber, c.longestNumber);
@@ -224,7 +224,7 @@ TEST(Survey, MatchesAPlainMeasureOnRandomLines) {
     Rig rig;
     OpenFile(rig, bytes);
     rig.ctx->CurrentJob.TabSize = tabSize;
-    SurveyFile(*rig.ctx);
+    ApplyIntake(*rig.ctx, SurveyFile(*rig.ctx));
     EXPECT_EQ(rig.ctx->SurveyLines, lines) << round;
     EXPECT_EQ(rig.ctx->LongestLine, longest) << round;
     EXPECT_EQ(rig.ctx->LongestLineNumber, number) << round;
@@ -238,7 +238,7 @@ TEST(Survey, ProgressStepFromTheLineCount) {
     Rig rig;
     OpenFile(rig, Repeat("x\r\n", lines));
     rig.ctx->CurrentJob.ProgressCount = 7;
-    SurveyFile(*rig.ctx);
+    ApplyIntake(*rig.ctx, SurveyFile(*rig.ctx));
     EXPECT_EQ(rig.ctx->CurrentJob.ProgressStep, step) << lines;
     EXPECT_EQ(rig.ctx->WorkingSettings().ProgressStep, step) << lines;
     EXPECT_EQ(rig.ctx->CurrentJob.ProgressCount, 0);
@@ -249,7 +249,7 @@ TEST(Survey, CountsBeyond16BitsAreRightAndShownInFull) {
   Rig rig;
   std::string bytes = Repeat("x\r\n", 99998) + std::string(123, 'w') + "\r\nlast\r\n";
   OpenFile(rig, bytes);
-  SurveyFile(*rig.ctx);
+  ApplyIntake(*rig.ctx, SurveyFile(*rig.ctx));
   EXPECT_EQ(rig.ctx->SurveyLines, 100000);
   EXPECT_EQ(rig.ctx->LongestLineNumber, 99999);
   EXPECT_EQ(rig.ctx->LongestLine, 123);
@@ -261,14 +261,14 @@ TEST(Survey, CountsBeyond16BitsAreRightAndShownInFull) {
 TEST(Survey, StartsAgainFromTheStartOfTheFile) {
   Rig rig;
   OpenFile(rig, "first line\r\nb\r\nc\r\n");
-  TextCheck(*rig.ctx);  // has read the first line
-  SurveyFile(*rig.ctx);
+  ApplyIntake(*rig.ctx, TextCheck(*rig.ctx));  // has read the first line
+  ApplyIntake(*rig.ctx, SurveyFile(*rig.ctx));
   EXPECT_EQ(rig.ctx->SurveyLines, 3);
   EXPECT_EQ(rig.ctx->LongestLine, 10);
   // A second run with another tab size replaces the figures.
   rig.c.Write("F.TXT", "a\r\n\t\tb\r\n");
   rig.ctx->CurrentJob.TabSize = 3;
-  SurveyFile(*rig.ctx);
+  ApplyIntake(*rig.ctx, SurveyFile(*rig.ctx));
   EXPECT_EQ(rig.ctx->SurveyLines, 2);
   EXPECT_EQ(rig.ctx->LongestLine, 9);
   EXPECT_EQ(rig.ctx->LongestLineNumber, 2);
@@ -277,10 +277,10 @@ TEST(Survey, StartsAgainFromTheStartOfTheFile) {
 TEST(Survey, TrailingFormFeedIsNeverCleared) {
   Rig rig;
   OpenFile(rig, "page\f\r\n");
-  SurveyFile(*rig.ctx);
+  ApplyIntake(*rig.ctx, SurveyFile(*rig.ctx));
   EXPECT_TRUE(rig.ctx->Carry.TrailingFormFeed);
   rig.c.Write("F.TXT", "no breaks\r\n");
-  SurveyFile(*rig.ctx);
+  ApplyIntake(*rig.ctx, SurveyFile(*rig.ctx));
   EXPECT_TRUE(rig.ctx->Carry.TrailingFormFeed);
   EXPECT_EQ(rig.ctx->CurrentJob.EmbeddedFormFeeds, 0);
 }
@@ -289,7 +289,7 @@ TEST(Survey, PrinterModesDisabledShowNoMash) {
   Rig rig;
   rig.ctx->PrinterModesEnabled = false;
   OpenFile(rig, "short\r\n");
-  SurveyFile(*rig.ctx);
+  ApplyIntake(*rig.ctx, SurveyFile(*rig.ctx));
   EXPECT_EQ(rig.Row(16, 17, 3), "N/A");
 }
 
@@ -313,7 +313,7 @@ TEST(SurveyResults, Colour) {
   Rig rig;
   FillBlock(*rig.platform, 9, 5, 3, 72, 0x11, '#');  // whatever was there before
   OpenFile(rig, "a\r\n" + std::string(12, 'b') + "\r\nc\r\n");
-  SurveyFile(*rig.ctx);
+  ApplyIntake(*rig.ctx, SurveyFile(*rig.ctx));
   ExpectPieces(rig, {{9, 28, "File contains ", 0x1A},
                      {9, 42, "3", 0x1E},
                      {9, 43, " lines.", 0x1A},
@@ -335,7 +335,7 @@ TEST(SurveyResults, Colour) {
 TEST(SurveyResults, Monochrome) {
   Rig rig(RigOptions{.color = false});
   OpenFile(rig, "a\r\n" + std::string(12, 'b') + "\r\nc\r\n");
-  SurveyFile(*rig.ctx);
+  ApplyIntake(*rig.ctx, SurveyFile(*rig.ctx));
   ExpectPieces(rig, {{9, 28, "File contains ", 0x07},
                      {9, 42, "3", 0x0F},
                      {9, 43, " lines.", 0x07},
@@ -352,7 +352,7 @@ TEST(SurveyResults, Monochrome) {
 TEST(SurveyResults, ReadingFileIsCoveredByTheResults) {
   Rig rig;
   OpenFile(rig, "x\r\n");
-  SurveyFile(*rig.ctx);
+  ApplyIntake(*rig.ctx, SurveyFile(*rig.ctx));
   EXPECT_EQ(rig.Row(10).find("Reading file"), std::string::npos);
   EXPECT_EQ(rig.Row(10, 16, 49), "Longest line in file is line 1 with 1 characters.");
 }
@@ -388,7 +388,7 @@ TEST_P(CharsetTextCheck, AutoDecidesAndCp437KeepsTodaysRule) {
   {
     Rig rig;
     OpenFile(rig, bytes);
-    TextCheck(*rig.ctx);
+    ApplyIntake(*rig.ctx, TextCheck(*rig.ctx));
     const TextEncoding expected = c.utf8 ? TextEncoding::Utf8 : TextEncoding::Cp437;
     EXPECT_EQ(rig.ctx->WorkingSettings().Encoding, expected);
     EXPECT_EQ(rig.ctx->StepCode, c.refused ? StepCodes::BackUp : StepCodes::GoOn);
@@ -401,7 +401,7 @@ TEST_P(CharsetTextCheck, AutoDecidesAndCp437KeepsTodaysRule) {
     Rig rig;  // the same bytes under cp437: today's result
     rig.ctx->Charset = CharsetSetting::Cp437;
     OpenFile(rig, bytes);
-    TextCheck(*rig.ctx);
+    ApplyIntake(*rig.ctx, TextCheck(*rig.ctx));
     EXPECT_EQ(rig.ctx->WorkingSettings().Encoding, TextEncoding::Cp437);
     EXPECT_EQ(rig.ctx->StepCode,
               RefusedByteForByte(c.firstLine) ? StepCodes::BackUp : StepCodes::GoOn);
@@ -454,7 +454,7 @@ TEST(CharsetTextCheck, TwoHundredCodePointsAfterTheByteOrderMark) {
     Rig rig;
     OpenFile(rig, c.line + "\r\n\x01\r\n");
     rig.ctx->Carry.LastChar = 'q';
-    TextCheck(*rig.ctx);
+    ApplyIntake(*rig.ctx, TextCheck(*rig.ctx));
     ASSERT_EQ(rig.ctx->WorkingSettings().Encoding, TextEncoding::Utf8) << c.name;
     EXPECT_EQ(rig.ctx->StepCode, c.refused ? StepCodes::BackUp : StepCodes::GoOn) << c.name;
     EXPECT_EQ(rig.ctx->Carry.LastChar, c.lastChar) << c.name;
@@ -466,10 +466,10 @@ TEST(CharsetTextCheck, Utf8SettingReadsEveryFileAsUtf8) {
     Rig rig;
     rig.ctx->Charset = CharsetSetting::Utf8;
     OpenFile(rig, line + "\r\n");
-    TextCheck(*rig.ctx);
+    ApplyIntake(*rig.ctx, TextCheck(*rig.ctx));
     EXPECT_EQ(rig.ctx->WorkingSettings().Encoding, TextEncoding::Utf8);
     EXPECT_EQ(rig.ctx->StepCode, StepCodes::GoOn) << "bad bytes print as ? and pass";
-    SurveyFile(*rig.ctx);
+    ApplyIntake(*rig.ctx, SurveyFile(*rig.ctx));
     std::string read;
     ASSERT_EQ(rig.ctx->CurrentJob.CurrentText.Reset(*rig.platform), IoCodes::Ok);
     rig.ctx->CurrentJob.CurrentText.ReadLine(read, kMaxLineLength);
@@ -484,7 +484,7 @@ TEST(CharsetTextCheck, FileLineShowsUtf8BesideAShortName) {
     Rig rig(RigOptions{.color = color});
     OpenFile(rig, "Caf\xC3\xA9\r\n");
     rig.ctx->CurrentJob.CurrentFileName = "C:\\F.TXT";
-    TextCheck(*rig.ctx);
+    ApplyIntake(*rig.ctx, TextCheck(*rig.ctx));
     EXPECT_EQ(rig.Row(13, 71, 7), " UTF-8 ");
     for (int col = 72; col <= 76; ++col) EXPECT_EQ(rig.AttrAt(13, col), color ? 0x1E : 0x0F);
   }
@@ -496,16 +496,16 @@ TEST(CharsetTextCheck, FileLineShowsUtf8BesideAShortName) {
     Rig rig;
     OpenFile(rig, "Caf\xC3\xA9\r\n");
     rig.ctx->CurrentJob.CurrentFileName = "C:\\" + std::string(n.nameLength - 3, 'N');
-    TextCheck(*rig.ctx);
+    ApplyIntake(*rig.ctx, TextCheck(*rig.ctx));
     EXPECT_EQ(rig.Row(13, 72, 5) == "UTF-8", n.shown) << n.nameLength;
   }
   {
     Rig rig;  // a refused UTF-8 file and a code page 437 file are not marked
     OpenFile(rig, "Caf\xC3\xA9\x01\r\n");
-    TextCheck(*rig.ctx);
+    ApplyIntake(*rig.ctx, TextCheck(*rig.ctx));
     EXPECT_EQ(rig.Row(13, 72, 5), "     ");
     OpenFile(rig, "plain\r\n");
-    TextCheck(*rig.ctx);
+    ApplyIntake(*rig.ctx, TextCheck(*rig.ctx));
     EXPECT_EQ(rig.Row(13, 72, 5), "     ");
   }
 }
@@ -534,10 +534,10 @@ TEST(CharsetSurvey, WidthsCountCodePage437Bytes) {
   for (const auto& c : cases) {
     Rig rig;
     OpenFile(rig, c.bytes);
-    TextCheck(*rig.ctx);
+    ApplyIntake(*rig.ctx, TextCheck(*rig.ctx));
     ASSERT_EQ(rig.ctx->StepCode, StepCodes::GoOn) << c.name;
     ASSERT_EQ(rig.ctx->WorkingSettings().Encoding, TextEncoding::Utf8) << c.name;
-    SurveyFile(*rig.ctx);
+    ApplyIntake(*rig.ctx, SurveyFile(*rig.ctx));
     EXPECT_EQ(rig.ctx->SurveyLines, c.lines) << c.name;
     EXPECT_EQ(rig.ctx->LongestLine, c.longest) << c.name;
     EXPECT_EQ(rig.ctx->LongestLineNumber, c.number) << c.name;
@@ -568,10 +568,10 @@ TEST(CharsetSurvey, AFileOfAsciiInItsFirstBlockIsChosenWhileSurveyed) {
     Rig rig;
     OpenFile(rig, ascii + c.tail);
     rig.ctx->CurrentJob.CurrentFileName = "C:\\F.TXT";
-    TextCheck(*rig.ctx);
+    ApplyIntake(*rig.ctx, TextCheck(*rig.ctx));
     ASSERT_EQ(rig.ctx->StepCode, StepCodes::GoOn) << c.name;
     EXPECT_EQ(rig.Row(13, 72, 5), "     ") << c.name << ": not known yet";
-    SurveyFile(*rig.ctx);
+    ApplyIntake(*rig.ctx, SurveyFile(*rig.ctx));
     const TextEncoding expected = c.utf8 ? TextEncoding::Utf8 : TextEncoding::Cp437;
     EXPECT_EQ(rig.ctx->WorkingSettings().Encoding, expected) << c.name;
     EXPECT_EQ(rig.ctx->CurrentJob.Encoding, expected) << c.name;
@@ -592,7 +592,7 @@ TEST(CharsetSurvey, AFileOfAsciiInItsFirstBlockIsChosenWhileSurveyed) {
 TEST(SurveyResults, ReadingFileIsSeenWhileTheFileIsRead) {
   Rig rig;
   OpenFile(rig, "x\r\n");
-  SurveyFile(*rig.ctx);
+  ApplyIntake(*rig.ctx, SurveyFile(*rig.ctx));
   const ScreenGrid& seen = rig.backend.PresentedGrid();
   std::string row10;
   for (int col = 1; col <= kScreenColumns; ++col)

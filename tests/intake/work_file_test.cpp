@@ -67,12 +67,12 @@ class WorkFile : public ::testing::Test {
 
   // Returns -1 when PrepareWorkFile returned.
   int Prepare() {
-    return rig_.Run([&] { PrepareWorkFile(*rig_.ctx); });
+    return rig_.Run([&] { ApplyWorkFileStep(*rig_.ctx, PrepareWorkFile(*rig_.ctx)); });
   }
   // Runs until the program waits for a key the script does not have; the
   // screen then shows what the operator would be looking at.
   void PrepareUntilStuck() {
-    rig_.RunUntilKeyWait([&] { PrepareWorkFile(*rig_.ctx); });
+    rig_.RunUntilKeyWait([&] { ApplyWorkFileStep(*rig_.ctx, PrepareWorkFile(*rig_.ctx)); });
   }
 
   // The work file's bytes on a drive directory, or nullopt.
@@ -385,7 +385,7 @@ TEST_P(WorkFileMissingDrive, SaysSoAndAsksAgain) {
   SetFreeSpaceOverride(*rig.platform, 3, 0);
   rig.backend.PushKey('Y');
   rig.backend.PushKey(static_cast<uint8_t>(std::tolower(c.drive)));
-  ASSERT_TRUE(rig.RunUntilKeyWait([&] { PrepareWorkFile(*rig.ctx); }));
+  ASSERT_TRUE(rig.RunUntilKeyWait([&] { ApplyWorkFileStep(*rig.ctx, PrepareWorkFile(*rig.ctx)); }));
   EXPECT_EQ(Trimmed(rig.Row(9)), c.message);
   EXPECT_EQ(rig.AttrAt(9, static_cast<int>(rig.Row(9).find('D')) + 1), c.attr);
   EXPECT_EQ(rig.AttrAt(10, 8), c.color ? 0x14 : 0x00);
@@ -401,7 +401,7 @@ TEST_P(WorkFileMissingDrive, SaysSoAndAsksAgain) {
   again.backend.PushKey(static_cast<uint8_t>(c.drive));
   again.backend.PushKey(' ');
   again.backend.PushKey(27);
-  EXPECT_EQ(again.Run([&] { PrepareWorkFile(*again.ctx); }), -1);
+  EXPECT_EQ(again.Run([&] { ApplyWorkFileStep(*again.ctx, PrepareWorkFile(*again.ctx)); }), -1);
   EXPECT_EQ(again.ctx->StepCode, StepCodes::BackUp);
   EXPECT_FALSE(FindWorkFile(again.c.path()));
 }

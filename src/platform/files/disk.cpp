@@ -498,13 +498,21 @@ FileId FileIdOf(const struct stat& st) {
 IoCodes EraseOwnFile(Platform& p, std::string_view dosName, const FileId& id) {
   HostPath path = MapDosPath(p, dosName);
   if (path.code != IoCodes::Ok) return State(p).ioCode = path.code;
+  return State(p).ioCode = EraseOwnHostFile(path.host, id);
+}
+
+IoCodes EraseOwnHostFile(const std::string& hostPath, const FileId& id) {
   struct stat st;
-  if (lstat(path.host.c_str(), &st) != 0)
-    return State(p).ioCode = IoCodeFromErrno(errno, HostOp::Open);
-  if (!id.known || !(FileIdOf(st) == id)) return State(p).ioCode = IoCodes::AccessDenied;
-  if (unlink(path.host.c_str()) != 0)
-    return State(p).ioCode = IoCodeFromErrno(errno, HostOp::Write);
-  return State(p).ioCode = IoCodes::Ok;
+  if (lstat(hostPath.c_str(), &st) != 0) return IoCodeFromErrno(errno, HostOp::Open);
+  if (!id.known || !(FileIdOf(st) == id)) return IoCodes::AccessDenied;
+  if (unlink(hostPath.c_str()) != 0) return IoCodeFromErrno(errno, HostOp::Write);
+  return IoCodes::Ok;
+}
+
+int64_t HostFreeSpace(const std::string& hostDir) {
+  struct statvfs vfs;
+  if (statvfs(hostDir.c_str(), &vfs) != 0) return -1;
+  return static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
 }
 
 IoCodes ResolveDosPath(Platform& p, std::string_view dosName, std::string& hostPath) {

@@ -92,6 +92,11 @@ struct FileId {
 // unchanged (not a link to it, not another file made at the name since);
 // otherwise leaves whatever is there and gives IoCodes::AccessDenied.
 [[nodiscard]] IoCodes EraseOwnFile(Platform& p, std::string_view dosName, const FileId& id);
+// The same at a host path, for a program with no drives.
+[[nodiscard]] IoCodes EraseOwnHostFile(const std::string& hostPath, const FileId& id);
+// The free bytes of the file system a host directory is on; -1 when it
+// cannot be told.
+int64_t HostFreeSpace(const std::string& hostDir);
 
 // The host path a DOS name reaches (an existing file, or a new one in an
 // existing directory). Tests and the signal clean-up use it.

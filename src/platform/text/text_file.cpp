@@ -501,22 +501,27 @@ IoCodes TextOutput::Create(Platform& p, std::string_view dosName) {
   HostPath path = MapDosPath(p, dosName);
   if (path.code != IoCodes::Ok && path.code != IoCodes::FileNotFound)
     return State(p).ioCode = path.code;
+  return State(p).ioCode = CreateHost(path.host);
+}
+
+IoCodes TextOutput::CreateHost(const std::string& hostPath) {
+  (void)Close();
   int fd;
   // Always a new file, never through a symbolic link: the work file's name
   // is fixed and known, so neither a link planted there nor another run's
   // work file (nor the operator's own file of that name) is ever truncated.
   // O_NONBLOCK: a FIFO at the name must not hold the program at the open.
   do {
-    fd = ::open(path.host.c_str(),
-                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+    fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
+                0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return State(p).ioCode = IoCodeFromErrno(errno, HostOp::Write);
+  if (fd < 0) return IoCodeFromErrno(errno, HostOp::Write);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   impl_->id = FileId{};
   impl_->fd = fd;
   impl_->buf.clear();
   impl_->error = IoCodes::Ok;
-  return State(p).ioCode = IoCodes::Ok;
+  return IoCodes::Ok;
 }
 
 bool TextOutput::IsOpen() const {
@@ -567,8 +572,12 @@ bool TemporaryHostPath(Platform& p, std::string_view dosName, std::string& host)
 bool ReachesFile(Platform& p, std::string_view dosName, const HeldFile& file) {
   if (!file.known) return false;
   const HostPath path = MapDosPath(p, dosName);
+  return path.code == IoCodes::Ok && HostReachesFile(path.host, file);
+}
+
+bool HostReachesFile(const std::string& hostPath, const HeldFile& file) {
   struct stat st;
-  return path.code == IoCodes::Ok && stat(path.host.c_str(), &st) == 0 &&
+  return file.known && stat(hostPath.c_str(), &st) == 0 &&
          static_cast<uint64_t>(st.st_dev) == file.device &&
          static_cast<uint64_t>(st.st_ino) == file.inode;
 }

@@ -48,6 +48,8 @@ HeldFile HoldHostFile(const std::string& hostPath);
 // True when the DOS name reaches the held file (also through a hard or a
 // symbolic link); false for a file not known.
 bool ReachesFile(Platform& p, std::string_view dosName, const HeldFile& file);
+// The same for a host path.
+bool HostReachesFile(const std::string& hostPath, const HeldFile& file);
 
 // How the reading of an open file ended: at its end (or at a Ctrl-Z), at a
 // read that failed, or short of the size the file had when it was opened
@@ -152,6 +154,8 @@ class TextOutput {
   TextOutput();
   ~TextOutput();
   [[nodiscard]] IoCodes Create(Platform& p, std::string_view dosName);
+  // The same at a host path, for a program with no drives.
+  [[nodiscard]] IoCodes CreateHost(const std::string& hostPath);
   bool IsOpen() const;
   // The file the last Create made, as Close left it.
   FileId Id() const;
