@@ -167,7 +167,7 @@ Sheet WriteMashedPage(PrintRun& run, SheetLog& sheets, SheetStart& from) {
       }
     }
     LostJob lost;
-    if (sheets.Active() && run.printer.JobLost(lost)) {
+    if (sheets.Logging() && run.printer.JobLost(lost)) {
       const Sheet back = FromResume(AwaitPrinterBack(run, sheets, from));
       if (back != Sheet::Done) return back;
     }
@@ -284,7 +284,7 @@ PrintResult PrintMashedText(PrintRun& run) {
       (void)run.printer.HandOn();
       LostJob lost;
       if (run.printer.State() == PrinterStates::Off ||
-          (sheets.Active() && run.printer.JobLost(lost))) {
+          (sheets.Logging() && run.printer.JobLost(lost))) {
         const Resume resume = AwaitPrinterBack(run, sheets, from);
         if (resume == Resume::None) {
           run.op.PrinterTurnedOff();

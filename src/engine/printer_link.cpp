@@ -27,6 +27,9 @@ void PlatformLink::NameJob(std::string_view name) {
 bool PlatformLink::Resumable() {
   return PrinterResumable(p_);
 }
+bool PlatformLink::LosesJobs() {
+  return PrinterLosesJobs(p_);
+}
 bool PlatformLink::JobLost(LostJob& out) {
   return PrinterJobLost(p_, out);
 }
@@ -63,6 +66,9 @@ void ChannelLink::NameJob(std::string_view name) {
 }
 bool ChannelLink::Resumable() {
   return channel_.Target() != nullptr && channel_.Target()->Resumable();
+}
+bool ChannelLink::LosesJobs() {
+  return channel_.LosesJobs();
 }
 bool ChannelLink::JobLost(LostJob& out) {
   return channel_.Target() != nullptr && channel_.Target()->JobLost(out);

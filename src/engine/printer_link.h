@@ -26,6 +26,9 @@ class PrinterLink {
   virtual void NameJob(std::string_view name) = 0;
   // A print whose printer went off can go on once it is back.
   [[nodiscard]] virtual bool Resumable() = 0;
+  // Its job can be lost in mid-print (a network printer); a capture file
+  // is resumable but loses nothing.
+  [[nodiscard]] virtual bool LosesJobs() = 0;
   // Such a printer's job lost in mid-print (see LostJob); the stream offset
   // of the next byte; the print going on from an offset; and the close of
   // the print run's job (DriveNotReady while the printer has not taken it
@@ -48,6 +51,7 @@ class PlatformLink final : public PrinterLink {
   IoCodes WriteSetUp(std::string_view bytes, bool fresh) override;
   void NameJob(std::string_view name) override;
   bool Resumable() override;
+  bool LosesJobs() override;
   bool JobLost(LostJob& out) override;
   uint64_t Streamed() override;
   void ResumeFrom(uint64_t offset) override;
@@ -69,6 +73,7 @@ class ChannelLink final : public PrinterLink {
   IoCodes WriteSetUp(std::string_view bytes, bool fresh) override;
   void NameJob(std::string_view name) override;
   bool Resumable() override;
+  bool LosesJobs() override;
   bool JobLost(LostJob& out) override;
   uint64_t Streamed() override;
   void ResumeFrom(uint64_t offset) override;

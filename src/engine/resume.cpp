@@ -13,14 +13,17 @@
 namespace quillet {
 
 SheetLog::SheetLog(PrinterLink& printer, Operator& op)
-    : printer_(printer), op_(op), active_(printer.Resumable()) {
+    : printer_(printer),
+      op_(op),
+      active_(printer.Resumable()),
+      logging_(active_ && printer.LosesJobs()) {
   if (!active_) return;
   const ProgressMark mark = op_.ProgressNow();
   sheets_.push_back({printer_.Streamed(), 1, mark.cells, mark.count});
 }
 
 void SheetLog::Note(std::string_view bytes) {
-  if (!active_) return;
+  if (!logging_) return;
   const ProgressMark mark = op_.ProgressNow();
   const uint64_t base = printer_.Streamed();
   for (size_t at = 0;;) {

@@ -27,10 +27,12 @@ struct SheetStart {
 
 class SheetLog {
  public:
-  // The file's first sheet begins at the stream offset now. Nothing is
-  // logged for a printer whose job cannot be lost.
+  // The file's first sheet begins at the stream offset now. Active for a
+  // resumable printer; the sheets after it are logged only for one whose
+  // job can be lost (a capture file picks up where it failed).
   SheetLog(PrinterLink& printer, Operator& op);
   bool Active() const { return active_; }
+  bool Logging() const { return logging_; }
   // Bytes about to be written: a sheet begins after each form feed in them.
   void Note(std::string_view bytes);
   // The sheet to go on from after the loss of this job; firstOfRun: the
@@ -45,6 +47,7 @@ class SheetLog {
   PrinterLink& printer_;
   Operator& op_;
   bool active_ = false;
+  bool logging_ = false;
   std::vector<SheetStart> sheets_;
   int64_t next_ = 2;
 };

@@ -116,7 +116,7 @@ LineGo ReadyForLine(PrintRun& run, const SheetLog& sheets, SheetStart& from) {
   Operator& op = run.op;
   LostJob lost;
   const PrinterStates state = run.printer.State();
-  if (state == PrinterStates::Off || (sheets.Active() && run.printer.JobLost(lost))) {
+  if (state == PrinterStates::Off || (sheets.Logging() && run.printer.JobLost(lost))) {
     op.PrinterGoesOn();
     switch (AwaitPrinterBack(run, sheets, from)) {
       case Resume::None:
@@ -310,7 +310,7 @@ PrintResult PrintSingleColumn(PrintRun& run, PrintPath path) {
       const bool failed = written != IoCodes::Ok || run.printer.HandOn() != IoCodes::Ok;
       LostJob lost;
       if ((failed && run.printer.State() == PrinterStates::Off) ||
-          (sheets.Active() && run.printer.JobLost(lost))) {
+          (sheets.Logging() && run.printer.JobLost(lost))) {
         switch (AwaitPrinterBack(run, sheets, from)) {
           case Resume::None:
             return TurnedOff(run);

@@ -29,6 +29,7 @@ class ResumablePrinter : public PrinterTarget {
   PrinterStates State() override { return PrinterStates::Ready; }
   bool Interactive() const override { return true; }
   bool Resumable() const override { return true; }
+  bool LosesJobs() const override { return true; }
 };
 
 RigOptions Resumable() {
@@ -99,12 +100,30 @@ TEST(SheetLogTest, ManySheetsKeepABoundedLogAndNeverGoPastTheKeptByte) {
   }
 }
 
+// A printer that picks up where it failed (a capture file) waits like a
+// resumable one but loses nothing: no sheet is logged on the way.
+class PicksUpPrinter : public ResumablePrinter {
+ public:
+  bool LosesJobs() const override { return false; }
+};
+
 TEST(SheetLogTest, NothingIsLoggedForAPrinterWhoseJobCannotBeLost) {
-  Rig rig;
+  {
+    Rig rig;
+    PlatformLink link(rig.ctx->dos);
+    DialogueOperator op(*rig.ctx);
+    SheetLog log(link, op);
+    EXPECT_FALSE(log.Active());
+    EXPECT_FALSE(log.Logging());
+  }
+  RigOptions options;
+  options.target = [] { return std::make_unique<PicksUpPrinter>(); };
+  Rig rig(options);
   PlatformLink link(rig.ctx->dos);
   DialogueOperator op(*rig.ctx);
   SheetLog log(link, op);
-  EXPECT_FALSE(log.Active());
+  EXPECT_TRUE(log.Active());
+  EXPECT_FALSE(log.Logging());
 }
 
 }  // namespace

@@ -132,6 +132,7 @@ class IppPrinterTarget : public PrinterTarget {
   void NoteSetUp(std::string_view bytes, bool fresh, size_t pending) override;
   IoCodes EndJob() override;
   bool Resumable() const override { return true; }
+  bool LosesJobs() const override { return true; }
   bool JobLost(LostJob& out) override;
   void ResumeFrom(uint64_t offset) override;
   void AskAgain() override;

@@ -15,7 +15,8 @@ namespace quillet {
 PrinterChannel::PrinterChannel(std::unique_ptr<PrinterTarget> target)
     : target_(std::move(target)),
       interactive_(target_ && target_->Interactive()),
-      wantsClock_(target_ && target_->WantsClock()) {
+      wantsClock_(target_ && target_->WantsClock()),
+      losesJobs_(target_ && target_->LosesJobs()) {
   // Room for a whole block and the line that fills it, made once.
   if (target_ && !interactive_) buffer_.reserve(kFileBlock + kBlock);
 }
@@ -182,6 +183,10 @@ IoCodes PrinterEndJob(Platform& p) {
 
 bool PrinterResumable(Platform& p) {
   return State(p).printer.Target() != nullptr && State(p).printer.Target()->Resumable();
+}
+
+bool PrinterLosesJobs(Platform& p) {
+  return State(p).printer.LosesJobs();
 }
 
 bool PrinterJobLost(Platform& p, LostJob& out) {

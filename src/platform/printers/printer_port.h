@@ -114,6 +114,10 @@ class PrinterTarget {
   virtual void NoteSetUp(std::string_view /*bytes*/, bool /*fresh*/, size_t /*pending*/) {}
   virtual IoCodes EndJob() { return IoCodes::Ok; }
   virtual bool Resumable() const { return false; }
+  // True for a target whose job can be lost in mid-print (JobLost can say
+  // so): only then do the print paths log the sheets it may have to go on
+  // from. A capture file is resumable but never loses what it wrote.
+  virtual bool LosesJobs() const { return false; }
   // A job lost in mid-print whose print has not yet said where it goes on.
   virtual bool JobLost(LostJob& /*out*/) { return false; }
   // The print goes on from this offset of the stream: what the target kept
@@ -173,6 +177,7 @@ class PrinterChannel {
   [[nodiscard]] IoCodes EndJob();  // flushes first
   PrinterTarget* Target() { return target_.get(); }
   bool WantsClock() const { return wantsClock_; }
+  bool LosesJobs() const { return losesJobs_; }
   // The stream offset of the next byte written.
   uint64_t Streamed() const { return streamed_; }
   // Drops what waits in the buffer and goes on from this offset (see
@@ -184,6 +189,7 @@ class PrinterChannel {
   // The target's answers, asked once: every printed line would ask them.
   const bool interactive_;
   const bool wantsClock_;
+  const bool losesJobs_;
   ByteBuffer buffer_;                   // what waits to be handed on
   IoCodes pendingError_ = IoCodes::Ok;  // a failed flush, reported by the next write
   IoCodes failing_ = IoCodes::Ok;       // the code of the last hand-on
@@ -220,6 +226,7 @@ PrinterReport FinishPrinter(Platform& p, std::string_view notice);
 void PrinterNameJob(Platform& p, std::string_view name);
 [[nodiscard]] IoCodes PrinterEndJob(Platform& p);
 [[nodiscard]] bool PrinterResumable(Platform& p);
+[[nodiscard]] bool PrinterLosesJobs(Platform& p);
 // A resumable printer's lost job (see LostJob), and the offset the print
 // goes on from once it has chosen.
 [[nodiscard]] bool PrinterJobLost(Platform& p, LostJob& out);
