@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/clock.h"
 #include "platform/os/io_code.h"
 #include "platform/printers/byte_buffer.h"
 #include "platform/printers/printer_family.h"
@@ -151,9 +152,10 @@ using VirtualPrinterOpener = bool (*)(const std::string& path, std::unique_ptr<P
                                       std::string& error);
 
 // Builds the target that QUILLET_PRINTER names (unset: nullptr setting).
-// False with a message naming the bad value.
+// False with a message naming the bad value. A device or a command pauses
+// on clock: the program's back end's (real time), or a test's.
 bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out, std::string& error,
-                       VirtualPrinterOpener openVirtual = nullptr);
+                       VirtualPrinterOpener openVirtual = nullptr, Clock& clock = RealTime());
 
 // The channel's buffer, in the platform.
 class PrinterChannel {
