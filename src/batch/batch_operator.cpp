@@ -38,15 +38,13 @@ std::string NotReadyWhat(PrinterStates state) {
 }  // namespace
 
 IoCodes BatchLink::Write(std::string_view bytes) {
-  if (events_ != nullptr) {
-    // The sheets end where their form feeds go.
-    for (const char* p = bytes.data();
-         (p = static_cast<const char*>(std::memchr(p, '\f', bytes.size() - (p - bytes.data()))));
-         ++p)
-      events_->SheetEnded(++sheets_);
-  } else {
-    // Counted all the same for the result, without a listener to tell.
-    for (char c : bytes) sheets_ += c == '\f';
+  // The sheets end where their form feeds go.
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while ((p = static_cast<const char*>(std::memchr(p, '\f', static_cast<size_t>(end - p))))) {
+    ++p;
+    ++sheets_;
+    if (events_ != nullptr) events_->SheetEnded(sheets_);
   }
   return link_.Write(bytes);
 }
