@@ -345,7 +345,7 @@ class ProgressLine final : public BatchEvents {
     if (percent == percent_ && (sent & 1023) != 0) return;
     Draw(sent, percent);
   }
-  void FileEnds(size_t) override {}
+  void FileEnds(size_t) override { Draw(-1, 100); }
   void PrinterWaits(PrinterStates state) override {
     if (state == PrinterStates::Ready) return Draw(0, percent_ < 0 ? 0 : percent_);
     const char* what = state == PrinterStates::OutOfPaper ? "out of paper"
@@ -361,6 +361,8 @@ class ProgressLine final : public BatchEvents {
     std::string line = files_[index_].input.name;
     if (files_.size() > 1)
       line += " (" + std::to_string(index_ + 1) + " of " + std::to_string(files_.size()) + ")";
+    if (sent < 0) sent = sent_;
+    sent_ = sent;
     if (sent > 0) line += ": " + std::to_string(sent) + (sent == 1 ? " line" : " lines");
     line += ", " + std::to_string(percent) + "%";
     Show(line);
@@ -380,6 +382,7 @@ class ProgressLine final : public BatchEvents {
   const std::vector<CheckedFile>& files_;
   size_t index_ = 0;
   int64_t expected_ = 1;
+  int64_t sent_ = 0;
   int percent_ = -1;
   bool shown_ = false;
 };

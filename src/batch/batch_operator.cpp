@@ -72,8 +72,8 @@ bool BatchOperator::Pause(PrinterStates state) {
   return stop_ != 0;
 }
 
-bool BatchOperator::AwaitReady() {
-  for (PrinterStates state; (state = printer_.State()) != PrinterStates::Ready;) {
+bool BatchOperator::WaitWhile(bool (*waits)(PrinterStates)) {
+  for (PrinterStates state; waits(state = printer_.State());) {
     if (Pause(state)) {
       (void)AskStop();
       return false;
@@ -81,6 +81,10 @@ bool BatchOperator::AwaitReady() {
   }
   PrinterGoesOn();
   return true;
+}
+
+bool BatchOperator::AwaitReady() {
+  return WaitWhile([](PrinterStates state) { return state != PrinterStates::Ready; });
 }
 
 void BatchOperator::PrinterGoesOn() {
@@ -109,14 +113,7 @@ bool BatchOperator::AwaitPrinter(const std::function<std::string()>& /*where*/) 
     left_ = {Cause::WriteFailed, "a write failed"};
     return false;
   }
-  for (PrinterStates state; (state = printer_.State()) == PrinterStates::Off;) {
-    if (Pause(state)) {
-      (void)AskStop();
-      return false;
-    }
-  }
-  PrinterGoesOn();
-  return true;
+  return WaitWhile([](PrinterStates state) { return state == PrinterStates::Off; });
 }
 
 void BatchOperator::PrinterTurnedOff() {
