@@ -108,7 +108,12 @@ StopAnswer BatchOperator::AskStop() {
 }
 
 bool BatchOperator::AwaitPrinter(const std::function<std::string()>& /*where*/) {
-  // A file or a stream that failed a write does not come back by itself.
+  // A write cut short by a stop is the stop's. A file or a stream that
+  // failed a write does not come back by itself.
+  if (stop_ != 0) {
+    (void)AskStop();
+    return false;
+  }
   if (finalWrites_) {
     left_ = {Cause::WriteFailed, "a write failed"};
     return false;
@@ -117,11 +122,15 @@ bool BatchOperator::AwaitPrinter(const std::function<std::string()>& /*where*/) 
 }
 
 void BatchOperator::PrinterTurnedOff() {
+  if (stop_ != 0) {
+    (void)AskStop();
+    return;
+  }
   left_ = {Cause::WriteFailed, finalWrites_ ? "a write failed" : "the printer went off line"};
 }
 
 ProbeAnswer BatchOperator::PrinterProblem() {
-  if (finalWrites_) {
+  if (stop_ == 0 && finalWrites_) {
     left_ = {Cause::WriteFailed, "a write failed"};
     return ProbeAnswer::Leave;
   }

@@ -44,7 +44,11 @@ class WorkDirOperator final : public WorkFileOperator {
 // waited for with a stop at hand.
 void EndPrinterJob(PrinterLink& printer, BatchOperator& op) {
   for (IoCodes end; (end = printer.EndJob()) != IoCodes::Ok;) {
-    if (end != IoCodes::DriveNotReady || op.Pause(PrinterStates::Busy)) break;
+    if (end != IoCodes::DriveNotReady) break;
+    if (op.Pause(PrinterStates::Busy)) {
+      (void)op.AskStop();  // the stop or the timeout is told
+      break;
+    }
   }
   op.PrinterGoesOn();
 }
