@@ -479,7 +479,7 @@ int Run(const Request& r) {
         sent += ", " + about + " stopped after " + std::to_string(result.linesSent) +
                 (result.linesSent == 1 ? " line" : " lines");
       std::fprintf(stderr, "%s: interrupted: %s\n", kTool, sent.c_str());
-    } else if (p.cause == Cause::CannotOpen) {
+    } else if (p.cause == Cause::CannotOpen || p.cause == Cause::CannotCreate) {
       Say(about, p.what);
     } else {
       Say(printer.name,
