@@ -365,7 +365,9 @@ TEST(PrinterCommand, FinishEndsItsInputAndWaitsInAProcessGroupOfItsOwn) {
 }
 
 TEST(PrinterCommand, ACommandThatEndsIsOffAndWritesFailQuietly) {
-  PrinterChannel channel(Open("|exit 0"));
+  // It ends once it has read the first line: a command that ended before
+  // the first byte reached it would fail that byte too.
+  PrinterChannel channel(Open("|read -r _; exit 0"));
   EXPECT_EQ(channel.Write("\n"), IoCodes::Ok) << "the first byte starts it";
   for (int i = 0; i < 500 && channel.State() == PrinterStates::Ready; ++i) usleep(2000);
   EXPECT_EQ(channel.State(), PrinterStates::Off);
