@@ -20,13 +20,15 @@ struct Recorder : PageSink {
   struct Sheet {
     std::vector<Mark> marks;
     bool ended = false;
+    double length = 0;  // inches the stream set, 0 for the paper's
   };
   std::vector<Sheet> sheets;
   int unbalanced = 0;  // events out of order
 
-  void BeginSheet() override {
+  void BeginSheet(double length) override {
     if (!sheets.empty() && !sheets.back().ended) ++unbalanced;
     sheets.emplace_back();
+    sheets.back().length = length;
   }
   void Print(const Mark& m) override {
     if (sheets.empty() || sheets.back().ended) {

@@ -174,13 +174,15 @@ INSTANTIATE_TEST_SUITE_P(Table, CheckLineWidthTest,
                                          WidthCase{'3', 0, 8, std::string(138, 'x'), true},
                                          WidthCase{'1', 0, 8, std::string(96, 'x'), false},
                                          WidthCase{'2', 0, 8, std::string(97, 'x'), true},
-                                         // Ten tabs of 8 and a pad of 2: width 82.
-                                         WidthCase{'0', 2, 8, std::string(10, '\t'), true},
-                                         WidthCase{'4', 2, 8, std::string(10, '\t'), true},
-                                         WidthCase{'5', 2, 8, std::string(10, '\t'), true},
-                                         WidthCase{'1', 2, 8, std::string(10, '\t'), false},
-                                         // A tab counts its full size wherever it stands; a form
-                                         // feed counts one.
+                                         // Ten tabs of 8 after a pad of 2 reach the printer's
+                                         // stop at column 80; one more letter wraps.
+                                         WidthCase{'0', 2, 8, std::string(10, '\t'), false},
+                                         WidthCase{'4', 2, 8, std::string(10, '\t') + "x", true},
+                                         WidthCase{'5', 2, 8, "abc" + std::string(10, '\t'), false},
+                                         WidthCase{'0', 2, 8, std::string(11, '\t'), true},
+                                         WidthCase{'1', 2, 8, std::string(11, '\t'), false},
+                                         // At any other size a tab counts its full size wherever
+                                         // it stands; a form feed counts one.
                                          WidthCase{'0', 0, 4, "abc" + std::string(19, '\t'), false},
                                          WidthCase{'0', 0, 4, "abc\x0C\x0C" + std::string(19, '\t'),
                                                    true},
