@@ -308,6 +308,17 @@ TEST(Survey, PrinterModesDisabledShowNoMash) {
   EXPECT_EQ(rig.Row(16, 17, 3), "N/A");
 }
 
+// A mashed sheet needs 8.5 inches of form: 50 lines are too few, 51 do.
+TEST(Survey, AFormShorterThanAMashedSheetShowsNoMash) {
+  for (const auto& [lines, field] : {std::pair{50, "N/A"}, {51, "No "}}) {
+    Rig rig;
+    rig.ctx->SetUp.form = FormLength{0, lines};
+    OpenFile(rig, "short\r\n");
+    ApplyIntake(*rig.ctx, SurveyFile(*rig.ctx));
+    EXPECT_EQ(rig.Row(16, 17, 3), field) << lines;
+  }
+}
+
 // ---- Result lines ----
 
 struct Piece {
