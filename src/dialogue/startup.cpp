@@ -98,7 +98,7 @@ void ReadSwitches(Context& ctx) {
   if (s.monochrome) ctx.ColorDisplay = false;
   // A form too short for a mashed sheet turns mashing off for the run.
   if (ctx.PrinterModesEnabled && !FormHoldsMashedSheet(ctx.SetUp.form)) {
-    WriteConsoleLine(ctx.dos, "No mashed text: the form is shorter than 8.5 inches.");
+    WriteConsoleLine(ctx.dos, "No mashed text: a mashed sheet needs a form of 52 lines.");
     Pause(ctx.dos, 1000);
   }
   if (ctx.ColorDisplay) ctx.ColorDisplay = IsColourAdapter(DetectDisplay(ctx.dos));

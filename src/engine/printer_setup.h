@@ -29,9 +29,10 @@ struct FormLength {
 // line, the footer and the 3 lines over the perforation.
 constexpr int kFewestFormLines = 6;
 constexpr int kMostFormLines = 127;
-// A mashed sheet (a heading and 100 rows at 12 lines an inch) needs 8.5
-// inches: 51 lines at 6 an inch.
-constexpr int kMashedSheetLines = 51;
+// A mashed sheet, its heading, two empty lines and 100 rows at 12 lines an
+// inch, takes 8 7/12 inches: a form of 52 lines at 6 an inch. On one of 8.5
+// inches its last row would stand at the next form's top.
+constexpr int kMashedSheetLines = 52;
 
 struct PrinterSetUp {
   FormLength form;

@@ -232,15 +232,28 @@ void AppendPagedLineEnd(const PrintRun& run, ByteBuffer& out) {
 // that fits is sent as a line, the page closed, and the rest goes on with
 // the pad on the next page, its tabs measured from there.
 void AppendLinePart(PrintRun& run, PrintPath path, const PageMakeUp& makeUp, PageState& page,
-                    LineState& line, std::string_view text, ByteBuffer& out) {
+                    LineState& line, const ScannedLine& part, ByteBuffer& out) {
+  std::string_view text = part.text;
   const PrintSettings& job = run.job.settings;
   if (!text.empty()) line.last = static_cast<uint8_t>(text.back());
   if (makeUp.width == 0) {
     AppendLineText(run, path, text, out, line.padDue);
     return;
   }
-  while (!text.empty()) {
+  for (bool whole = true; !text.empty(); whole = false) {
     const int64_t limit = (makeUp.end - page.line) * makeUp.width;
+    // Most lines fit: measured by their tabs alone (their count is known,
+    // and only a tab at 8 needs its place), they go whole.
+    const int64_t end =
+        whole && (part.tabs == 0 || job.TabSize != kPrinterTabStop)
+            ? line.column + static_cast<int64_t>(text.size()) + part.tabs * (job.TabSize - 1)
+            : ColumnAfter(text, job.TabSize, line.column);
+    if (end <= limit) {
+      line.column = end;
+      line.onPage = true;
+      AppendLineText(run, path, text, out, line.padDue);
+      return;
+    }
     int64_t column = line.column;
     size_t fit = FittingStart(text, job.TabSize, limit, column);
     // A fresh page takes at least a character, so that the line goes on.
@@ -382,7 +395,7 @@ PrintResult PrintSingleColumn(PrintRun& run, PrintPath path) {
         return false;
       }
     }
-    AppendLinePart(run, path, makeUp, page, line, part.text, out);
+    AppendLinePart(run, path, makeUp, page, line, part, out);
     if (!part.more) EndLine(run, path, makeUp, page, line, out);
     (void)send();
     return true;

@@ -112,7 +112,9 @@ void Measure(SurveyTally& t, int64_t width) {
 // is on paper (its tabs at the tab size, those of size 8 to the printer's
 // stops); the text after the last form feed is a stretch of its own, as the
 // work file prints it on a line of its own. A line may come in parts.
-void SurveyLine(SurveyTally& t, const ScannedLine& part, int64_t tabSize) {
+// Most of a line's cost lies here: kept inline in the scan's loop.
+[[gnu::always_inline]] inline void SurveyLine(SurveyTally& t, const ScannedLine& part,
+                                              int64_t tabSize) {
   if (!t.inLine) {
     ++t.lines;
     t.column = 0;
@@ -122,10 +124,18 @@ void SurveyLine(SurveyTally& t, const ScannedLine& part, int64_t tabSize) {
   const int tab = static_cast<int>(tabSize);
   if (!text.empty()) {
     t.lastNonEmptyEndsInFormFeed = text.back() == kFormFeed;
+    const int64_t n = static_cast<int64_t>(text.size());
     if (!part.formFeed) {
-      // Most lines hold no form feed; a line without tabs is as wide as long.
-      t.column = part.tabs == 0 ? t.column + static_cast<int64_t>(text.size())
-                                : ColumnAfter(text, tab, t.column);
+      // Most lines hold no form feed. Without tabs, or at a tab size other
+      // than 8, the width follows from the count; a tab at 8 takes 1 to 8
+      // columns, so a whole line that could not pass the widest even at 8
+      // each is not measured.
+      if (part.tabs == 0 || tab != kPrinterTabStop)
+        t.column += n + part.tabs * (tab - 1);
+      else if (t.column == 0 && !part.more && n + part.tabs * (kPrinterTabStop - 1) <= t.longest)
+        t.column = 0;
+      else
+        t.column = ColumnAfter(text, tab, t.column);
     } else {
       for (size_t at = 0;;) {
         const size_t ff = text.find(kFormFeed, at);

@@ -92,7 +92,7 @@ TEST(SwitchesTest, PrinterTypeAndFormSettings) {
                 {0, 40},
                 false,
                 PrinterFamily::Epson,
-                "No mashed text: the form is shorter than 8.5 inches."},
+                "No mashed text: a mashed sheet needs a form of 52 lines."},
            Case{{}, PrinterFamily::Epson, {12, 0}, false, PrinterFamily::Epson, ""},
        }) {
     Rig rig(RigOptions{.args = c.args});

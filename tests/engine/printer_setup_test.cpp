@@ -127,10 +127,10 @@ TEST(PrinterSettings, AToshibaPrinterTakesNeitherFormNorTable) {
   EXPECT_TRUE(error.starts_with("TABLE: the character table cannot be set on a Toshiba printer"));
 }
 
-TEST(PrinterSettings, AMashedSheetNeedsEightAndAHalfInches) {
+TEST(PrinterSettings, AMashedSheetNeedsAFormOf52Lines) {
   EXPECT_TRUE(FormHoldsMashedSheet({}));
-  EXPECT_TRUE(FormHoldsMashedSheet({0, 51}));
-  EXPECT_FALSE(FormHoldsMashedSheet({0, 50}));
+  EXPECT_TRUE(FormHoldsMashedSheet({0, 52}));
+  EXPECT_FALSE(FormHoldsMashedSheet({0, 51}));
   EXPECT_TRUE(FormHoldsMashedSheet({11, 0}));
 }
 

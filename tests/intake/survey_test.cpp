@@ -308,9 +308,10 @@ TEST(Survey, PrinterModesDisabledShowNoMash) {
   EXPECT_EQ(rig.Row(16, 17, 3), "N/A");
 }
 
-// A mashed sheet needs 8.5 inches of form: 50 lines are too few, 51 do.
+// A mashed sheet (103 lines at 12 an inch) needs a form of 52 lines: one
+// of 8.5 inches (51) would put its last row on the next form.
 TEST(Survey, AFormShorterThanAMashedSheetShowsNoMash) {
-  for (const auto& [lines, field] : {std::pair{50, "N/A"}, {51, "No "}}) {
+  for (const auto& [lines, field] : {std::pair{51, "N/A"}, {52, "No "}}) {
     Rig rig;
     rig.ctx->SetUp.form = FormLength{0, lines};
     OpenFile(rig, "short\r\n");
