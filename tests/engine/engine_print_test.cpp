@@ -36,7 +36,10 @@ class RecordingOperator final : public Operator {
     heard.push_back("stop?");
     return stopAnswer;
   }
-  bool PrinterPause(PrinterStates) override { return false; }
+  bool PrinterPause(PrinterStates) override {
+    ++pauses;
+    return pauseStops;
+  }
   void PrinterGoesOn() override {}
   bool AwaitPrinter(const std::function<std::string()>&) override { return false; }
   ProgressMark ProgressNow() override { return {}; }
@@ -47,6 +50,8 @@ class RecordingOperator final : public Operator {
   std::vector<std::string> heard;
   int lines = 0;
   int stopAfter = -1;  // asks to stop once this many lines went
+  int pauses = 0;
+  bool pauseStops = false;  // Esc while the printer is waited for
   StopAnswer stopAnswer = StopAnswer::GoOn;
 };
 
@@ -297,6 +302,33 @@ TEST(EngineLongLines, ALineOfTenMillionCharactersStreams) {
   EXPECT_EQ(bytes.substr(0, 80 * 61 + 4), std::string(80 * 61, 'x') + "\r\n\r\n");
   EXPECT_GT(run.link.writes, kLength / (128u * 1024u));
   EXPECT_LE(run.link.largestWrite, 128u * 1024u);
+}
+
+// Between the parts of a long line a printer more than a block behind is
+// waited for, and Esc there quits the file in mid-line.
+TEST(EngineLongLines, APrinterBehindIsWaitedForInMidLine) {
+  for (const bool stop : {false, true}) {
+    auto target = std::make_unique<RecordingPrinter>();
+    int behind = 3;  // the printer catches up after three looks
+    target->waitingFn = [&behind] { return behind > 0 ? --behind, size_t{1} << 20 : 0; };
+    EngineRun run(std::string(300000, 'q') + "\r\nnext\r\n", std::move(target));
+    run.settings.ProgressStep = 1;
+    run.op.pauseStops = stop;
+    run.op.stopAnswer = StopAnswer::QuitFile;
+    const PrintResult result = run.Print(PrintPath::Paged);
+    const std::string& bytes = run.printer->bytes;
+    EXPECT_GE(run.op.pauses, 1) << stop;
+    if (stop) {
+      EXPECT_EQ(result.outcome, PrintOutcome::Quit);
+      EXPECT_LT(std::count(bytes.begin(), bytes.end(), 'q'), 300000);
+      EXPECT_EQ(bytes.find("next"), std::string::npos);
+      EXPECT_TRUE(bytes.ends_with("\f"));
+    } else {
+      EXPECT_EQ(result.outcome, PrintOutcome::Printed);
+      EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 'q'), 300000);
+      EXPECT_NE(bytes.find("next\r\n"), std::string::npos);
+    }
+  }
 }
 
 TEST(EngineOutcomes, AFileGoneIsNotPrinted) {
