@@ -18,7 +18,8 @@ struct CheckingSink : PageSink {
   bool open = false;
   int64_t sheets = 0;
   std::vector<Mark> marks;
-  void BeginSheet() override {
+  void BeginSheet(double length) override {
+    if (length < 0 || length > 22) __builtin_trap();  // the form lengths a stream can set
     if (open) __builtin_trap();
     open = true;
     ++sheets;
@@ -40,7 +41,8 @@ struct CheckingSink : PageSink {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const size_t cut = size == 0 ? 0 : data[0] % (size + 1);
-  for (PrinterFamily family : {PrinterFamily::Epson, PrinterFamily::Toshiba}) {
+  for (PrinterFamily family :
+       {PrinterFamily::Epson, PrinterFamily::Toshiba, PrinterFamily::Escp2}) {
     const InterpreterOptions options{family, 50};
     CheckingSink whole, split;
     StreamInterpreter a(whole, options), b(split, options);

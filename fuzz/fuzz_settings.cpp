@@ -1,10 +1,12 @@
 // The settings read from the environment: QUILLET_DRIVES, QUILLET_CHARSET,
-// QUILLET_PRINTER (parsed only: nothing is opened or started) and the
-// quoting of a bad value in the start-up error.
+// QUILLET_PRINTER (parsed only: nothing is opened or started),
+// QUILLET_PRINTER_TYPE, QUILLET_FORM, QUILLET_CHARTABLE and the quoting of a
+// bad value in the start-up error.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "engine/printer_setup.h"
 #include "platform/files/dos_names.h"
 #include "platform/os/setting_text.h"
 #include "platform/printers/printer_port.h"
@@ -33,6 +35,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PrinterSetting printer;
   if (!ParsePrinterSetting(cut.c_str(), printer, error) && error.size() > kLongestError)
     __builtin_trap();
+  error.clear();
+  PrinterFamily type;
+  if (!ParsePrinterType(value, type, error) && error.size() > kLongestError) __builtin_trap();
+  error.clear();
+  FormLength form;
+  if (ParseFormSetting(value, form, error)) {
+    if (form.Lines() < kFewestFormLines || form.Lines() > kMostFormLines) __builtin_trap();
+  } else if (error.size() > kLongestError) {
+    __builtin_trap();
+  }
+  error.clear();
+  bool pc437;
+  if (!ParseCharTableSetting(value, pc437, error) && error.size() > kLongestError) __builtin_trap();
   const std::string quoted = QuotedSetting(value);
   if (quoted.size() > 2 + 4 * kQuotedSettingLength + 3) __builtin_trap();
   for (char c : quoted)

@@ -49,6 +49,13 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  PrinterSettings printerSettings;
+  if (!ReadPrinterSettings(args, std::getenv("QUILLET_PRINTER_TYPE"), std::getenv("QUILLET_FORM"),
+                           std::getenv("QUILLET_CHARTABLE"), printerSettings, error)) {
+    std::fprintf(stderr, "quillet: %s\n", error.c_str());
+    return 1;
+  }
+
   if (!TerminalUsable(error)) {
     std::fprintf(stderr, "quillet: %s\n", error.c_str());
     return 1;
@@ -69,6 +76,8 @@ int main(int argc, char** argv) {
   {
     Context ctx(platform);
     ctx.Charset = charset;
+    ctx.PrinterType = printerSettings.type;
+    ctx.SetUp = printerSettings.setUp;
     try {
       RunProgram(ctx);
     } catch (const Terminated& t) {

@@ -1,6 +1,6 @@
 // quillet-preview: renders a printer capture file (LPT1.PRN) as the sheets
-// a 9-pin dot-matrix printer would feed, into a PDF and, when asked, one
-// PNG a sheet.
+// a 9-pin (or 24-pin) dot-matrix printer would feed, into a PDF and, when
+// asked, one PNG a sheet.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/program.h"
+#include "engine/printer_setup.h"
 #include "preview/glyph_font.h"
 #include "preview/render_job.h"
 
@@ -21,8 +22,9 @@ namespace {
 using namespace quillet::preview;
 
 constexpr const char* kUsage =
-    "Usage: quillet-preview [--toshiba|--epson] [--paper letter|a4] [--png DIR] [--dpi N]\n"
-    "                       [--offset X,Y] [--smooth] [-o OUT.pdf] CAPTURE.PRN\n";
+    "Usage: quillet-preview [--toshiba|--epson|--printer-type TYPE] [--paper letter|a4]\n"
+    "                       [--png DIR] [--dpi N] [--offset X,Y] [--smooth] [-o OUT.pdf]\n"
+    "                       CAPTURE.PRN\n";
 
 constexpr const char* kHelp =
     "Renders a printer capture file (the bytes Quillet! sent to the printer, for\n"
@@ -33,6 +35,8 @@ constexpr const char* kHelp =
     "  --epson          read it as an Epson printer does, even when it starts\n"
     "                   with the Toshiba reset (without either, such a stream\n"
     "                   is read as Toshiba)\n"
+    "  --printer-type TYPE  epson9 (as --epson), escp2 (a 24-pin printer: line\n"
+    "                   spacing in 1/180 inch) or toshiba (as --toshiba)\n"
     "  --paper NAME     letter or a4 (default: the host's paper setting, else letter)\n"
     "  --png DIR        also write one PNG a sheet: DIR/page-001.png, DIR/page-002.png ...\n"
     "  --dpi N          the PNGs' dots per inch, 72 to 600 (default 150)\n"
@@ -124,6 +128,11 @@ int Run(int argc, char** argv) {
         return 0;
       } else if (a == "--toshiba" || a == "--epson") {
         options.family = a == "--toshiba" ? PrinterFamily::Toshiba : PrinterFamily::Epson;
+        options.familyFromStream = false;
+      } else if (value("--printer-type", v)) {
+        std::string error;
+        if (!quillet::ParsePrinterType(v, options.family, error))
+          return Fail("--printer-type: " + error);
         options.familyFromStream = false;
       } else if (a == "--smooth") {
         options.smooth = true;

@@ -8,4 +8,8 @@ bool TooWideToMash(const Context& ctx) {
   return ctx.LongestLine > MashColumns::kWidth;
 }
 
+bool MashingOff(const Context& ctx) {
+  return !ctx.PrinterModesEnabled || !FormHoldsMashedSheet(ctx.SetUp.form);
+}
+
 }  // namespace quillet

@@ -9,6 +9,7 @@
 
 #include "core/job_state.h"
 #include "engine/carry.h"
+#include "engine/printer_setup.h"
 #include "platform/platform.h"
 #include "platform/text/utf8.h"
 
@@ -17,6 +18,9 @@ namespace quillet {
 struct Context;
 // A file whose widest line does not fit a mashed column is never mashed.
 bool TooWideToMash(const Context& ctx);
+// No file is mashed on a form shorter than a mashed sheet, nor with printer
+// modes off.
+bool MashingOff(const Context& ctx);
 
 struct Context {
   explicit Context(Platform& platform);
@@ -29,6 +33,9 @@ struct Context {
   bool ToshibaMode = false;
   std::string FileMask = "*.*";                   // at most 80 characters
   CharsetSetting Charset = CharsetSetting::Auto;  // QUILLET_CHARSET
+  // QUILLET_PRINTER_TYPE: toshiba sets ToshibaMode as the T switch does.
+  PrinterFamily PrinterType = PrinterFamily::Epson;
+  PrinterSetUp SetUp;  // QUILLET_FORM, QUILLET_CHARTABLE
 
   // Settings slots: 1 and 2 are the FileStack, 3 is WorkingSettings.
   std::array<PrintSettings, 4> Slots;  // index 1..3

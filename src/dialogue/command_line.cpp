@@ -4,6 +4,42 @@
 
 namespace quillet {
 
+namespace {
+
+bool Is(char c, char upper) {
+  return c == upper || c == upper - 'A' + 'a';
+}
+
+}  // namespace
+
+Switches ReadSwitchLetters(std::string_view first, std::string_view second) {
+  const char a = first.empty() ? '\0' : first[0];
+  const char b = second.empty() ? '\0' : second[0];
+  Switches s;
+  s.printerModesOff = Is(a, 'S') || Is(b, 'S');
+  s.toshiba = !s.printerModesOff && (Is(a, 'T') || Is(b, 'T'));
+  s.monochrome = Is(a, 'M') || Is(b, 'M');
+  return s;
+}
+
+bool ReadPrinterSettings(const std::vector<std::string>& args, const char* type, const char* form,
+                         const char* table, PrinterSettings& out, std::string& error) {
+  auto read = [&](const char* name, auto parse, const char* value, auto& into) {
+    if (parse(value ? value : "", into, error)) return true;
+    error = std::string(name) + ": " + error;
+    return false;
+  };
+  if (!read("QUILLET_PRINTER_TYPE", ParsePrinterType, type, out.type) ||
+      !read("QUILLET_FORM", ParseFormSetting, form, out.setUp.form) ||
+      !read("QUILLET_CHARTABLE", ParseCharTableSetting, table, out.setUp.pc437Table))
+    return false;
+  const Switches s =
+      ReadSwitchLetters(args.size() > 0 ? args[0] : "", args.size() > 1 ? args[1] : "");
+  const bool toshiba = !s.printerModesOff && (s.toshiba || out.type == PrinterFamily::Toshiba);
+  return SetUpFitsFamily(out.setUp, toshiba ? PrinterFamily::Toshiba : PrinterFamily::Epson,
+                         "QUILLET_FORM", "QUILLET_CHARTABLE", error);
+}
+
 CommandLineRequest ReadCommandLineRequest(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h") return CommandLineRequest::Help;
@@ -35,6 +71,13 @@ std::string UsageText() {
          "                   (C: is / unless mapped)\n"
          "  QUILLET_CHARSET  how files are read: auto (UTF-8 when the file is UTF-8),\n"
          "                   utf-8 or cp437; UTF-8 text prints in code page 437\n"
+         "  QUILLET_PRINTER_TYPE  epson9 (the default), escp2 (24-pin printers: the\n"
+         "                   mashed line spacing in their units) or toshiba (as T)\n"
+         "  QUILLET_FORM     a continuous form's length: 11in, 12in, 8.5in or a number\n"
+         "                   of lines (6 to 127, 6 an inch), sent at the start of each\n"
+         "                   print and after each reset; unset: the printer's own\n"
+         "  QUILLET_CHARTABLE  pc437: the PC 437 character table (box characters and\n"
+         "                   accents), codes 128 to 159 and the USA set, sent likewise\n"
          "  QUILLET_SOUND    off: no terminal bell for the speaker's tones\n"
          "  NO_COLOR         set and not empty: the monochrome look\n"
          "  TERM             the terminal type\n"

@@ -4,7 +4,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "engine/printer_setup.h"
+#include "platform/printers/printer_family.h"
 
 namespace quillet {
 
@@ -15,6 +19,26 @@ enum class CommandLineRequest { Run, Help, Version };
 // switches, which look only at a parameter's first letter (and pass over one
 // that starts with "-").
 CommandLineRequest ReadCommandLineRequest(const std::vector<std::string>& args);
+
+// The switches the first characters of parameters 1 and 2 give: S turns
+// printer modes off (and keeps Toshiba off), T picks Toshiba, M monochrome.
+struct Switches {
+  bool printerModesOff = false;
+  bool toshiba = false;
+  bool monochrome = false;
+};
+Switches ReadSwitchLetters(std::string_view first, std::string_view second);
+
+// The printer settings from the environment (nullptr: unset).
+struct PrinterSettings {
+  PrinterFamily type = PrinterFamily::Epson;  // QUILLET_PRINTER_TYPE
+  PrinterSetUp setUp;                         // QUILLET_FORM, QUILLET_CHARTABLE
+};
+// The settings read for a run with these parameters: false, with one line
+// for the user that names the setting and quotes a bad value, for a value
+// that is bad or asks what the printer's family cannot be sent.
+bool ReadPrinterSettings(const std::vector<std::string>& args, const char* type, const char* form,
+                         const char* table, PrinterSettings& out, std::string& error);
 
 // What --help prints.
 std::string UsageText();

@@ -24,7 +24,7 @@ namespace {
 
 // The mash step takes no input for wide files or with printer modes off.
 bool MashStepSkipped(const Context& ctx) {
-  return !ctx.PrinterModesEnabled || TooWideToMash(ctx);
+  return MashingOff(ctx) || TooWideToMash(ctx);
 }
 
 LoopState FileStart(Context& ctx) {

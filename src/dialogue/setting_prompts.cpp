@@ -133,7 +133,7 @@ void AskMash(Context& ctx) {
   ctx.CurrentJob.MashText = 'N';
   ctx.WorkingSettings().PageNumbers = ctx.CurrentJob.EmbeddedFormFeeds ? 'N' : 'Y';
   if (TooWideToMash(ctx)) return;
-  if (!ctx.PrinterModesEnabled) {
+  if (MashingOff(ctx)) {
     WriteField(ctx, Field::Mash, "N/A");
     return;
   }

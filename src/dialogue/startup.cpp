@@ -7,6 +7,7 @@
 
 #include "core/context.h"
 #include "core/screen_areas.h"
+#include "dialogue/command_line.h"
 #include "dialogue/dialogue_loop.h"
 #include "platform/console/backend.h"
 #include "platform/console/keys.h"
@@ -14,15 +15,12 @@
 #include "platform/console/sound.h"
 #include "platform/printers/printer_family.h"
 #include "platform/printers/printer_port.h"
+#include "printing/styles.h"
 #include "screens/title_box.h"
 
 namespace quillet {
 
 namespace {
-
-bool Is(char c, char upper) {
-  return c == upper || c == upper - 'A' + 'a';
-}
 
 // Adapters that show colour; EGA and Hercules monochrome and no adapter do not.
 bool IsColourAdapter(DisplayAdapter d) {
@@ -83,26 +81,28 @@ void ReadSwitches(Context& ctx) {
   ctx.FileMask = "*.*";
   ctx.ColorDisplay = true;
 
-  if (ParamCount(ctx.dos) >= 1) {
-    // Only the first character of each of the first two parameters counts.
-    const std::string p1 = ParamStr(ctx.dos, 1);
-    const std::string p2 = ParamStr(ctx.dos, 2);
-    const char a = p1.empty() ? '\0' : p1[0];
-    const char b = p2.empty() ? '\0' : p2[0];
-    if (Is(a, 'S') || Is(b, 'S')) {
-      ctx.PrinterModesEnabled = false;
-      ctx.ToshibaMode = false;
-      WriteConsoleLine(ctx.dos, "Printer modes disabled.");
-      Pause(ctx.dos, 1000);
-    } else if (Is(a, 'T') || Is(b, 'T')) {
-      ctx.ToshibaMode = true;
-      WriteConsoleLine(ctx.dos, "Toshiba modes enabled.");
-      Pause(ctx.dos, 1000);
-    }
-    if (Is(a, 'M') || Is(b, 'M')) ctx.ColorDisplay = false;
+  // Only the first character of each of the first two parameters counts.
+  // QUILLET_PRINTER_TYPE=toshiba does what the T switch does.
+  const int params = ParamCount(ctx.dos);
+  const Switches s = ReadSwitchLetters(params >= 1 ? ParamStr(ctx.dos, 1) : "",
+                                       params >= 2 ? ParamStr(ctx.dos, 2) : "");
+  if (s.printerModesOff) {
+    ctx.PrinterModesEnabled = false;
+    WriteConsoleLine(ctx.dos, "Printer modes disabled.");
+    Pause(ctx.dos, 1000);
+  } else if (s.toshiba || ctx.PrinterType == PrinterFamily::Toshiba) {
+    ctx.ToshibaMode = true;
+    WriteConsoleLine(ctx.dos, "Toshiba modes enabled.");
+    Pause(ctx.dos, 1000);
+  }
+  if (s.monochrome) ctx.ColorDisplay = false;
+  // A form too short for a mashed sheet turns mashing off for the run.
+  if (ctx.PrinterModesEnabled && !FormHoldsMashedSheet(ctx.SetUp.form)) {
+    WriteConsoleLine(ctx.dos, "No mashed text: a mashed sheet needs a form of 52 lines.");
+    Pause(ctx.dos, 1000);
   }
   if (ctx.ColorDisplay) ctx.ColorDisplay = IsColourAdapter(DetectDisplay(ctx.dos));
-  SetPrinterFamily(ctx.dos, ctx.ToshibaMode ? PrinterFamily::Toshiba : PrinterFamily::Epson);
+  SetPrinterFamily(ctx.dos, FamilyOf(ctx));
 }
 
 void DrawMainScreen(Context& ctx) {

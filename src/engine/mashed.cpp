@@ -162,7 +162,7 @@ Sheet WriteMashedPage(PrintRun& run, SheetLog& sheets, SheetStart& from) {
           return Sheet::Quit;
         case StopAnswer::Leave:
           run.text.Close();
-          SendLeavingBytes(run.printer, run.job.family, true, run.carry.LastChar);
+          SendLeavingBytes(run.printer, run.job.family, run.job.setUp, true, run.carry.LastChar);
           return Sheet::Leave;
       }
     }
@@ -225,8 +225,9 @@ PrintResult PrintMashedText(PrintRun& run) {
     text.Close();
     return {PrintOutcome::Leave};
   }
+  if (run.job.firstOfRun) SendRunSetUp(run.printer, run.job.setUp);
   // Sent whatever the S switch says.
-  SendSequence(run.printer, family, FamilyMash(family));
+  SendSequence(run.printer, run.job.family, run.job.setUp, FamilyMash(family));
   // The unit of the progress bar becomes a printed row, which carries two lines.
   run.op.PrintStarts(run.job.settings.ProgressStep / 2 + 1);
 
@@ -239,8 +240,10 @@ PrintResult PrintMashedText(PrintRun& run) {
   // A read that failed, or a file that shrank, ends the text short: the
   // sheet read so far is printed, but the progress does not run full.
   TextEnding ending = TextEnding::Whole;
+  // A column shows a line's first 78 characters at most: the rest is
+  // skipped as it is read.
   std::string line;
-  line.reserve(kMaxLineLength);
+  line.reserve(kWidth);
   for (;;) {
     mash.LeftColumnNumber = 1;
     mash.RightColumnNumber = 2;
@@ -259,11 +262,11 @@ PrintResult PrintMashedText(PrintRun& run) {
         mash.LeftColumnNumber += 2;
         mash.RightColumnNumber += 2;
       } else if (mash.LeftFill > MashColumns::kRows) {
-        text.ReadLine(line, kMaxLineLength);
+        text.ReadLine(line, kWidth);
         SetRightEntry(mash.Right[mash.RightFill], line);
         ++mash.RightFill;
       } else {
-        text.ReadLine(line, kMaxLineLength);
+        text.ReadLine(line, kWidth);
         SetLeftEntry(mash.Left[mash.LeftFill], line);
         ++mash.LeftFill;
       }
@@ -298,7 +301,7 @@ PrintResult PrintMashedText(PrintRun& run) {
     if (end == Sheet::Done) {
       // The run's last file closes the job while a loss can still be taken
       // up: the reset goes first.
-      SendSequence(run.printer, family, FamilyReset(family));
+      SendSequence(run.printer, run.job.family, run.job.setUp, FamilyReset(family));
       resetSent = true;
       const Resume resume = EndRunHere(run, sheets, from);
       if (resume == Resume::Left) return {PrintOutcome::Leave};
@@ -312,7 +315,7 @@ PrintResult PrintMashedText(PrintRun& run) {
     keptSheets = from.number - 1;
     (void)run.printer.Reopen(text);
   }
-  if (!resetSent) SendSequence(run.printer, family, FamilyReset(family));
+  if (!resetSent) SendSequence(run.printer, run.job.family, run.job.setUp, FamilyReset(family));
   text.Close();
   return {end == Sheet::Quit ? PrintOutcome::Quit : PrintOutcome::Printed, ending};
 }

@@ -18,15 +18,23 @@ PrintPath ChoosePrintPath(const PrintSettings& settings, PathOrder order) {
   return settings.EmbeddedFormFeeds == 1 ? PrintPath::AsIs : PrintPath::Paged;
 }
 
-void SendSequence(PrinterLink& printer, PrinterFamily family, std::string_view sequence) {
+void SendSequence(PrinterLink& printer, PrinterFamily family, const PrinterSetUp& setUp,
+                  std::string_view sequence) {
   (void)printer.WriteSetUp(sequence, sequence == FamilyReset(family));
+  if (ResetsPrinter(family, sequence)) SendRunSetUp(printer, setUp);
 }
 
-void SendLeavingBytes(PrinterLink& printer, PrinterFamily family, bool mashed, uint8_t lastChar) {
+void SendRunSetUp(PrinterLink& printer, const PrinterSetUp& setUp) {
+  const std::string bytes = SetUpBytes(setUp);
+  if (!bytes.empty()) (void)printer.WriteSetUp(bytes, false);
+}
+
+void SendLeavingBytes(PrinterLink& printer, PrinterFamily family, const PrinterSetUp& setUp,
+                      bool mashed, uint8_t lastChar) {
   constexpr char kFormFeed = '\x0C';
   if (mashed) {
     (void)printer.Write(std::string_view(&kFormFeed, 1));
-    SendSequence(printer, family, FamilyReset(family));
+    SendSequence(printer, family, setUp, FamilyReset(family));
   } else if (lastChar != static_cast<uint8_t>(kFormFeed)) {
     (void)printer.Write(std::string_view(&kFormFeed, 1));
   }

@@ -11,6 +11,7 @@
 #include "engine/operator.h"
 #include "engine/print_settings.h"
 #include "engine/printer_link.h"
+#include "engine/printer_setup.h"
 #include "platform/printers/printer_family.h"
 #include "platform/printers/printer_port.h"
 #include "platform/text/text_file.h"
@@ -37,6 +38,7 @@ struct EngineJob {
   bool firstOfRun = true;
   bool lastOfRun = true;
   RunEnd* runEnd = nullptr;  // none: no reset is due
+  PrinterSetUp setUp{};      // the form length and character table
 };
 
 // Everything one print works with.
@@ -84,10 +86,15 @@ bool NeedsWorkFile(const PrintSettings& settings, const PrintCarry& carry);
 // What goes to the printer when the operator leaves in mid-print: the page
 // ejected (a single-column page only when its last character did not eject
 // it), and after a mashed file the family's reset.
-void SendLeavingBytes(PrinterLink& printer, PrinterFamily family, bool mashed, uint8_t lastChar);
+void SendLeavingBytes(PrinterLink& printer, PrinterFamily family, const PrinterSetUp& setUp,
+                      bool mashed, uint8_t lastChar);
 // Sent blind: a printer that is off must not stop a sequence. A reset
-// starts the printer's set-up anew.
-void SendSequence(PrinterLink& printer, PrinterFamily family, std::string_view sequence);
+// starts the printer's set-up anew, and the program's set-up (form length,
+// character table) follows it.
+void SendSequence(PrinterLink& printer, PrinterFamily family, const PrinterSetUp& setUp,
+                  std::string_view sequence);
+// The start of a print run: the program's set-up, when it has one.
+void SendRunSetUp(PrinterLink& printer, const PrinterSetUp& setUp);
 // A print job's name: the program's, then the last part of the file's
 // name ("Quillet! REPORT.TXT").
 std::string JobName(std::string_view program, std::string_view fileName);

@@ -28,7 +28,4 @@ struct PrintSettings {
   HeldFile ChosenFile;
 };
 
-// A line is read up to this length; the rest of a longer line is dropped.
-constexpr size_t kMaxLineLength = 250;
-
 }  // namespace quillet

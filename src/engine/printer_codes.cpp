@@ -1,9 +1,11 @@
-// The six print styles with their widths and footer columns, and the fixed
-// byte sequences of the Epson and Toshiba families.
+// The six print styles with their widths and footer columns, the fixed
+// byte sequences of the Epson and Toshiba families, and line widths.
 #include "engine/printer_codes.h"
 
 #include <array>
+#include <cstring>
 
+#include "engine/print_settings.h"
 #include "platform/printers/printer_family.h"
 
 namespace quillet {
@@ -11,6 +13,8 @@ namespace quillet {
 using namespace std::string_view_literals;
 
 const std::string_view EpsonMash = "\x1B\x33\x12\x0F\x1B\x4D\x1B\x53\x00"sv;
+// A 24-pin printer counts ESC 3 n in 1/180 inch: 15 is its 1/12 inch.
+const std::string_view Escp2Mash = "\x1B\x33\x0F\x0F\x1B\x4D\x1B\x53\x00"sv;
 const std::string_view Epson12Nlq = "\x1B\x4D\x1B\x78\x01"sv;
 const std::string_view Epson12Draft = "\x1B\x4D\x1B\x78\x00"sv;
 const std::string_view EpsonCondensed = "\x1B\x0F"sv;
@@ -87,18 +91,58 @@ std::string_view FamilyReset(PrinterFamily family) {
 }
 
 std::string_view FamilyMash(PrinterFamily family) {
-  return family == PrinterFamily::Toshiba ? ToshibaMash : EpsonMash;
+  switch (family) {
+    case PrinterFamily::Toshiba:
+      return ToshibaMash;
+    case PrinterFamily::Escp2:
+      return Escp2Mash;
+    case PrinterFamily::Epson:
+      break;
+  }
+  return EpsonMash;
 }
 
-bool WrapsOnPaper(std::string_view line, int64_t tabs, int padSize, int tabSize, char style) {
-  // 16-bit signed arithmetic as the printer's model has it (a line of at
-  // most 250 characters cannot overflow it). A tab counts TabSize, every
-  // other character 1; the sum is taken modulo 2^16 like the running one.
-  const int16_t width =
-      static_cast<int16_t>(static_cast<int64_t>(padSize) + static_cast<int64_t>(line.size()) +
-                           tabs * (static_cast<int64_t>(tabSize) - 1));
+bool ResetsPrinter(PrinterFamily family, std::string_view sequence) {
+  return sequence.starts_with(FamilyReset(family));
+}
+
+int64_t ColumnAfter(std::string_view text, int tabSize, int64_t column) {
+  const char* s = text.data();
+  const size_t n = text.size();
+  size_t i = 0;
+  for (;;) {
+    const void* tab = std::memchr(s + i, '\t', n - i);
+    if (tab == nullptr) return column + static_cast<int64_t>(n - i);
+    const size_t at = static_cast<size_t>(static_cast<const char*>(tab) - s);
+    column += static_cast<int64_t>(at - i);
+    column = tabSize == kPrinterTabStop ? (column / kPrinterTabStop + 1) * kPrinterTabStop
+                                        : column + tabSize;
+    i = at + 1;
+  }
+}
+
+size_t FittingStart(std::string_view text, int tabSize, int64_t limit, int64_t& column) {
+  size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const int64_t next = text[i] != '\t' ? column + 1
+                         : tabSize == kPrinterTabStop
+                             ? (column / kPrinterTabStop + 1) * kPrinterTabStop
+                             : column + tabSize;
+    if (next > limit) break;
+    column = next;
+  }
+  return i;
+}
+
+int64_t RowsOnPaper(int64_t width, char style) {
   const StyleInfo* info = FindStyle(style);
-  return info != nullptr && width > static_cast<int16_t>(info->maxWidth);
+  if (info == nullptr || width <= info->maxWidth) return 1;
+  return (width + info->maxWidth - 1) / info->maxWidth;
+}
+
+bool WrapsOnPaper(std::string_view line, int padSize, int tabSize, char style) {
+  const StyleInfo* info = FindStyle(style);
+  return info != nullptr && ColumnAfter(line, tabSize, padSize) > info->maxWidth;
 }
 
 }  // namespace quillet

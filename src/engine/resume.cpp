@@ -90,7 +90,8 @@ Resume EndRunHere(PrintRun& run, const SheetLog& log, SheetStart& from) {
   RunEnd* runEnd = run.job.runEnd;
   const bool resetDue = runEnd != nullptr && runEnd->resetDue;
   if (resetDue) {
-    if (!runEnd->reset.empty()) SendSequence(run.printer, run.job.family, runEnd->reset);
+    if (!runEnd->reset.empty())
+      SendSequence(run.printer, run.job.family, run.job.setUp, runEnd->reset);
     runEnd->resetDue = false;
   }
   for (IoCodes end; (end = run.printer.EndJob()) != IoCodes::Ok;) {
@@ -108,8 +109,8 @@ Resume EndRunHere(PrintRun& run, const SheetLog& log, SheetStart& from) {
         const StopAnswer answer = run.op.AskStop();
         if (answer == StopAnswer::Leave) {
           run.text.Close();
-          SendLeavingBytes(run.printer, run.job.family, run.job.settings.MashText == 'Y',
-                           run.carry.LastChar);
+          SendLeavingBytes(run.printer, run.job.family, run.job.setUp,
+                           run.job.settings.MashText == 'Y', run.carry.LastChar);
           return Resume::Left;
         }
       }

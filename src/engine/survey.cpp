@@ -1,6 +1,7 @@
 // The text check of a file's first line and the count of its lines, its
 // widest line and its form feeds. A UTF-8 file is seen as converted text:
-// its widths count code page 437 bytes.
+// its widths count code page 437 bytes. Lines are measured whole, however
+// long, as the scanner tells them in parts.
 #include "engine/survey.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/printer_codes.h"
 #include "platform/text/line_scan.h"
 #include "platform/text/text_file.h"
 #include "platform/text/utf8.h"
@@ -17,7 +19,6 @@ namespace quillet {
 namespace {
 
 constexpr char kFormFeed = 12;
-constexpr char kTab = 9;
 
 // Control codes other than tab, line feed, form feed and carriage return, and
 // the upper codes that are accented letters, signs and Greek and mathematical
@@ -95,6 +96,8 @@ struct SurveyTally {
   int64_t longestLine = 0;
   int64_t formFeeds = 0;
   bool lastNonEmptyEndsInFormFeed = false;
+  bool inLine = false;  // a line told in parts goes on
+  int64_t column = 0;   // where the stretch being measured stands
 };
 
 // An earlier line keeps its place when a later one is only as wide.
@@ -105,35 +108,49 @@ void Measure(SurveyTally& t, int64_t width) {
   }
 }
 
-// A line is measured as stretches between form feeds, each tab counting the
-// tab size besides itself; the text after the last form feed is a stretch of
-// its own, as the work file prints it on a line of its own.
-void SurveyLine(SurveyTally& t, const ScannedLine& line, int64_t tabSize) {
-  ++t.lines;
-  const char* s = line.text.data();
-  const size_t n = line.text.size();
-  if (n == 0) return;
-  // Most lines hold no form feed and are measured from their tabs alone.
-  if (!line.formFeed) {
-    t.lastNonEmptyEndsInFormFeed = false;
-    Measure(t, line.tabs * tabSize + static_cast<int64_t>(n));
-    return;
+// A line is measured as stretches between form feeds, each as wide as it
+// is on paper (its tabs at the tab size, those of size 8 to the printer's
+// stops); the text after the last form feed is a stretch of its own, as the
+// work file prints it on a line of its own. A line may come in parts.
+// Most of a line's cost lies here: kept inline in the scan's loop.
+[[gnu::always_inline]] inline void SurveyLine(SurveyTally& t, const ScannedLine& part,
+                                              int64_t tabSize) {
+  if (!t.inLine) {
+    ++t.lines;
+    t.column = 0;
+    t.inLine = true;
   }
-  t.lastNonEmptyEndsInFormFeed = s[n - 1] == kFormFeed;
-  int64_t stretchLength = 0;
-  int64_t stretchTabs = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (s[i] == kFormFeed) {
-      ++t.formFeeds;
-      Measure(t, stretchTabs * tabSize + stretchLength);
-      stretchLength = 0;
-      stretchTabs = 0;
+  const std::string_view text = part.text;
+  const int tab = static_cast<int>(tabSize);
+  if (!text.empty()) {
+    t.lastNonEmptyEndsInFormFeed = text.back() == kFormFeed;
+    const int64_t n = static_cast<int64_t>(text.size());
+    if (!part.formFeed) {
+      // Most lines hold no form feed. Without tabs, or at a tab size other
+      // than 8, the width follows from the count; a tab at 8 takes 1 to 8
+      // columns, so a whole line that could not pass the widest even at 8
+      // each is not measured.
+      if (part.tabs == 0 || tab != kPrinterTabStop)
+        t.column += n + part.tabs * (tab - 1);
+      else if (t.column == 0 && !part.more && n + part.tabs * (kPrinterTabStop - 1) <= t.longest)
+        t.column = 0;
+      else
+        t.column = ColumnAfter(text, tab, t.column);
     } else {
-      ++stretchLength;
-      if (s[i] == kTab) ++stretchTabs;
+      for (size_t at = 0;;) {
+        const size_t ff = text.find(kFormFeed, at);
+        t.column = ColumnAfter(text.substr(at, ff - at), tab, t.column);
+        if (ff == std::string_view::npos) break;
+        ++t.formFeeds;
+        Measure(t, t.column);
+        t.column = 0;
+        at = ff + 1;
+      }
     }
   }
-  Measure(t, stretchTabs * tabSize + stretchLength);
+  if (part.more) return;
+  t.inLine = false;
+  Measure(t, t.column);
 }
 
 }  // namespace
@@ -149,7 +166,7 @@ bool SampleRefused(TextInput& text, TextEncoding encoding, uint8_t& lastChar) {
 
 SurveyResult SurveyText(TextInput& text, int64_t tabSize) {
   SurveyTally tally;
-  LineScanner scanner(kMaxLineLength);
+  LineScanner scanner(kWholeLines);
   auto survey = [&tally, tabSize](const ScannedLine& line) { SurveyLine(tally, line, tabSize); };
   for (std::string_view piece = text.ReadPiece(); !piece.empty(); piece = text.ReadPiece())
     scanner.Feed(piece, survey);

@@ -125,7 +125,7 @@ Intake SurveyFile(Context& ctx) {
   ApplyFormFeeds(ctx, survey.formFeeds);
 
   WriteField(ctx, Field::Mash, TooWideToMash(ctx) ? "N/A" : "No ");
-  if (!ctx.PrinterModesEnabled) WriteField(ctx, Field::Mash, "N/A");
+  if (MashingOff(ctx)) WriteField(ctx, Field::Mash, "N/A");
 
   ShowResults(ctx);
 

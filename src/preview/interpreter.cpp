@@ -167,7 +167,7 @@ void StreamInterpreter::Control(uint8_t b) {
     default:
       break;
   }
-  if (options_.family == PrinterFamily::Epson) {
+  if (options_.family != PrinterFamily::Toshiba) {
     if (b == kSi) {
       settings_.condensed = true;
       return;
@@ -196,7 +196,7 @@ void StreamInterpreter::Character(uint8_t code) {
     m.code = code;
     m.x = x_;
     m.width = width;
-    m.y = y_;
+    m.y = y_ / kFinePerUnit;
     // Script takes half the cell; double height (when no script) two cells,
     // down from the line's top.
     m.height = settings_.script != 0    ? kCellHeight / 2
@@ -225,7 +225,8 @@ void StreamInterpreter::LineFeed(int distance) {
 
 void StreamInterpreter::OpenSheet() {
   if (sheetOpen_) return;
-  sink_.BeginSheet();
+  // A form whose length the stream set is a sheet of that length.
+  sink_.BeginSheet(settings_.formSet ? double(settings_.pageLength) / kFinePerInch : 0);
   sheetOpen_ = true;
   ++summary_.sheets;
 }
@@ -330,13 +331,15 @@ void StreamInterpreter::EpsonCommand() {
       settings_.script = 0;
       return;
     case '0':
-      settings_.lineSpacing = kUnitsPerInchDown / 8;
+      settings_.lineSpacing = kFinePerInch / 8;
       return;
     case '2':
-      settings_.lineSpacing = kUnitsPerInchDown / 6;
+      settings_.lineSpacing = kFinePerInch / 6;
       return;
     case '3':
-      settings_.lineSpacing = n;
+      // n/216 inch on a 9-pin printer, n/180 on a 24-pin one.
+      settings_.lineSpacing =
+          n * (options_.family == PrinterFamily::Escp2 ? kFinePerInch / 180 : kFinePerUnit);
       return;
     case 'C':
       if (command_.size() == 2 && n == 0) {
@@ -347,13 +350,15 @@ void StreamInterpreter::EpsonCommand() {
       if (command_.size() == 3) {
         const auto inches = static_cast<uint8_t>(command_[2]);
         if (inches >= 1 && inches <= 22) {
-          settings_.pageLength = inches * kUnitsPerInchDown;
+          settings_.pageLength = inches * kFinePerInch;
+          settings_.formSet = true;
           return;
         }
       } else if (n >= 1 && n <= 127 && settings_.lineSpacing > 0 &&
-                 n * settings_.lineSpacing <= 22 * kUnitsPerInchDown) {
+                 n * settings_.lineSpacing <= 22 * kFinePerInch) {
         // As in inches, a page longer than 22 inches is not taken.
         settings_.pageLength = n * settings_.lineSpacing;
+        settings_.formSet = true;
         return;
       }
       break;
@@ -453,7 +458,7 @@ void StreamInterpreter::ToshibaCommand() {
         return;
       }
       if (params == "L03012") {
-        settings_.lineSpacing = kUnitsPerInchDown / 12;
+        settings_.lineSpacing = kFinePerInch / 12;
         return;
       }
       if (params == "S011") {

@@ -1,6 +1,7 @@
 // The stream interpreter of the virtual printer: reads a printer byte
 // stream as a 9-pin Epson-compatible printer does (or, chosen by the
-// caller, the Toshiba family by the roles of its sequences) and tells a
+// caller, a 24-pin ESC/P2 one, whose line spacing counts in 1/180 inch, or
+// the Toshiba family by the roles of its sequences) and tells a
 // PageSink which characters stand where on which sheet. It starts in the
 // printer's power-on state and may be fed in pieces of any size: a command
 // split between two pieces is read whole.
@@ -36,6 +37,10 @@ class StreamInterpreter {
   const Summary& summary() const { return summary_; }
 
  private:
+  // Distances down are kept in 1/1080 inch, in which the 9-pin printer's
+  // 1/216 and the 24-pin one's 1/180 are both whole.
+  static constexpr int kFinePerUnit = 5;  // 1/1080 inch in a 1/216
+  static constexpr int kFinePerInch = kUnitsPerInchDown * kFinePerUnit;
   // What the printer's panel and commands set; ESC @ brings it all back.
   struct Settings {
     bool twelvePitch = false;
@@ -47,8 +52,9 @@ class StreamInterpreter {
     bool underline = false;
     int script = 0;  // 0 none, 1 superscript, 2 subscript
     bool doubleHeight = false;
-    int lineSpacing = kUnitsPerInchDown / 6;  // 1/216 inch
-    int pageLength = 11 * kUnitsPerInchDown;  // 1/216 inch
+    int lineSpacing = kFinePerInch / 6;  // 1/1080 inch
+    int pageLength = 11 * kFinePerInch;  // 1/1080 inch
+    bool formSet = false;                // ESC C set the length: the sheet is the form's
   };
   enum class Mode { Text, Escape, Parameters, Skip, UntilNul };
 
@@ -73,7 +79,7 @@ class StreamInterpreter {
   Settings settings_;
   Summary summary_;
   int x_ = 0;  // 1/120 inch from the left margin
-  int y_ = 0;  // 1/216 inch from the top of the form
+  int y_ = 0;  // 1/1080 inch from the top of the form
   bool sheetOpen_ = false;
 
   Mode mode_ = Mode::Text;

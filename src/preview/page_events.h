@@ -39,7 +39,9 @@ struct Mark {
 class PageSink {
  public:
   virtual ~PageSink() = default;
-  virtual void BeginSheet() = 0;
+  // length: the form's length in inches, set by the stream; 0 for the
+  // paper's own.
+  virtual void BeginSheet(double length) = 0;
   virtual void Print(const Mark& mark) = 0;
   virtual void EndSheet() = 0;
 };

@@ -93,13 +93,19 @@ PageWriter::~PageWriter() {
   }
 }
 
-void PageWriter::BeginSheet() {
+void PageWriter::BeginSheet(double length) {
   ++sheets_;
+  // A continuous form is as long as the printer was told; its width is the
+  // paper's.
+  height_ = length > 0 ? length : options_.paper.height;
+  if (pdf_)
+    cairo_pdf_surface_set_size(pdf_, options_.paper.width * kPointsPerInch,
+                               height_ * kPointsPerInch);
   if (!options_.pngDirectory.empty()) {
     const double dpi = options_.pngDotsPerInch;
     png_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24,
                                       static_cast<int>(options_.paper.width * dpi + 0.5),
-                                      static_cast<int>(options_.paper.height * dpi + 0.5));
+                                      static_cast<int>(height_ * dpi + 0.5));
     pngCr_ = cairo_create(png_);
     cairo_set_source_rgb(pngCr_, 1, 1, 1);
     cairo_paint(pngCr_);
@@ -110,7 +116,7 @@ void PageWriter::BeginSheet() {
 void PageWriter::Print(const Mark& m) {
   const double right = left_ + double(m.x + m.width) / kUnitsPerInchAcross;
   const double bottom = top_ + double(m.y + m.height) / kUnitsPerInchDown;
-  if (right > options_.paper.width + 1e-9 || bottom > options_.paper.height + 1e-9) {
+  if (right > options_.paper.width + 1e-9 || bottom > height_ + 1e-9) {
     ++offSheet_;
     return;
   }

@@ -38,7 +38,7 @@ class PageWriter : public PageSink {
   static std::unique_ptr<PageWriter> Open(const WriterOptions& options, std::string& error);
   ~PageWriter() override;
 
-  void BeginSheet() override;
+  void BeginSheet(double length) override;
   void Print(const Mark& mark) override;
   void EndSheet() override;
   // Completes the PDF. False, with the reason, when a write failed on the way.
@@ -92,8 +92,9 @@ class PageWriter : public PageSink {
   static cairo_status_t WritePdf(void* closure, const unsigned char* data, unsigned int length);
   PdfOutput out_;
   std::string pngError_;
-  double left_ = 0;  // inches from the sheet's left edge to the left margin
-  double top_ = 0;   // inches from the sheet's top edge to the top of form
+  double left_ = 0;    // inches from the sheet's left edge to the left margin
+  double top_ = 0;     // inches from the sheet's top edge to the top of form
+  double height_ = 0;  // the current sheet's length, inches
 };
 
 }  // namespace quillet::preview

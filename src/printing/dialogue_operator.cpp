@@ -85,7 +85,8 @@ void PrintCurrentText(Context& ctx, PrintPath path) {
                             ctx.PrinterModesEnabled,
                             job.FileIndex <= 1,
                             job.FileIndex >= ctx.StackIndex,
-                            &runEnd};
+                            &runEnd,
+                            ctx.SetUp};
   PlatformLink printer(ctx.dos);
   DialogueOperator op(ctx);
   PrintRun run{engineJob, job.CurrentText, ctx.Carry, printer, op};

@@ -257,7 +257,7 @@ void QuitOrExitPrompt(Context& ctx) {
   const bool mashed = ctx.CurrentJob.MashText == 'Y';
   if (mashed) EraseWorkFile(ctx);
   PlatformLink printer(ctx.dos);
-  SendLeavingBytes(printer, FamilyOf(ctx), mashed, ctx.Carry.LastChar);
+  SendLeavingBytes(printer, FamilyOf(ctx), ctx.SetUp, mashed, ctx.Carry.LastChar);
   ExitProgram(ctx);
 }
 

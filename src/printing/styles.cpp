@@ -2,15 +2,18 @@
 // width check on the current job.
 #include "printing/styles.h"
 
+#include <string>
+
 #include "core/context.h"
 #include "core/program.h"
+#include "engine/printer_setup.h"
 #include "platform/printers/printer_port.h"
-#include "platform/text/byte_scan.h"
 
 namespace quillet {
 
 PrinterFamily FamilyOf(const Context& ctx) {
-  return ctx.ToshibaMode ? PrinterFamily::Toshiba : PrinterFamily::Epson;
+  if (ctx.ToshibaMode) return PrinterFamily::Toshiba;
+  return ctx.PrinterType == PrinterFamily::Escp2 ? PrinterFamily::Escp2 : PrinterFamily::Epson;
 }
 
 std::string_view StyleSequence(const Context& ctx, char style) {
@@ -27,8 +30,13 @@ std::string_view FamilyMash(const Context& ctx) {
 
 void SendSequence(Context& ctx, std::string_view sequence) {
   // Sent blind: a printer that is off must not stop a sequence. A reset
-  // starts the printer's set-up anew.
+  // starts the printer's set-up anew, and the program's own set-up (form
+  // length, character table) follows it.
   (void)PrinterWriteSetUp(ctx.dos, sequence, sequence == FamilyReset(ctx));
+  if (ResetsPrinter(FamilyOf(ctx), sequence)) {
+    const std::string setUp = SetUpBytes(ctx.SetUp);
+    if (!setUp.empty()) (void)PrinterWriteSetUp(ctx.dos, setUp, false);
+  }
 }
 
 void SendStyle(Context& ctx, char style) {
@@ -52,15 +60,10 @@ void SendJobEnd(Context& ctx) {
 }
 
 void CheckLineWidth(Context& ctx) {
-  const std::string& line = ctx.CurrentJob.LineBuffer;
-  CheckLineWidth(ctx, line, ScanTabsAndFormFeeds(line.data(), line.size()).tabs);
-}
-
-void CheckLineWidth(Context& ctx, std::string_view line, int64_t tabs) {
   // With the S switch nothing else sets the flag, so it stays as it is.
   if (!ctx.PrinterModesEnabled) return;
   auto& job = ctx.CurrentJob;
-  job.LineTooWide = WrapsOnPaper(line, tabs, job.PadSize, job.TabSize, job.Style);
+  job.LineTooWide = WrapsOnPaper(job.LineBuffer, job.PadSize, job.TabSize, job.Style);
 }
 
 }  // namespace quillet

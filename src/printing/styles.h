@@ -23,9 +23,8 @@ void SendStyle(Context& ctx, char style);
 // The reset that ends a print run ("" with printer modes off).
 std::string_view JobEndSequence(const Context& ctx);
 void SendJobEnd(Context& ctx);
-// Sets CurrentJob.LineTooWide from LineBuffer, PadSize, TabSize and Style.
+// Sets CurrentJob.LineTooWide from LineBuffer, PadSize, TabSize and Style:
+// the line's width on paper over the style's maximum.
 void CheckLineWidth(Context& ctx);
-// The same for a line whose tabs are counted already (a scanned line).
-void CheckLineWidth(Context& ctx, std::string_view line, int64_t tabs);
 
 }  // namespace quillet

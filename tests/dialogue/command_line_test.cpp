@@ -48,7 +48,8 @@ TEST(CommandLineTexts, UsageNamesEverySwitchAndSetting) {
   const std::string usage = UsageText();
   for (const char* word :
        {"Usage: quillet", "  S ", "  T ", "  M ", "QUILLET_PRINTER", "QUILLET_DRIVES",
-        "QUILLET_CHARSET", "QUILLET_SOUND", "NO_COLOR", "Exit status", "man quillet"}) {
+        "QUILLET_CHARSET", "QUILLET_PRINTER_TYPE", "QUILLET_FORM", "QUILLET_CHARTABLE",
+        "QUILLET_SOUND", "NO_COLOR", "Exit status", "man quillet"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
   // Fits an 80-column terminal.

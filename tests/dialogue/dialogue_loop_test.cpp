@@ -280,10 +280,10 @@ TEST(DialogueLoopTest, PadResetWhenThePadPromptReopens) {
 TEST(DialogueLoopTest, TabFourOnTwoVisitsSurveysOnce) {
   Rig rig;
   Prepare(rig, "\tab\r\n");
-  EXPECT_EQ(rig.ctx->LongestLine, 11);  // a tab counts itself and 8 more
+  EXPECT_EQ(rig.ctx->LongestLine, 10);  // the tab goes to the printer's stop at 8
   rig.Keys("4");
   EXPECT_EQ(RunLoopState(*rig.ctx, LoopState::TabStep), LoopState::PadStep);
-  EXPECT_EQ(rig.ctx->LongestLine, 7);  // surveyed again with tabs of 4
+  EXPECT_EQ(rig.ctx->LongestLine, 6);  // surveyed again with tabs of 4
   // Spoil the figure: a second survey would put it right again.
   rig.ctx->LongestLine = 99;
   rig.Keys("4");
@@ -291,7 +291,7 @@ TEST(DialogueLoopTest, TabFourOnTwoVisitsSurveysOnce) {
   EXPECT_EQ(rig.ctx->LongestLine, 99);
   rig.Keys("8");
   EXPECT_EQ(RunLoopState(*rig.ctx, LoopState::TabStep), LoopState::PadStep);
-  EXPECT_EQ(rig.ctx->LongestLine, 11);
+  EXPECT_EQ(rig.ctx->LongestLine, 10);
 }
 
 TEST(DialogueLoopTest, EscInFinalChoiceAfterStackingPrintsNothing) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Malformed QUILLET_DRIVES, QUILLET_CHARSET or QUILLET_PRINTER: one line on
+# Malformed QUILLET_DRIVES, QUILLET_CHARSET, QUILLET_PRINTER_TYPE,
+# QUILLET_FORM, QUILLET_CHARTABLE or QUILLET_PRINTER: one line on
 # standard error naming the bad item, exit code 1, and the terminal never
 # taken.
 source "$(dirname "$0")/common.sh" "$@"
@@ -36,6 +37,23 @@ grep -qF 'QUILLET_CHARSET: bad value "latin1"' "$err" ||
   e2e_fail "bad charset: the message does not name it: $(cat "$err")"
 [ "$(wc -l <"$err")" = 1 ] || e2e_fail "bad charset: more than one line: $(cat "$err")"
 [ -s "$OUT/out" ] && e2e_fail "bad charset: something was drawn on standard output"
+
+# The printer's type, form and character table, and a form length for a
+# Toshiba printer (the T switch), whose sequence is not known.
+while IFS='|' read -r setting args want; do
+  # shellcheck disable=SC2086
+  env "$setting" "$BIN" $args </dev/null >"$OUT/out" 2>"$err"
+  code=$?
+  [ "$code" = 1 ] || e2e_fail "$setting $args: exit code $code"
+  grep -qF -- "$want" "$err" || e2e_fail "$setting $args: the message does not say it: $(cat "$err")"
+  [ "$(wc -l <"$err")" = 1 ] || e2e_fail "$setting $args: more than one line: $(cat "$err")"
+  [ -s "$OUT/out" ] && e2e_fail "$setting $args: something was drawn on standard output"
+done <<'CASES'
+QUILLET_PRINTER_TYPE=epson24||QUILLET_PRINTER_TYPE: bad value "epson24"
+QUILLET_FORM=13in||QUILLET_FORM: bad value "13in"
+QUILLET_CHARTABLE=latin1||QUILLET_CHARTABLE: bad value "latin1"
+QUILLET_FORM=12in|t|QUILLET_FORM: the form length cannot be set on a Toshiba printer
+CASES
 
 # The printer setting is read on a real terminal, after its checks.
 e2e_start sh -c 'QUILLET_PRINTER="|" "$0" 2>"$1"; echo "EXIT-CODE=$?"; sleep 30' "$BIN" "$err"

@@ -5,6 +5,7 @@
 // as outcomes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +36,10 @@ class RecordingOperator final : public Operator {
     heard.push_back("stop?");
     return stopAnswer;
   }
-  bool PrinterPause(PrinterStates) override { return false; }
+  bool PrinterPause(PrinterStates) override {
+    ++pauses;
+    return pauseStops;
+  }
   void PrinterGoesOn() override {}
   bool AwaitPrinter(const std::function<std::string()>&) override { return false; }
   ProgressMark ProgressNow() override { return {}; }
@@ -46,7 +50,40 @@ class RecordingOperator final : public Operator {
   std::vector<std::string> heard;
   int lines = 0;
   int stopAfter = -1;  // asks to stop once this many lines went
+  int pauses = 0;
+  bool pauseStops = false;  // Esc while the printer is waited for
   StopAnswer stopAnswer = StopAnswer::GoOn;
+};
+
+// The channel's link, counting the writes and the largest of them.
+class CountingLink final : public PrinterLink {
+ public:
+  explicit CountingLink(PrinterChannel& channel) : link_(channel) {}
+  IoCodes Write(std::string_view bytes) override {
+    ++writes;
+    largestWrite = std::max(largestWrite, bytes.size());
+    return link_.Write(bytes);
+  }
+  PrinterStates State() override { return link_.State(); }
+  IoCodes HandOn() override { return link_.HandOn(); }
+  bool Backlogged() override { return link_.Backlogged(); }
+  IoCodes WriteSetUp(std::string_view bytes, bool fresh) override {
+    return link_.WriteSetUp(bytes, fresh);
+  }
+  void NameJob(std::string_view name) override { link_.NameJob(name); }
+  bool Resumable() override { return link_.Resumable(); }
+  bool LosesJobs() override { return link_.LosesJobs(); }
+  bool JobLost(LostJob& out) override { return link_.JobLost(out); }
+  uint64_t Streamed() override { return link_.Streamed(); }
+  void ResumeFrom(uint64_t offset) override { link_.ResumeFrom(offset); }
+  IoCodes EndJob() override { return link_.EndJob(); }
+  IoCodes Reopen(TextInput& text) override { return link_.Reopen(text); }
+
+  size_t writes = 0;
+  size_t largestWrite = 0;
+
+ private:
+  ChannelLink link_;
 };
 
 // The file, the settings and a print of it by the engine alone.
@@ -54,7 +91,7 @@ struct EngineRun {
   test::TempDir dir;
   RecordingPrinter* printer;
   PrinterChannel channel;
-  ChannelLink link{channel};
+  CountingLink link{channel};
   RecordingOperator op;
   PrintCarry carry;
   PrintSettings settings;
@@ -66,8 +103,10 @@ struct EngineRun {
     text.Hold(HoldHostFile(dir.Write("report.text", file).string()));
     carry.LastChar = 'z';
   }
-  PrintResult Print(PrintPath path, PrinterFamily family = PrinterFamily::Epson) {
-    const EngineJob job{settings, "Quillet! report.text", family, true};
+  PrintResult Print(PrintPath path, PrinterFamily family = PrinterFamily::Epson,
+                    const PrinterSetUp& setUp = {}, bool firstOfRun = true) {
+    const EngineJob job{settings, "Quillet! report.text", family, true, firstOfRun, true, nullptr,
+                        setUp};
     PrintRun run{job, text, carry, link, op};
     PrintResult result =
         path == PrintPath::Mashed ? PrintMashedText(run) : PrintSingleColumn(run, path);
@@ -175,6 +214,120 @@ TEST(EngineOutcomes, LeavingAndQuittingComeBackWithThePageEjected) {
     EXPECT_EQ(result.outcome, c.outcome);
     EXPECT_EQ(run.printer->bytes, c.printed);
     EXPECT_FALSE(run.text.IsOpen());
+  }
+}
+
+// The form length and the character table go out at the start of a print
+// run, and again after each reset the engine sends; with neither set the
+// bytes are as they were. A 24-pin printer's mashed set-up spaces its lines
+// in its own units.
+TEST(EngineSetUp, TheFormAndTableAtTheRunsStartAndAfterEachReset) {
+  const std::string form12(
+      "\x1B"
+      "C\0\x0C",
+      4),
+      table(
+          "\x1B"
+          "t\x01\x1B"
+          "6\x1B"
+          "R\0",
+          8);
+  const std::string head =
+      std::string(31, ' ') + "( Column 1 )" + std::string(68, ' ') + "( Column 2 )\r\n\r\n\r\n";
+  const std::string mashed = head + "m1" + std::string(76, ' ') + " |  \r\n\f";
+  const std::string nul(1, '\0'), reset(EpsonReset);
+  struct Case {
+    const char* name;
+    PrintPath path;
+    PrinterFamily family;
+    PrinterSetUp setUp;
+    bool firstOfRun;
+    std::string printed;
+  };
+  for (const Case& c : {
+           Case{"nothing set", PrintPath::Paged, PrinterFamily::Epson, {}, true, "m1\r\n\f"},
+           Case{"a form at the run's start",
+                PrintPath::Paged,
+                PrinterFamily::Epson,
+                {FormLength{12, 0}, false},
+                true,
+                form12 + "m1\r\n\f"},
+           Case{"not for the run's second file",
+                PrintPath::Paged,
+                PrinterFamily::Epson,
+                {FormLength{12, 0}, false},
+                false,
+                "m1\r\n\f"},
+           Case{"form and table, mashed: after the test byte and after the reset",
+                PrintPath::Mashed,
+                PrinterFamily::Epson,
+                {FormLength{12, 0}, true},
+                true,
+                nul + form12 + table + std::string(EpsonMash) + mashed + reset + form12 + table},
+           Case{"a 24-pin printer's mashed set-up",
+                PrintPath::Mashed,
+                PrinterFamily::Escp2,
+                {},
+                true,
+                nul + "\x1B\x33\x0F\x0F\x1B\x4D\x1B\x53" + std::string(1, '\0') + mashed + reset},
+       }) {
+    EngineRun run("m1\r\n");
+    run.settings.ProgressStep = 1;
+    const PrintResult result = run.Print(c.path, c.family, c.setUp, c.firstOfRun);
+    EXPECT_EQ(result.outcome, PrintOutcome::Printed) << c.name;
+    EXPECT_EQ(run.printer->bytes, c.printed) << c.name;
+  }
+}
+
+// A line of 10,000,000 characters prints whole, its rows counted on pages
+// of 61, and goes to the printer in pieces no larger than the file's read
+// blocks: memory does not grow with a line's length.
+TEST(EngineLongLines, ALineOfTenMillionCharactersStreams) {
+  constexpr size_t kLength = 10'000'000;
+  EngineRun run(std::string(kLength, 'x') + "\r\nend\r\n");
+  run.settings.ProgressStep = 1;
+  ASSERT_EQ(run.Print(PrintPath::PagedNumbered).outcome, PrintOutcome::Printed);
+  const std::string& bytes = run.printer->bytes;
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 'x'), static_cast<std::ptrdiff_t>(kLength));
+  // 125,000 rows of 80: 2049 full pages of 61 rows, then 11 rows and "end"
+  // on page 2050.
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 2050);
+  const std::string lastFull = std::string(34, ' ') + "Page 2049\r\n\f";
+  const size_t at = bytes.rfind(lastFull);
+  ASSERT_NE(at, std::string::npos);
+  std::string lastPage = std::string(11 * 80, 'x') + "\r\nend\r\n";
+  for (int i = 13; i < 63; ++i) lastPage += "\r\n";
+  lastPage += std::string(34, ' ') + "Page 2050\r\n\f";
+  EXPECT_EQ(bytes.substr(at + lastFull.size()), lastPage);
+  EXPECT_EQ(bytes.substr(0, 80 * 61 + 4), std::string(80 * 61, 'x') + "\r\n\r\n");
+  EXPECT_GT(run.link.writes, kLength / (128u * 1024u));
+  EXPECT_LE(run.link.largestWrite, 128u * 1024u);
+}
+
+// Between the parts of a long line a printer more than a block behind is
+// waited for, and Esc there quits the file in mid-line.
+TEST(EngineLongLines, APrinterBehindIsWaitedForInMidLine) {
+  for (const bool stop : {false, true}) {
+    auto target = std::make_unique<RecordingPrinter>();
+    int behind = 3;  // the printer catches up after three looks
+    target->waitingFn = [&behind] { return behind > 0 ? --behind, size_t{1} << 20 : 0; };
+    EngineRun run(std::string(300000, 'q') + "\r\nnext\r\n", std::move(target));
+    run.settings.ProgressStep = 1;
+    run.op.pauseStops = stop;
+    run.op.stopAnswer = StopAnswer::QuitFile;
+    const PrintResult result = run.Print(PrintPath::Paged);
+    const std::string& bytes = run.printer->bytes;
+    EXPECT_GE(run.op.pauses, 1) << stop;
+    if (stop) {
+      EXPECT_EQ(result.outcome, PrintOutcome::Quit);
+      EXPECT_LT(std::count(bytes.begin(), bytes.end(), 'q'), 300000);
+      EXPECT_EQ(bytes.find("next"), std::string::npos);
+      EXPECT_TRUE(bytes.ends_with("\f"));
+    } else {
+      EXPECT_EQ(result.outcome, PrintOutcome::Printed);
+      EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 'q'), 300000);
+      EXPECT_NE(bytes.find("next\r\n"), std::string::npos);
+    }
   }
 }
 

@@ -22,8 +22,9 @@ TEST(SurveyText, CountsAndSettlesTheFormFeeds) {
   };
   for (const Case& c : {
            Case{"plain", "ab\r\nabcd\r\nxy", 8, 3, 4, 2, FormFeeds::None},
-           Case{"tabs count the tab size besides themselves", "a\tb\r\nabcdefg\r\n", 8, 2, 11, 1,
+           Case{"a tab at 8 goes to the next stop", "a\tb\r\nabcdefgh\r\n", 8, 2, 9, 1,
                 FormFeeds::None},
+           Case{"a tab at 4 takes 4 columns", "a\tb\r\nabcde\r\n", 4, 2, 6, 1, FormFeeds::None},
            Case{"a lone form feed at the end", "one\r\ntwo\f\r\n", 8, 2, 3, 1,
                 FormFeeds::LoneTrailing},
            Case{"a form feed inside", "one\fmore\r\ntwo\r\n", 4, 2, 4, 1, FormFeeds::Embedded},

@@ -149,8 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, SurveyFigures,
     ::testing::Values(
         SurveyCase{"Empty", "", 8, 0, 0, 0, 0, false, "Yes", "No "},
-        SurveyCase{"TabAtSize8", "ab\r\n\tab\r\n", 8, 2, 11, 2, 0, false, "Yes", "No "},
-        SurveyCase{"TabAtSize4", "ab\r\n\tab\r\n", 4, 2, 7, 2, 0, false, "Yes", "No "},
+        // A tab at 8 goes to the printer's next stop, at any other size it
+        // takes that many columns.
+        SurveyCase{"TabAtSize8", "ab\r\n\tab\r\n", 8, 2, 10, 2, 0, false, "Yes", "No "},
+        SurveyCase{"TabAfterLettersAtSize8", "abc\tx\r\n", 8, 1, 9, 1, 0, false, "Yes", "No "},
+        SurveyCase{"TabAtSize4", "ab\r\n\tab\r\n", 4, 2, 6, 2, 0, false, "Yes", "No "},
         SurveyCase{"EqualWidthsKeepTheFirst",
                    std::string(90, 'a') + "\r\n" + std::string(90, 'b') + "\r\n", 8, 2, 90, 1, 0,
                    false, "Yes", "N/A"},
@@ -158,8 +161,14 @@ INSTANTIATE_TEST_SUITE_P(
                    false, "Yes", "No "},
         SurveyCase{"Width79RefusesMash", "a\r\n" + std::string(79, 'x') + "\r\n", 8, 2, 79, 2, 0,
                    false, "Yes", "N/A"},
-        SurveyCase{"TabsPushPast78", std::string(9, '\t') + "\r\n", 8, 1, 81, 1, 0, false, "Yes",
+        SurveyCase{"TabsUpTo73", std::string(9, '\t') + "x\r\n", 8, 1, 73, 1, 0, false, "Yes",
+                   "No "},
+        SurveyCase{"TabsPushPast78", std::string(10, '\t') + "\r\n", 8, 1, 80, 1, 0, false, "Yes",
                    "N/A"},
+        // Tabbed lines that fit 78 columns on paper keep mash.
+        SurveyCase{"TabbedLinesFit78",
+                   "Name\tTown\tNotes\r\n" + std::string(8, '\t') + std::string(14, 'n') + "\r\n",
+                   8, 2, 78, 2, 0, false, "Yes", "No "},
         SurveyCase{"FormFeedInTheMiddle", "one\r\n\ftwo\r\nthree\r\n", 8, 3, 5, 3, 1, false, "N/A",
                    "No "},
         // Each stretch between form feeds is a width of its own, and so is the
@@ -168,7 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "No "},
         SurveyCase{"TextAfterTheLastFormFeedCounts", "aa\f" + std::string(80, 'z') + "\r\n", 8, 1,
                    80, 1, 1, false, "N/A", "N/A"},
-        SurveyCase{"FormFeedEndsTheStretchNotTheTabs", "\t\fab\r\n", 8, 1, 9, 1, 1, false, "N/A",
+        SurveyCase{"FormFeedEndsTheStretchNotTheTabs", "\t\fab\r\n", 8, 1, 8, 1, 1, false, "N/A",
+                   "No "},
+        SurveyCase{"TabsCountFromTheStretchsStart", "abc\fxy\tz\r\n", 8, 1, 9, 1, 1, false, "N/A",
                    "No "},
         SurveyCase{"LoneTrailingFormFeed", "one\r\ntwo\f\r\n", 8, 2, 3, 1, 0, true, "Yes", "No "},
         SurveyCase{"LoneTrailingFormFeedThenEmptyLines", "one\r\n\f\r\n\r\n", 8, 3, 3, 1, 0, true,
@@ -180,13 +191,15 @@ INSTANTIATE_TEST_SUITE_P(
         SurveyCase{"CrLf", "aa\r\nbbb\r\ncccc\r\n", 8, 3, 4, 3, 0, false, "Yes", "No "},
         SurveyCase{"CtrlZEndsTheText", "aa\r\n\x1A" + std::string(100, 'q') + "\r\n", 8, 1, 2, 1, 0,
                    false, "Yes", "No "},
-        // Only the first 250 characters of a line are looked at: the form
-        // feed and the tabs beyond them are not seen.
+        // A line is measured whole, however long: the form feed and the tabs
+        // after its 250th character count.
         SurveyCase{"LineOver250",
                    std::string(250, 'a') + "\f\t\t\t" + std::string(40, 'b') + "\r\nshort\r\n", 8,
-                   2, 250, 1, 0, false, "Yes", "N/A"},
-        SurveyCase{"TabsInTheFirst250",
-                   std::string(249, 'a') + "\t" + std::string(20, 'b') + "\r\n", 8, 1, 258, 1, 0,
+                   2, 250, 1, 1, false, "N/A", "N/A"},
+        SurveyCase{"TabsAfterThe250th",
+                   std::string(249, 'a') + "\t" + std::string(20, 'b') + "\r\n", 8, 1, 276, 1, 0,
+                   false, "Yes", "N/A"},
+        SurveyCase{"WholeLongLine", std::string(100000, 'w') + "\r\nx\r\n", 8, 2, 100000, 1, 0,
                    false, "Yes", "N/A"}),
     [](const ::testing::TestParamInfo<SurveyCase>& info) { return std::string(info.param.name); });
 
@@ -207,15 +220,17 @@ TEST(Survey, MatchesAPlainMeasureOnRandomLines) {
       for (int i = 0; i < length; ++i) line += alphabet[random() % alphabet.size()];
       bytes += line + "\r\n";
       ++lines;
-      const std::string seen = line.substr(0, 250);
+      const std::string seen = line;
       int64_t width = 0;
       for (char c : seen) {
         if (c == '\f') {
           ++formFeeds;
           if (width > longest) longest = width, number = lines;
           width = 0;
+        } else if (c != '\t') {
+          ++width;
         } else {
-          width += c == '\t' ? tabSize + 1 : 1;
+          width = tabSize == 8 ? (width / 8 + 1) * 8 : width + tabSize;
         }
       }
       if (width > longest) longest = width, number = lines;
@@ -270,7 +285,7 @@ TEST(Survey, StartsAgainFromTheStartOfTheFile) {
   rig.ctx->CurrentJob.TabSize = 3;
   ApplyIntake(*rig.ctx, SurveyFile(*rig.ctx));
   EXPECT_EQ(rig.ctx->SurveyLines, 2);
-  EXPECT_EQ(rig.ctx->LongestLine, 9);
+  EXPECT_EQ(rig.ctx->LongestLine, 7);
   EXPECT_EQ(rig.ctx->LongestLineNumber, 2);
 }
 
@@ -291,6 +306,18 @@ TEST(Survey, PrinterModesDisabledShowNoMash) {
   OpenFile(rig, "short\r\n");
   ApplyIntake(*rig.ctx, SurveyFile(*rig.ctx));
   EXPECT_EQ(rig.Row(16, 17, 3), "N/A");
+}
+
+// A mashed sheet (103 lines at 12 an inch) needs a form of 52 lines: one
+// of 8.5 inches (51) would put its last row on the next form.
+TEST(Survey, AFormShorterThanAMashedSheetShowsNoMash) {
+  for (const auto& [lines, field] : {std::pair{51, "N/A"}, {52, "No "}}) {
+    Rig rig;
+    rig.ctx->SetUp.form = FormLength{0, lines};
+    OpenFile(rig, "short\r\n");
+    ApplyIntake(*rig.ctx, SurveyFile(*rig.ctx));
+    EXPECT_EQ(rig.Row(16, 17, 3), field) << lines;
+  }
 }
 
 // ---- Result lines ----
@@ -472,7 +499,7 @@ TEST(CharsetTextCheck, Utf8SettingReadsEveryFileAsUtf8) {
     ApplyIntake(*rig.ctx, SurveyFile(*rig.ctx));
     std::string read;
     ASSERT_EQ(rig.ctx->CurrentJob.CurrentText.Reset(*rig.platform), IoCodes::Ok);
-    rig.ctx->CurrentJob.CurrentText.ReadLine(read, kMaxLineLength);
+    rig.ctx->CurrentJob.CurrentText.ReadLine(read, 250);
     EXPECT_EQ(read, line == "plain" ? "plain" : "Caf? ??");
   }
 }
@@ -527,8 +554,8 @@ TEST(CharsetSurvey, WidthsCountCodePage437Bytes) {
       {"ellipsis is three", "x\r\n\xE2\x80\xA6\xE2\x80\xA6\r\n", 2, 6, 2, "No "},
       {"combining accent is none", "e\xCC\x81\xCC\x81\r\n\xC3\xA9\r\n", 2, 1, 1, "No "},
       {"78 accented letters keep mash", e78 + "\r\n", 1, 78, 1, "No "},
-      {"cut at 250 converted bytes", e250 + "\t\r\n", 1, 250, 1, "N/A"},
-      {"tab after a letter", "\xC3\xA9\t\xC3\xA9\r\n", 1, 11, 1, "No "},
+      {"measured whole in converted bytes", e250 + "\t\r\n", 1, 264, 1, "N/A"},
+      {"tab after a letter", "\xC3\xA9\t\xC3\xA9\r\n", 1, 9, 1, "No "},
       {"form feed between accents", "\xC3\xA9\xC3\xA9\f\xC3\xA9\r\n", 1, 2, 1, "No "},
   };
   for (const auto& c : cases) {
@@ -582,7 +609,7 @@ TEST(CharsetSurvey, AFileOfAsciiInItsFirstBlockIsChosenWhileSurveyed) {
     TextInput& text = rig.ctx->CurrentJob.CurrentText;
     ASSERT_EQ(text.Reset(*rig.platform), IoCodes::Ok);
     std::string line;
-    for (int i = 0; i < 14001; ++i) text.ReadLine(line, kMaxLineLength);
+    for (int i = 0; i < 14001; ++i) text.ReadLine(line, 250);
     EXPECT_EQ(line, c.lastLine) << c.name;
   }
 }

@@ -32,6 +32,11 @@ pdfinfo out.pdf | grep -q 'Page size: *612 x 792' || fail "Letter pages wanted"
 file pics/page-001.png | grep -q '1275 x 1650' || fail "150 dpi Letter PNG wanted: $(file pics/page-001.png)"
 
 expect 0 "1 sheet" "$BIN" --toshiba -o t.pdf <(printf '\x1bE12x')
+# A 12-inch form's sheets are 12 inches long; a 24-pin printer's line
+# spacing counts in 1/180 inch.
+expect 0 "1 sheet" "$BIN" --paper letter --printer-type=escp2 -o form.pdf <(printf '\x1bC\x00\x0cx\x1b3\x0fy')
+pdfinfo form.pdf | grep -q 'Page size: *612 x 864' || fail "8.5x12 inch sheets wanted: $(pdfinfo form.pdf)"
+expect 1 "--printer-type: bad value \"nine\" (want epson9, escp2 or toshiba)" "$BIN" --printer-type nine LPT1.PRN
 
 # The PNGs' resolution; the offset in inches or mm; the smooth drawing.
 expect 0 "1 sheet" "$BIN" --paper letter --dpi 72 --png dpi72 -o dpi.pdf <(printf 'x')

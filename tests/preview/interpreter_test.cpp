@@ -20,13 +20,15 @@ struct Recorder : PageSink {
   struct Sheet {
     std::vector<Mark> marks;
     bool ended = false;
+    double length = 0;  // inches the stream set, 0 for the paper's
   };
   std::vector<Sheet> sheets;
   int unbalanced = 0;  // events out of order
 
-  void BeginSheet() override {
+  void BeginSheet(double length) override {
     if (!sheets.empty() && !sheets.back().ended) ++unbalanced;
     sheets.emplace_back();
+    sheets.back().length = length;
   }
   void Print(const Mark& m) override {
     if (sheets.empty() || sheets.back().ended) {
@@ -150,13 +152,14 @@ struct SpacingCase {
   const char* name;
   std::string setup;
   int step;
+  PrinterFamily family = PrinterFamily::Epson;
 };
 
 class Spacing : public testing::TestWithParam<SpacingCase> {};
 
 TEST_P(Spacing, LinesFollowTheLineSpacing) {
   const SpacingCase& c = GetParam();
-  Rendered r = Render(c.setup + "a\r\nb\nc\rd");
+  Rendered r = Render(c.setup + "a\r\nb\nc\rd", InterpreterOptions{c.family});
   const auto m = r.sink.All();
   ASSERT_EQ(m.size(), 4u);
   EXPECT_EQ(m[0].y, 0);
@@ -167,14 +170,19 @@ TEST_P(Spacing, LinesFollowTheLineSpacing) {
   EXPECT_EQ(m[3].x, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, Spacing,
-                         testing::Values(SpacingCase{"PowerOnSixth", "", 36},
-                                         SpacingCase{"Esc0_Eighth", ESC + "0", 27},
-                                         SpacingCase{"Esc2_Sixth", ESC + "0" + ESC + "2", 36},
-                                         SpacingCase{"Esc3_18", ESC + "3\x12", 18},
-                                         SpacingCase{"Esc3_0", ESC + "3" + std::string(1, '\0'), 0},
-                                         SpacingCase{"Esc3_200", ESC + "3\xC8", 200}),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Spacing,
+    testing::Values(SpacingCase{"PowerOnSixth", "", 36}, SpacingCase{"Esc0_Eighth", ESC + "0", 27},
+                    SpacingCase{"Esc2_Sixth", ESC + "0" + ESC + "2", 36},
+                    SpacingCase{"Esc3_18", ESC + "3\x12", 18},
+                    SpacingCase{"Esc3_0", ESC + "3" + std::string(1, '\0'), 0},
+                    SpacingCase{"Esc3_200", ESC + "3\xC8", 200},
+                    // A 24-pin printer counts ESC 3 n in 1/180 inch.
+                    SpacingCase{"Escp2Esc3_15", ESC + "3\x0F", 18, PrinterFamily::Escp2},
+                    SpacingCase{"Escp2Esc3_30", ESC + "3\x1E", 36, PrinterFamily::Escp2},
+                    SpacingCase{"Escp2Esc0_Eighth", ESC + "0", 27, PrinterFamily::Escp2},
+                    SpacingCase{"Escp2PowerOnSixth", "", 36, PrinterFamily::Escp2}),
+    test::CaseName());
 
 TEST(Interpreter, TabsGoToTheNextStopOfTheCurrentPitch) {
   struct Case {
@@ -290,6 +298,24 @@ TEST(Interpreter, PageLengthMovesTheNextSheetOn) {
   Rendered tall = Render(ESC + "3\xFF" + ESC + "C\x7F" + ESC + "2" + lines);
   ASSERT_EQ(tall.sink.sheets.size(), 2u);
   EXPECT_EQ(tall.sink.sheets[0].marks.size(), 66u);
+}
+
+// A form length set by ESC C is the sheet's length; before it, and after
+// a reset, the sheet is the paper's (0).
+TEST(Interpreter, TheFormLengthIsTheSheetsLength) {
+  const std::string inches12 = ESC + "C" + std::string(1, '\0') + "\x0C";
+  Rendered r = Render("a\f" + inches12 + "b\f" + ESC + "C\x28" + "c\f" + ESC + "@" + "d\f");
+  ASSERT_EQ(r.sink.sheets.size(), 4u);
+  EXPECT_EQ(r.sink.sheets[0].length, 0);
+  EXPECT_EQ(r.sink.sheets[1].length, 12);
+  EXPECT_NEAR(r.sink.sheets[2].length, 40.0 / 6, 1e-9);
+  EXPECT_EQ(r.sink.sheets[3].length, 0);
+  // 72 lines fill a 12-inch form; the 73rd is on the next sheet.
+  std::string lines;
+  for (int i = 0; i < 73; ++i) lines += "x\r\n";
+  Rendered form = Render(inches12 + lines);
+  ASSERT_EQ(form.sink.sheets.size(), 2u);
+  EXPECT_EQ(form.sink.sheets[0].marks.size(), 72u);
 }
 
 TEST(Interpreter, BlankSheetsStopAtTheCapAndTheSummarySaysSo) {

@@ -239,5 +239,63 @@ TEST(PrintPathsOnPaper, AToshibaPrintIsReadAsToshibaByItsFirstCommand) {
   EXPECT_NE(words(PrinterFamily::Epson, false), toshiba);
 }
 
+// Lines the printer wraps take their rows: lines of 85, 170 and 250
+// characters never push a numbered page's footer off its row (63) or onto
+// the next sheet, and nothing stands below it.
+TEST(PrintPathsOnPaper, LongLinesKeepTheFooterOnItsRow) {
+  Rig rig;
+  std::string text;
+  for (int i = 0; i < 30; ++i)
+    text += std::string(85, 'a') + "\r\n" + std::string(170, 'b') + "\r\n" + std::string(250, 'c') +
+            "\r\nshort\r\n";
+  const PdfPages pdf = Render(PrintSingle(rig, text, Path::Numbered), rig.c.path());
+  ASSERT_GT(pdf.pages, 3);
+  for (int page = 1; page <= pdf.pages; ++page) {
+    const PdfWord* footer = pdf.Find("Page", page);
+    ASSERT_TRUE(footer) << page;
+    EXPECT_NEAR(footer->yMin, 62 * kLine, kNear) << page;
+    for (const PdfWord& w : pdf.OnPage(page)) EXPECT_LE(w.yMin, 62 * kLine + kNear) << page;
+  }
+}
+
+// A 12-inch continuous form: sheets of 72 lines, 8.5 by 12 inches, with 67
+// text rows, an empty row and the footer on row 69.
+TEST(PrintPathsOnPaper, ATwelveInchFormGivesSheetsOf72Lines) {
+  Rig rig;
+  rig.ctx->SetUp.form = FormLength{12, 0};
+  const PdfPages pdf = Render(PrintSingle(rig, Words(1, 70), Path::Numbered), rig.c.path());
+  ASSERT_EQ(pdf.pages, 2);
+  EXPECT_NEAR(pdf.width, 612, 0.01);
+  EXPECT_NEAR(pdf.height, 12 * 72, 0.01);
+  const auto page1 = pdf.OnPage(1);
+  ASSERT_EQ(page1.size(), 67u + 2u);
+  EXPECT_NEAR(page1[66].yMin, 66 * kLine, kNear);
+  EXPECT_NEAR(pdf.Find("Page", 1)->yMin, 68 * kLine, kNear);
+  EXPECT_NEAR(pdf.Find("Page", 2)->yMin, 68 * kLine, kNear);
+}
+
+// On a 24-pin printer ESC 3 n is n/180 inch: the escp2 set-up keeps a
+// mashed sheet's rows 1/12 inch apart, its 100 rows within 8.5 inches,
+// where the 9-pin set-up would space them 1/10 inch.
+TEST(PrintPathsOnPaper, AMashedSheetOnA24PinPrinter) {
+  std::string text;
+  for (int i = 1; i <= 200; ++i) text += "M" + std::to_string(i) + "\r\n";
+  for (const bool escp2 : {true, false}) {
+    Rig rig;
+    if (escp2) rig.ctx->PrinterType = PrinterFamily::Escp2;
+    const PdfPages pdf = Render(PrintMashedFile(rig, text), rig.c.path(), PrinterFamily::Escp2);
+    ASSERT_EQ(pdf.pages, 1);
+    const PdfWord* first = pdf.Find("M1");
+    const PdfWord* last = pdf.Find("M100");
+    ASSERT_TRUE(first && last);
+    const double row = escp2 ? 6 : 7.2;
+    EXPECT_NEAR(first->yMin, 3 * row, kNear) << escp2;
+    EXPECT_NEAR(last->yMin, 102 * row, kNear) << escp2;
+    if (escp2) {
+      EXPECT_LE(last->yMin, 8.5 * 72 + kNear);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillet::preview

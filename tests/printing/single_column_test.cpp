@@ -35,6 +35,13 @@ std::string Lines(int from, int to) {
   return out;
 }
 
+// The same lines as the printer gets them with a pad of 2.
+std::string PaddedLines(int from, int to) {
+  std::string out;
+  for (int i = from; i <= to; ++i) out += "  L" + std::to_string(i) + "\r\n";
+  return out;
+}
+
 std::string Footer(int column, int page) {
   return std::string(static_cast<size_t>(column - 5), ' ') + "Page " + std::to_string(page) +
          "\r\n";
@@ -66,6 +73,7 @@ struct StreamCase {
   char style = '0';
   bool trailingFormFeed = false;
   uint8_t lastChar = 'z';  // left by what was handled before this file
+  FormLength form{};       // unset: sheets of 66 lines
 };
 
 class PrintStreamTest : public testing::TestWithParam<StreamCase> {};
@@ -82,6 +90,7 @@ TEST_P(PrintStreamTest, WholeByteStream) {
   rig.ctx->Carry.LastChar = c.lastChar;
   job.ProgressStep = 1;
   rig.ctx->Carry.TrailingFormFeed = c.trailingFormFeed;
+  rig.ctx->SetUp.form = c.form;
   Print(rig, c.path);
   EXPECT_EQ(rig.Printed(), c.printed);
   EXPECT_FALSE(job.CurrentText.IsOpen());
@@ -90,6 +99,10 @@ TEST_P(PrintStreamTest, WholeByteStream) {
 
 // 60 short lines and then one that the printer wraps (81 columns in style 0).
 const std::string kWide(81, 'w');
+const std::string kTwelveInches(
+    "\x1B"
+    "C\0\x0C",
+    4);
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PrintStreamTest,
@@ -155,18 +168,65 @@ INSTANTIATE_TEST_SUITE_P(
                    '0', false, 0x0C},
         StreamCase{"EmptyLineAfterFormFeedInAsIs", Path::AsIs, "\r\nb", "\r\nb\r\n" + FF, 8, 0, '0',
                    false, 0x0C},
-        // A too-wide line at PageLine 61 counts once; the footer follows it.
+        // A line takes the rows its width needs (81 columns: 2); where the
+        // page has fewer left, its start that fits closes the page and the
+        // rest goes on on the next.
         StreamCase{"TooWideAtLine61", Path::Numbered, Lines(1, 60) + kWide + "\r\nnext",
-                   Lines(1, 60) + kWide + "\r\n\r\n" + Footer(39, 1) + FF + "next\r\n" +
-                       LineEnds(61) + Footer(39, 2) + FF},
-        // At PageLine 60 it counts twice, so the page holds 60 text lines.
+                   Lines(1, 60) + std::string(80, 'w') + "\r\n\r\n" + Footer(39, 1) + FF +
+                       "w\r\nnext\r\n" + LineEnds(60) + Footer(39, 2) + FF},
+        // At PageLine 60 it takes the page's last two rows.
         StreamCase{"TooWideAtLine60", Path::Numbered, Lines(1, 59) + kWide + "\r\nnext",
                    Lines(1, 59) + kWide + "\r\n\r\n" + Footer(39, 1) + FF + "next\r\n" +
                        LineEnds(61) + Footer(39, 2) + FF},
         StreamCase{"TooWidePagedAtLine61", Path::Paged, Lines(1, 60) + kWide + "\r\nnext",
                    Lines(1, 60) + kWide + "\r\n" + FF + "next\r\n" + FF},
         StreamCase{"TooWidePagedAtLine62", Path::Paged, Lines(1, 61) + kWide + "\r\nnext",
-                   Lines(1, 61) + kWide + "\r\n" + FF + "next\r\n" + FF},
+                   Lines(1, 61) + std::string(80, 'w') + "\r\n" + FF + "w\r\nnext\r\n" + FF},
+        // 250 characters take 4 rows; 2 are left at PageLine 60, so 160 close
+        // page 1 and 90 (2 rows) open page 2, the pad before them again.
+        StreamCase{"Line250AtTheBottomNumbered", Path::Numbered,
+                   Lines(1, 59) + std::string(250, 'q') + "\r\nnext",
+                   PaddedLines(1, 59) + "  " + std::string(158, 'q') + "\r\n\r\n" + Footer(39, 1) +
+                       FF + "  " + std::string(92, 'q') + "\r\n  next\r\n" + LineEnds(59) +
+                       Footer(39, 2) + FF,
+                   8, 2},
+        StreamCase{"Line250InTheMiddleTakesFourRows", Path::Numbered,
+                   std::string(250, 'q') + "\r\n" + Lines(1, 57) + "next",
+                   std::string(250, 'q') + "\r\n" + Lines(1, 57) + "\r\n" + Footer(39, 1) + FF +
+                       "next\r\n" + LineEnds(61) + Footer(39, 2) + FF},
+        // A line longer than a page is cut again.
+        StreamCase{"LineLongerThanAPagePaged", Path::Paged, std::string(80 * 62 * 2 + 5, 'p'),
+                   std::string(80 * 62, 'p') + "\r\n" + FF + std::string(80 * 62, 'p') + "\r\n" +
+                       FF + "ppppp\r\n" + FF},
+        // Ten tabs at tab 8 after a pad of 2 reach the printer's stop at
+        // column 80: one row, the page holds 61 lines. At tab 4 they are 40
+        // spaces.
+        StreamCase{"TenTabsAtEightFitOneRow", Path::Numbered,
+                   Lines(1, 59) + std::string(10, '\t') + "\r\nnext",
+                   PaddedLines(1, 59) + "  " + std::string(10, '\t') + "\r\n  next\r\n\r\n" +
+                       Footer(39, 1) + FF,
+                   8, 2},
+        StreamCase{"TenTabsAtFour", Path::Paged, std::string(10, '\t') + "x",
+                   "  " + std::string(40, ' ') + "x\r\n" + FF, 4, 2},
+        // A tab that would pass the rows left goes to the next page.
+        StreamCase{
+            "TabsCutBeforeTheTabThatPasses", Path::Paged, Lines(1, 61) + std::string(12, '\t'),
+            PaddedLines(1, 61) + "  " + std::string(10, '\t') + "\r\n" + FF + "  \t\t\r\n" + FF, 8,
+            2},
+        // A continuous form of 12 inches: 72 lines, 67 text rows numbered,
+        // 68 plain; its length (ESC C 0 12) goes first.
+        StreamCase{"TwelveInchFormNumbered", Path::Numbered, Lines(1, 68),
+                   kTwelveInches + Lines(1, 67) + "\r\n" + Footer(39, 1) + FF + Lines(68, 68) +
+                       LineEnds(67) + Footer(39, 2) + FF,
+                   8, 0, '0', false, 'z', FormLength{12, 0}},
+        StreamCase{"TwelveInchFormPaged", Path::Paged, Lines(1, 69),
+                   kTwelveInches + Lines(1, 68) + FF + Lines(69, 69) + FF, 8, 0, '0', false, 'z',
+                   FormLength{12, 0}},
+        StreamCase{"FormOf40LinesNumbered", Path::Numbered, "",
+                   "\x1B"
+                   "C(" +
+                       LineEnds(36) + Footer(39, 1) + FF,
+                   8, 0, '0', false, 'z', FormLength{0, 40}},
         // Footer columns; no footer line for a style without a row.
         StreamCase{"FooterStyle1", Path::Numbered, "", LineEnds(62) + Footer(46, 1) + FF, 8, 0,
                    '1'},
@@ -177,9 +237,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The footer gets no pad.
         StreamCase{"FooterWithoutPad", Path::Numbered, "x",
                    "  x\r\n" + LineEnds(61) + Footer(39, 1) + FF, 8, 2},
-        // The rest of a line longer than 250 characters is never printed.
-        StreamCase{"LongLineCut", Path::AsIs, std::string(300, 'x') + "\r\ny",
-                   std::string(250, 'x') + "\r\ny\r\n" + FF}),
+        // A line longer than 250 characters prints whole.
+        StreamCase{"LongLinePrintsWhole", Path::AsIs, std::string(300, 'x') + "\r\ny",
+                   std::string(300, 'x') + "\r\ny\r\n" + FF},
+        StreamCase{"LongLinePrintsWholePaged", Path::Paged, std::string(300, 'x') + "\r\ny",
+                   std::string(300, 'x') + "\r\ny\r\n" + FF}),
     test::CaseName());
 
 TEST(PrintStreamTest, LastCharCarriesFromFileToFile) {

@@ -35,6 +35,7 @@ TEST(PrinterSequencesTest, EveryByteOfBothFamilies) {
   };
   const Case cases[] = {
       {"EpsonMash", EpsonMash, "1B 33 12 0F 1B 4D 1B 53 00"},
+      {"Escp2Mash", Escp2Mash, "1B 33 0F 0F 1B 4D 1B 53 00"},
       {"Epson12Nlq", Epson12Nlq, "1B 4D 1B 78 01"},
       {"Epson12Draft", Epson12Draft, "1B 4D 1B 78 00"},
       {"EpsonCondensed", EpsonCondensed, "1B 0F"},
@@ -103,6 +104,7 @@ struct SendCase {
   char style;
   const char* styleHex;  // what SendStyle sends
   const char* endHex;    // what SendJobEnd sends
+  PrinterSetUp setUp{};  // QUILLET_FORM, QUILLET_CHARTABLE
 };
 
 class SendStyleTest : public testing::TestWithParam<SendCase> {};
@@ -112,6 +114,7 @@ TEST_P(SendStyleTest, ResetThenStyleOrNothing) {
   Rig rig;
   rig.ctx->ToshibaMode = c.toshiba;
   rig.ctx->PrinterModesEnabled = c.modes;
+  rig.ctx->SetUp = c.setUp;
   SendStyle(*rig.ctx, c.style);
   EXPECT_EQ(Hex(rig.Printed()), c.styleHex);
   rig.printer->bytes.clear();
@@ -127,7 +130,27 @@ INSTANTIATE_TEST_SUITE_P(
                     SendCase{"ToshibaDefault", true, true, '0', "1B 1A 49 1B 1A 49", "1B 1A 49"},
                     SendCase{"ToshibaTwelveDraft", true, true, '2', "1B 1A 49 1B 2A 30 1B 45 31 30",
                              "1B 1A 49"},
-                    SendCase{"SSwitch", false, false, '4', "", ""}),
+                    SendCase{"SSwitch", false, false, '4', "", ""},
+                    // A reset brings back the printer's own form length and
+                    // table: the program's follow every one, in a style's
+                    // sequence too.
+                    SendCase{"ElevenInchFormAfterEachReset", false, true, '4',
+                             "1B 40 1B 43 00 0B 1B 40 1B 78 01 1B 43 00 0B", "1B 40 1B 43 00 0B",
+                             PrinterSetUp{FormLength{11, 0}, false}},
+                    SendCase{"FormInLinesAfterEachReset", false, true, '0',
+                             "1B 40 1B 43 33 1B 40 1B 43 33", "1B 40 1B 43 33",
+                             PrinterSetUp{FormLength{0, 51}, false}},
+                    SendCase{"TwelveDraftKeepsTheFormOfItsReset", false, true, '2',
+                             "1B 40 1B 43 00 0C 1B 4D 1B 78 00", "1B 40 1B 43 00 0C",
+                             PrinterSetUp{FormLength{12, 0}, false}},
+                    SendCase{"CharacterTableAfterEachReset", false, true, '3',
+                             "1B 40 1B 74 01 1B 36 1B 52 00 1B 0F", "1B 40 1B 74 01 1B 36 1B 52 00",
+                             PrinterSetUp{FormLength{}, true}},
+                    SendCase{"FormThenTable", false, true, '0',
+                             "1B 40 1B 43 00 0C 1B 74 01 1B 36 1B 52 00 1B 40 1B 43 00 0C 1B 74 01 "
+                             "1B 36 1B 52 00",
+                             "1B 40 1B 43 00 0C 1B 74 01 1B 36 1B 52 00",
+                             PrinterSetUp{FormLength{12, 0}, true}}),
     test::CaseName());
 
 TEST(SendSequenceTest, FailedWriteIsDroppedAndTheNextGoesOut) {
@@ -174,13 +197,15 @@ INSTANTIATE_TEST_SUITE_P(Table, CheckLineWidthTest,
                                          WidthCase{'3', 0, 8, std::string(138, 'x'), true},
                                          WidthCase{'1', 0, 8, std::string(96, 'x'), false},
                                          WidthCase{'2', 0, 8, std::string(97, 'x'), true},
-                                         // Ten tabs of 8 and a pad of 2: width 82.
-                                         WidthCase{'0', 2, 8, std::string(10, '\t'), true},
-                                         WidthCase{'4', 2, 8, std::string(10, '\t'), true},
-                                         WidthCase{'5', 2, 8, std::string(10, '\t'), true},
-                                         WidthCase{'1', 2, 8, std::string(10, '\t'), false},
-                                         // A tab counts its full size wherever it stands; a form
-                                         // feed counts one.
+                                         // Ten tabs of 8 after a pad of 2 reach the printer's
+                                         // stop at column 80; one more letter wraps.
+                                         WidthCase{'0', 2, 8, std::string(10, '\t'), false},
+                                         WidthCase{'4', 2, 8, std::string(10, '\t') + "x", true},
+                                         WidthCase{'5', 2, 8, "abc" + std::string(10, '\t'), false},
+                                         WidthCase{'0', 2, 8, std::string(11, '\t'), true},
+                                         WidthCase{'1', 2, 8, std::string(11, '\t'), false},
+                                         // At any other size a tab counts its full size wherever
+                                         // it stands; a form feed counts one.
                                          WidthCase{'0', 0, 4, "abc" + std::string(19, '\t'), false},
                                          WidthCase{'0', 0, 4, "abc\x0C\x0C" + std::string(19, '\t'),
                                                    true},

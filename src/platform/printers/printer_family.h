@@ -4,7 +4,9 @@
 
 namespace quillet {
 
-// The T switch picks Toshiba.
-enum class PrinterFamily { Epson, Toshiba };
+// The T switch picks Toshiba. Escp2 is a 24-pin printer of the Epson
+// family: the same commands, but its line spacing (ESC 3 n) counts in
+// 1/180 inch where a 9-pin printer counts in 1/216.
+enum class PrinterFamily { Epson, Toshiba, Escp2 };
 
 }  // namespace quillet

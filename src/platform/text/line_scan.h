@@ -2,11 +2,13 @@
 // line ends of the text files: a carriage return, with the line feed right
 // after it, or a line feed on its own. Each line is told with its first
 // maxLength characters, the tabs among them and whether they hold a form
-// feed. One pass over a piece, 64 bytes at a time, finds the line ends and
-// the tabs (the narrow way steps from one control code to the next; the
-// wide way, on machines with 32-byte vectors, takes masks of them), so a
-// line adds little work beyond its bytes: the survey of a file of short
-// lines is not a loop of calls per line.
+// feed; or, with no cut (kWholeLines), whole: a line that runs on past the
+// end of a piece is told in parts, the part in each piece as it comes, so
+// that a line of any length is read with no more memory than a piece. One pass over a piece, 64
+// bytes at a time, finds the line ends and the tabs (the narrow way steps from one control code to
+// the next; the wide way, on machines with 32-byte vectors, takes masks of them), so a line adds
+// little work beyond its bytes: the survey of a file of short lines is not a loop of calls per
+// line.
 #pragma once
 
 #include <algorithm>
@@ -33,10 +35,14 @@
 namespace quillet {
 
 struct ScannedLine {
-  std::string_view text;  // the line's first maxLength characters
+  std::string_view text;  // the line's first maxLength characters (or a part of it)
   int64_t tabs = 0;       // the tabs in text
   bool formFeed = false;  // text holds a form feed
+  bool more = false;      // a part: the line goes on in the next call
 };
+
+// No cut: lines are told whole, in parts where they run past a piece.
+inline constexpr size_t kWholeLines = static_cast<size_t>(-1);
 
 namespace line_scan_detail {
 
@@ -92,8 +98,8 @@ class LineScanner {
   // wide: the way through a piece, the machine's best unless a test asks
   // for the narrow one; both find the same lines.
   explicit LineScanner(size_t maxLength, bool wide = line_scan_detail::WideScanAvailable())
-      : max_(maxLength), wide_(wide) {
-    spill_.reserve(maxLength);
+      : max_(maxLength), wide_(wide), parts_(maxLength == kWholeLines) {
+    if (!parts_) spill_.reserve(maxLength);
   }
 
   // The next piece of the text; onLine(const ScannedLine&) for each line
@@ -111,10 +117,11 @@ class LineScanner {
   }
 
   // The end of the text: the last line, when it has characters and no line
-  // end. False when its call stopped the scan.
+  // end (told in parts: an empty last part ends it). False when its call
+  // stopped the scan.
   template <class OnLine>
   bool Finish(OnLine&& onLine) {
-    const bool goOn = !spanning_ || Tell(spill_, onLine);
+    const bool goOn = !spanning_ || Tell(parts_ ? std::string_view() : spill_, onLine);
     spill_.clear();
     spanning_ = crEnded_ = false;
     return goOn;
@@ -156,8 +163,7 @@ class LineScanner {
         formFeed = false;
       }
     }
-    EndPiece(piece, start);
-    return true;
+    return EndPiece(piece, start, onLine);
   }
 
 #if defined(QUILLET_WIDE_LINE_SCAN)
@@ -211,8 +217,7 @@ class LineScanner {
       tabs += std::popcount(tabBits & ~done);
       odd = odd || (others & ~done) != 0;
     }
-    EndPiece(piece, start);
-    return true;
+    return EndPiece(piece, start, onLine);
   }
 #endif
 
@@ -234,7 +239,12 @@ class LineScanner {
                OnLine& onLine) {
     const char* s = piece.data();
     bool goOn;
-    if (spanning_) {
+    if (spanning_ && parts_) {
+      // The last part of a line begun in an earlier piece.
+      spanning_ = false;
+      const std::string_view rest(s + start, at - start);
+      goOn = plain ? Call(onLine, ScannedLine{rest, tabs, false}) : Tell(rest, onLine);
+    } else if (spanning_) {
       Spill(s, at);
       spanning_ = false;
       goOn = Tell(spill_, onLine);
@@ -250,16 +260,23 @@ class LineScanner {
   }
 
   // The end of a piece: a line begun after its last line end waits in the
-  // spill for the next piece.
-  void EndPiece(std::string_view piece, size_t start) {
+  // spill for the next piece, or, told whole, is told as far as it goes.
+  template <class OnLine>
+  bool EndPiece(std::string_view piece, size_t start, OnLine& onLine) {
     const size_t n = piece.size();
     crEnded_ = piece[n - 1] == '\r';
+    if (parts_) {
+      if (start >= n) return true;
+      spanning_ = true;
+      return Tell(std::string_view(piece.data() + start, n - start), onLine, true);
+    }
     if (spanning_) {
       Spill(piece.data(), n);
     } else if (start < n) {
       spill_.assign(piece.data() + start, std::min(n - start, max_));
       spanning_ = true;
     }
+    return true;
   }
 
   // A line's first characters from s[0, n), as many as the spill has room.
@@ -280,13 +297,14 @@ class LineScanner {
   }
 
   template <class OnLine>
-  static bool Tell(std::string_view text, OnLine& onLine) {
+  static bool Tell(std::string_view text, OnLine& onLine, bool more = false) {
     const TabScan scan = ScanTabsAndFormFeeds(text.data(), text.size());
-    return Call(onLine, ScannedLine{text, scan.tabs, scan.formFeed});
+    return Call(onLine, ScannedLine{text, scan.tabs, scan.formFeed, more});
   }
 
   size_t max_;
   bool wide_;
+  bool parts_;             // no cut: lines are told in parts
   std::string spill_;      // the first characters of a line begun in an earlier piece
   bool spanning_ = false;  // such a line has not ended yet
   bool crEnded_ = false;   // the last piece ended with a carriage return

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -129,6 +130,56 @@ TEST(LineScanner, RandomTextsInRandomPieces) {
     for (const bool wide : Ways())
       ASSERT_EQ(ScannedLines(pieces, max, wide), PlainLines(text, max))
           << "round " << round << ", wide " << wide;
+  }
+}
+
+// With no cut a line is told whole: where it runs past a piece, in parts,
+// the part in each piece, which joined give the line; a part's tabs and
+// form feed are its own. No part is longer than its piece.
+std::vector<Line> JoinedParts(const std::vector<std::string>& pieces, bool wide,
+                              size_t& longestPart) {
+  std::vector<Line> lines;
+  bool open = false;
+  longestPart = 0;
+  LineScanner scanner(kWholeLines, wide);
+  auto take = [&](const ScannedLine& l) {
+    if (!open) lines.push_back({"", 0, false});
+    Line& line = lines.back();
+    line.text += l.text;
+    line.tabs += l.tabs;
+    line.formFeed = line.formFeed || l.formFeed;
+    EXPECT_EQ(l.tabs, std::count(l.text.begin(), l.text.end(), '\t'));
+    EXPECT_EQ(l.formFeed, l.text.find('\f') != std::string_view::npos);
+    longestPart = std::max(longestPart, l.text.size());
+    open = l.more;
+  };
+  for (const std::string& piece : pieces) scanner.Feed(piece, take);
+  scanner.Finish(take);
+  EXPECT_FALSE(open);
+  return lines;
+}
+
+TEST(LineScanner, WholeLinesComeInPartsAcrossPieces) {
+  std::mt19937 random(20261226);
+  const char alphabet[] = {'a', 'b', '\t', '\f', '\r', '\n', '\x01'};
+  for (int round = 0; round < 300; ++round) {
+    // Mostly letters: lines of thousands of characters across many pieces.
+    std::string text(random() % 5000, ' ');
+    for (char& ch : text) ch = random() % 40 != 0 ? 'a' : alphabet[random() % sizeof alphabet];
+    std::vector<std::string> pieces;
+    size_t longestPiece = 0;
+    for (size_t at = 0; at < text.size();) {
+      const size_t length = 1 + random() % 300;
+      pieces.push_back(text.substr(at, length));
+      longestPiece = std::max(longestPiece, pieces.back().size());
+      at += length;
+    }
+    for (const bool wide : Ways()) {
+      size_t longestPart = 0;
+      ASSERT_EQ(JoinedParts(pieces, wide, longestPart), PlainLines(text, std::string::npos))
+          << "round " << round << ", wide " << wide;
+      EXPECT_LE(longestPart, longestPiece);
+    }
   }
 }
 
