@@ -98,6 +98,8 @@ struct Request {
   std::optional<std::string> output;   // -o
   std::optional<std::string> workDir;
   bool encodingGiven = false;
+  bool printerTypeGiven = false;
+  bool formGiven = false;
   bool quiet = false;
   bool help = false;
   bool version = false;
@@ -178,6 +180,18 @@ const OptionSpec kOptions[] = {
      [](Request& r, const std::string&, std::string&) {
        r.settings.printerModes = false;
        return true;
+     }},
+    {0, "printer-type", "TYPE",
+     "epson9 (the default), escp2 (24-pin) or toshiba\n(default: QUILLET_PRINTER_TYPE)",
+     [](Request& r, const std::string& v, std::string& e) {
+       if (!ParsePrinterType(v, r.settings.printerType, e)) return e = ReasonOf(e), false;
+       return r.printerTypeGiven = true;
+     }},
+    {0, "form", "FORM",
+     "a continuous form's length: 11in, 12in, 8.5in or\n6 to 127 lines (default: QUILLET_FORM)",
+     [](Request& r, const std::string& v, std::string& e) {
+       if (!ParseFormSetting(v, r.settings.setUp.form, e)) return e = ReasonOf(e), false;
+       return r.formGiven = true;
      }},
     {'X', "encoding", "NAME",
      "how the files are read, as QUILLET_CHARSET\n(default: QUILLET_CHARSET, then auto)",
@@ -405,6 +419,26 @@ int Run(const Request& r) {
     const char* charset = std::getenv("QUILLET_CHARSET");
     std::string error;
     if (!ParseCharsetSetting(charset ? charset : "", settings.charset, error)) {
+      std::fprintf(stderr, "%s: %s\n", kTool, error.c_str());
+      return kUsage;
+    }
+  }
+  // The printer's type, its form and its character table: the options,
+  // else the settings the full-screen program reads.
+  {
+    std::string error;
+    auto read = [&](const char* name, auto parse, auto& into) {
+      const char* value = std::getenv(name);
+      if (parse(value ? value : "", into, error)) return true;
+      error = std::string(name) + ": " + error;
+      return false;
+    };
+    if ((!r.printerTypeGiven &&
+         !read("QUILLET_PRINTER_TYPE", ParsePrinterType, settings.printerType)) ||
+        (!r.formGiven && !read("QUILLET_FORM", ParseFormSetting, settings.setUp.form)) ||
+        !read("QUILLET_CHARTABLE", ParseCharTableSetting, settings.setUp.pc437Table) ||
+        !SetUpFitsFamily(settings.setUp, FamilyOf(settings),
+                         r.formGiven ? "--form" : "QUILLET_FORM", "QUILLET_CHARTABLE", error)) {
       std::fprintf(stderr, "%s: %s\n", kTool, error.c_str());
       return kUsage;
     }

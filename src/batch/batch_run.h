@@ -23,6 +23,7 @@
 
 #include "engine/carry.h"
 #include "engine/print_settings.h"
+#include "engine/printer_setup.h"
 #include "engine/survey.h"
 #include "platform/printers/printer_family.h"
 #include "platform/printers/printer_port.h"
@@ -64,7 +65,11 @@ struct BatchSettings {
   // '0' and not chosen: the default style.
   char style = '0';
   bool styleChosen = false;
-  bool toshiba = false;      // the T switch
+  bool toshiba = false;  // the T switch
+  // The printer's type: a 9-pin (the default), a 24-pin, or Toshiba (as the
+  // T switch).
+  PrinterFamily printerType = PrinterFamily::Epson;
+  PrinterSetUp setUp;        // the form length and character table, sent after every reset
   bool printerModes = true;  // false: the S switch (no styles, no mashed, no Toshiba)
   CharsetSetting charset = CharsetSetting::Auto;
   std::string workDir = "/tmp";  // where the private directory for copies and work files goes

@@ -32,7 +32,10 @@ constexpr size_t kSpoolBlock = 64 * 1024;
 }  // namespace
 
 PrinterFamily FamilyOf(const BatchSettings& settings) {
-  return settings.toshiba && settings.printerModes ? PrinterFamily::Toshiba : PrinterFamily::Epson;
+  if (!settings.printerModes) return PrinterFamily::Epson;
+  if (settings.toshiba || settings.printerType == PrinterFamily::Toshiba)
+    return PrinterFamily::Toshiba;
+  return settings.printerType;
 }
 
 WorkDir::~WorkDir() {
@@ -168,6 +171,9 @@ Problem CheckOne(const BatchSettings& settings, const PrinterChannel* printer, b
   SetAnswers(settings, file.survey, stacked, file.settings);
   if (settings.mashed && !settings.printerModes)
     return {Cause::CannotMash, "cannot be mashed with printer modes off"};
+  if (settings.mashed && !FormHoldsMashedSheet(settings.setUp.form))
+    return {Cause::CannotMash, "cannot be mashed: a mashed sheet needs a form of " +
+                                   std::to_string(kMashedSheetLines) + " lines"};
   if (settings.mashed && file.survey.longest > MashColumns::kWidth)
     return {Cause::CannotMash, "cannot be mashed: line " + std::to_string(file.survey.longestLine) +
                                    " is " + std::to_string(file.survey.longest) +

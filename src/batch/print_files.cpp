@@ -87,8 +87,8 @@ BatchResult PrintFiles(const BatchPrint& print) {
   // dialogue: once for each file it was chosen for.
   if (settings.styleChosen && settings.style != '0' && settings.printerModes) {
     for (size_t i = 0; i < count; ++i) {
-      SendSequence(link, family, FamilyReset(family));
-      SendSequence(link, family, StyleSequence(family, settings.style));
+      SendSequence(link, family, settings.setUp, FamilyReset(family));
+      SendSequence(link, family, settings.setUp, StyleSequence(family, settings.style));
     }
   }
 
@@ -113,8 +113,8 @@ BatchResult PrintFiles(const BatchPrint& print) {
       print.events->FileStarts(i, path == PrintPath::Mashed ? (lines + 1) / 2 : lines);
     }
     if (setUps) {
-      SendSequence(link, family, FamilyReset(family));
-      SendSequence(link, family, StyleSequence(family, s.Style));
+      SendSequence(link, family, settings.setUp, FamilyReset(family));
+      SendSequence(link, family, settings.setUp, StyleSequence(family, s.Style));
     }
 
     TextInput text;
@@ -137,7 +137,8 @@ BatchResult PrintFiles(const BatchPrint& print) {
       text.Hold(HoldHostFile(place->PathOf(made.name)));
     }
 
-    const EngineJob job{s, jobName, family, settings.printerModes, i == 0, i + 1 == count, &runEnd};
+    const EngineJob job{s,      jobName,        family,  settings.printerModes,
+                        i == 0, i + 1 == count, &runEnd, settings.setUp};
     PrintRun run{job, text, print.carry, link, op};
     const PrintResult printed =
         path == PrintPath::Mashed ? PrintMashedText(run) : PrintSingleColumn(run, path);
@@ -157,7 +158,7 @@ BatchResult PrintFiles(const BatchPrint& print) {
       case PrintOutcome::PrinterOff: {
         // A mashed file's leaving bytes hold the reset already.
         if (print.resetAfterStop && path != PrintPath::Mashed)
-          SendSequence(link, family, FamilyReset(family));
+          SendSequence(link, family, settings.setUp, FamilyReset(family));
         Problem why = op.Left();
         if (!why) why = {Cause::WriteFailed, "the printer went off line"};
         return fail(why);
@@ -166,7 +167,8 @@ BatchResult PrintFiles(const BatchPrint& print) {
     if (print.events != nullptr) print.events->FileEnds(i);
     ++result.filesSent;
   }
-  if (runEnd.resetDue && !runEnd.reset.empty()) SendSequence(link, family, runEnd.reset);
+  if (runEnd.resetDue && !runEnd.reset.empty())
+    SendSequence(link, family, settings.setUp, runEnd.reset);
   EndPrinterJob(link, op);
   if (op.Left()) return fail(op.Left());
   result.stoppedIn = result.filesSent;

@@ -13,6 +13,7 @@
 #include "core/context.h"
 #include "dialogue/dialogue_loop.h"
 #include "dialogue/startup.h"
+#include "engine/printer_setup.h"
 #include "printing/job_runner.h"
 #include "support/case_name.h"
 #include "support/rig.h"
@@ -54,6 +55,11 @@ struct SameCase {
   std::string keys;  // the dialogue's, from the first browser on
   bool toshiba = false;
   bool noModes = false;
+  // The printer's type and set-up, as the start-up reads them; pc437: the
+  // character table, which quillet-print takes from QUILLET_CHARTABLE.
+  PrinterFamily type = PrinterFamily::Epson;
+  FormLength form{};
+  bool pc437 = false;
 };
 
 std::string Lines(int n, const std::string& text) {
@@ -81,6 +87,8 @@ TEST_P(SamePages, AsTheDialogueSendsThem) {
   Context& ctx = *rig.ctx;
   ctx.ToshibaMode = c.toshiba;
   ctx.PrinterModesEnabled = !c.noModes;
+  ctx.PrinterType = c.type;
+  ctx.SetUp = {c.form, c.pc437};
   SaveScreen(ctx.dos, 1);
   DrawMainScreen(ctx);
   if (c.files.size() < 3) {
@@ -111,7 +119,9 @@ TEST_P(SamePages, AsTheDialogueSendsThem) {
   for (size_t i = 0; i < c.files.size(); ++i)
     args.push_back(dir.Write(names[i], c.files[i]).string());
   const std::string err = (dir.path() / "err.txt").string();
+  if (c.pc437) setenv("QUILLET_CHARTABLE", "pc437", 1);
   EXPECT_EQ(RunPrint(args, err), 0) << ReadAll(err);
+  unsetenv("QUILLET_CHARTABLE");
   EXPECT_EQ(ReadAll(capture), dialogue);
   EXPECT_FALSE(dialogue.empty());
 }
@@ -152,6 +162,30 @@ INSTANTIATE_TEST_SUITE_P(
                  "\r{F4}{Right}\r{F1}y",
                  false,
                  true},
+        SameCase{"TwelveInchFormAndTheTable",
+                 {Lines(150, "form ") + kMixed},
+                 {"--form=12in", "--style=12-nlq"},
+                 "\rs1{F1}",
+                 false,
+                 false,
+                 PrinterFamily::Epson,
+                 {12, 0},
+                 true},
+        SameCase{"TwoFilesOnAFormOfLines",
+                 {kMixed, kEndsInFormFeed},
+                 {"--form", "70"},
+                 "\r{F4}{Right}\r{F1}y",
+                 false,
+                 false,
+                 PrinterFamily::Epson,
+                 {0, 70}},
+        SameCase{"TwentyFourPinMashed",
+                 {kMashable},
+                 {"--printer-type=escp2", "-2"},
+                 "\r\r\ry{F1}",
+                 false,
+                 false,
+                 PrinterFamily::Escp2},
         SameCase{"ThreeFiles",
                  {kMixed, kEndsInFormFeed, kOwnPages},
                  {},
