@@ -29,6 +29,9 @@ struct Context {
   bool ToshibaMode = false;
   std::string FileMask = "*.*";                   // at most 80 characters
   CharsetSetting Charset = CharsetSetting::Auto;  // QUILLET_CHARSET
+  // The file named on the command line (a host path): the first file name
+  // step takes it in place of the browser; "" once taken or when none.
+  std::string StartFile;
 
   // Settings slots: 1 and 2 are the FileStack, 3 is WorkingSettings.
   std::array<PrintSettings, 4> Slots;  // index 1..3

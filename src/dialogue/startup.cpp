@@ -4,9 +4,11 @@
 #include "dialogue/startup.h"
 
 #include <string>
+#include <vector>
 
 #include "core/context.h"
 #include "core/screen_areas.h"
+#include "dialogue/command_line.h"
 #include "dialogue/dialogue_loop.h"
 #include "platform/console/backend.h"
 #include "platform/console/keys.h"
@@ -83,10 +85,15 @@ void ReadSwitches(Context& ctx) {
   ctx.FileMask = "*.*";
   ctx.ColorDisplay = true;
 
-  if (ParamCount(ctx.dos) >= 1) {
-    // Only the first character of each of the first two parameters counts.
-    const std::string p1 = ParamStr(ctx.dos, 1);
-    const std::string p2 = ParamStr(ctx.dos, 2);
+  std::vector<std::string> args;
+  for (int n = 1; n <= ParamCount(ctx.dos); ++n) args.push_back(ParamStr(ctx.dos, n));
+  // The file to print is no switch; of the other parameters only the first
+  // character of each of the first two counts.
+  CommandLine line = ReadCommandLine(args);
+  ctx.StartFile = std::move(line.file);
+  if (!line.switches.empty()) {
+    const std::string p1 = line.switches[0];
+    const std::string p2 = line.switches.size() > 1 ? line.switches[1] : "";
     const char a = p1.empty() ? '\0' : p1[0];
     const char b = p2.empty() ? '\0' : p2[0];
     if (Is(a, 'S') || Is(b, 'S')) {
