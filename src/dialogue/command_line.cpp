@@ -53,8 +53,8 @@ CommandLineRequest ReadCommandLineRequest(const std::vector<std::string>& args) 
   return ReadCommandLine(args).request;
 }
 
-int CheckCommandLineFile(const std::string& file, const DriveMap& drives, CharsetSetting charset,
-                         std::string& error) {
+int CheckCommandLineFile(const std::string& file, const DriveMap& drives,
+                         const CharsetSetting& charset, std::string& error) {
   const std::string name = QuotedSetting(file);
   const HeldFile held = HoldHostFile(file);
   if (!held.known) {
@@ -109,7 +109,8 @@ std::string UsageText() {
          "  QUILLET_DRIVES   DOS drives mapped to directories, e.g. 'A=/media/a;D=/mnt'\n"
          "                   (C: is / unless mapped)\n"
          "  QUILLET_CHARSET  how files are read: auto (UTF-8 when the file is UTF-8),\n"
-         "                   utf-8 or cp437; UTF-8 text prints in code page 437\n"
+         "                   utf-8, cp437, or any character set iconv knows (latin1,\n"
+         "                   cp1252, iso-8859-15, cp850 ...); text prints in code page 437\n"
          "  QUILLET_SOUND    off: no terminal bell for the speaker's tones\n"
          "  NO_COLOR         set and not empty: the monochrome look\n"
          "  TERM             the terminal type\n"

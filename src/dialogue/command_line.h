@@ -45,8 +45,8 @@ inline constexpr int kExitCannotOpen = 66;
 // The file named on the command line, opened and text-checked as the
 // dialogue will check it (read as the charset setting says): 0 when it can
 // be printed, else its exit status with the line for the user in error.
-int CheckCommandLineFile(const std::string& file, const DriveMap& drives, CharsetSetting charset,
-                         std::string& error);
+int CheckCommandLineFile(const std::string& file, const DriveMap& drives,
+                         const CharsetSetting& charset, std::string& error);
 
 // What --help prints.
 std::string UsageText();
