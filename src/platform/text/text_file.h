@@ -40,6 +40,8 @@ struct TextEncoding {
   }
   Kind kind;
   std::string name;  // Named: the character set
+  // The same reading: the kind and, for a named set, the name (so a named
+  // encoding is told by its kind, never by == TextEncoding::Named).
   bool operator==(const TextEncoding&) const = default;
 };
 

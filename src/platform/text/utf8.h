@@ -22,6 +22,8 @@ struct CharsetSetting {
   CharsetSetting(Kind k = Auto) : kind(k) {}  // NOLINT: a kind stands for its setting
   Kind kind;
   std::string name;  // Named: the character set's name, as given
+  // The same setting: the kind and, for a named set, the name (a named
+  // setting is told by its kind).
   bool operator==(const CharsetSetting&) const = default;
 };
 
