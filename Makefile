@@ -1,5 +1,6 @@
-# `make run` builds and starts the program; `make test` builds with the
-# sanitizers and runs every test, unit and end-to-end. `make install`
+# `make run` builds and starts the program (installing only what building
+# and running need); `make test` builds with the sanitizers and runs every
+# test, unit and end-to-end. `make install`
 # (PREFIX, DESTDIR) and `make uninstall` put the programs, manual pages and
 # documents in place and take them away; `make deb` builds a Debian package.
 JOBS ?= $(shell nproc)
@@ -17,7 +18,10 @@ build: setup
 run: build
 	@./build/release/quillet $(ARGS)
 
-test: setup
+# The tests' packages (tmux, a print server, poppler, OCR ...) are set up
+# here alone: `make run` needs none of them.
+test:
+	@bash scripts/setup.sh test
 	@cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DQUILLET_SANITIZE=ON >/dev/null
 	@cmake --build build/test -j $(JOBS)
 	@cd build/test && ctest --output-on-failure -j $(JOBS)

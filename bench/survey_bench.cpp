@@ -5,7 +5,7 @@
 // the same file in UTF-8, a fifth of its lines with accented letters, dashes
 // and quotes.
 //
-//   [QUILLET_CHARSET=auto|utf-8|cp437] survey_bench FILE
+//   [QUILLET_CHARSET=auto|utf-8|cp437|NAME] survey_bench FILE
 //   survey_bench --generate FILE [MEGABYTES]
 //   survey_bench --generate-utf8 FILE [MEGABYTES]
 
@@ -154,8 +154,10 @@ int Survey(const std::string& path) {
       static_cast<long long>(survey.longest),
       survey.formFeeds == FormFeeds::Embedded ? "yes" : "no",
       static_cast<long long>(survey.lines / 20 + 1));
-  std::printf("read %s; text check and survey: %.1f ms, peak RSS %ld kB\n",
-              encoding == TextEncoding::Utf8 ? "as UTF-8" : "byte for byte",
+  const std::string reading = encoding == TextEncoding::Utf8         ? "as UTF-8"
+                              : encoding.kind == TextEncoding::Named ? "as " + encoding.name
+                                                                     : "byte for byte";
+  std::printf("read %s; text check and survey: %.1f ms, peak RSS %ld kB\n", reading.c_str(),
               std::chrono::duration<double, std::milli>(end - start).count(),
               bench::PeakResidentKb());
   text.Close();

@@ -31,10 +31,20 @@ set(changelog ${CMAKE_BINARY_DIR}/changelog.gz)
 add_custom_command(OUTPUT ${changelog}
   COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/packaging/changelog > ${changelog}
   DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog VERBATIM)
-add_custom_target(quillet_docs ALL DEPENDS ${compressed} ${changelog})
+# The installed README is for users: what README.md keeps between
+# "<!-- source only" and "<!-- end of source only -->" (building from the
+# source, the tests, the code's layout) is left out. The pictures it shows
+# go in beside it.
+set(user_readme ${CMAKE_BINARY_DIR}/README.md)
+add_custom_command(OUTPUT ${user_readme}
+  COMMAND sed "/^<!-- source only/,/^<!-- end of source only -->/d" ${CMAKE_SOURCE_DIR}/README.md > ${user_readme}
+  DEPENDS ${CMAKE_SOURCE_DIR}/README.md VERBATIM)
+add_custom_target(quillet_docs ALL DEPENDS ${compressed} ${changelog} ${user_readme})
 
 # The licence goes in as Debian's copyright file.
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${user_readme} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES docs/preview-numbered.png docs/preview-mashed.png
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(FILES packaging/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)

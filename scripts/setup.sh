@@ -1,24 +1,34 @@
 #!/usr/bin/env bash
-# Makes sure the packages the build and the tests need are on this machine.
-# As root it installs what is missing; otherwise it names what to install.
-# `setup.sh bench` adds what the benchmarks need, `setup.sh deb` what the
-# Debian package needs, `setup.sh fuzz` what the fuzz targets need.
+# Makes sure the packages a task needs are on this machine. As root it
+# installs what is missing; otherwise it names what to install. With no
+# argument: what building and running the programs need (`make run`,
+# `make install`). `setup.sh test` adds what the tests need, `setup.sh bench`
+# what the benchmarks need, `setup.sh deb` what the Debian package needs,
+# `setup.sh fuzz` what the fuzz targets need.
 set -euo pipefail
-need=(g++ cmake make pkg-config libncurses-dev libgtest-dev libunistring-dev tmux groff-base mandoc)
-need+=(clang-format)  # the layout check of .ci/run
+need=(g++ cmake make pkg-config libncurses-dev libunistring-dev)
 # The virtual printer: cairo draws the pages, fontconfig finds the font,
-# libpaper gives the default paper; poppler-utils reads the PDFs in tests.
-need+=(libcairo2-dev libfontconfig-dev libpaper-dev fonts-dejavu-core poppler-utils)
-# An OCR program reads a rendered mashed sheet back in a test.
-need+=(tesseract-ocr tesseract-ocr-eng)
-# Network printers: the print system's client library, and for the tests a
-# real IPP printer with the DNS-SD daemon and system bus it needs, and a
-# print server of the test's own (cupsd, with lpadmin and lpstat to set up
-# its queue).
-need+=(libcups2-dev cups-ipp-utils avahi-daemon dbus cups-daemon cups-client)
-[ "${1:-}" = bench ] && need+=(hyperfine time)
-[ "${1:-}" = deb ] && need+=(dpkg-dev file lintian)
-[ "${1:-}" = fuzz ] && need+=(clang libclang-rt-14-dev)
+# libpaper gives the default paper.
+need+=(libcairo2-dev libfontconfig-dev libpaper-dev fonts-dejavu-core)
+# Network printers: the print system's client library.
+need+=(libcups2-dev)
+case "${1:-}" in
+  test)
+    need+=(libgtest-dev tmux groff-base mandoc)
+    need+=(clang-format)  # the layout check of .ci/run
+    # poppler-utils reads the PDFs in tests; an OCR program reads a rendered
+    # mashed sheet back.
+    need+=(poppler-utils tesseract-ocr tesseract-ocr-eng)
+    # A real IPP printer with the DNS-SD daemon and system bus it needs, and
+    # a print server of the test's own (cupsd, with lpadmin and lpstat to
+    # set up its queue).
+    need+=(cups-ipp-utils avahi-daemon dbus cups-daemon cups-client)
+    ;;
+  bench) need+=(hyperfine time tmux poppler-utils) ;;
+  deb) need+=(dpkg-dev file lintian) ;;
+  # The fuzz targets' rig asserts through GoogleTest.
+  fuzz) need+=(clang libclang-rt-14-dev libgtest-dev) ;;
+esac
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

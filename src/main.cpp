@@ -20,13 +20,18 @@
 int main(int argc, char** argv) {
   using namespace quillet;
   std::vector<std::string> args(argv + 1, argv + argc);
-  switch (ReadCommandLineRequest(args)) {
+  const CommandLine line = ReadCommandLine(args);
+  switch (line.request) {
     case CommandLineRequest::Help:
       std::fputs(UsageText().c_str(), stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
     case CommandLineRequest::Version:
       std::fputs(VersionText().c_str(), stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
+    case CommandLineRequest::BadOption:
+      std::fprintf(stderr, "quillet: %s (quillet --help lists what it takes)\n",
+                   line.error.c_str());
+      return kExitUsage;
     case CommandLineRequest::Run:
       break;
   }
@@ -54,6 +59,15 @@ int main(int argc, char** argv) {
                            std::getenv("QUILLET_CHARTABLE"), printerSettings, error)) {
     std::fprintf(stderr, "quillet: %s\n", error.c_str());
     return 1;
+  }
+
+  // A file named on the command line that cannot be printed is told at
+  // once, before the title.
+  if (!line.file.empty()) {
+    if (const int status = CheckCommandLineFile(line.file, drives, charset, error); status != 0) {
+      std::fprintf(stderr, "quillet: %s\n", error.c_str());
+      return status;
+    }
   }
 
   if (!TerminalUsable(error)) {

@@ -24,12 +24,12 @@ using namespace quillet::preview;
 constexpr const char* kUsage =
     "Usage: quillet-preview [--toshiba|--epson|--printer-type TYPE] [--paper letter|a4]\n"
     "                       [--png DIR] [--dpi N] [--offset X,Y] [--smooth] [-o OUT.pdf]\n"
-    "                       CAPTURE.PRN\n";
+    "                       CAPTURE.PRN|-\n";
 
 constexpr const char* kHelp =
     "Renders a printer capture file (the bytes Quillet! sent to the printer, for\n"
     "example LPT1.PRN) as the sheets a 9-pin Epson-compatible dot-matrix printer\n"
-    "would feed, into a PDF.\n"
+    "would feed, into a PDF. CAPTURE \"-\" reads standard input.\n"
     "\n"
     "  --toshiba        read the stream as a Toshiba printer does\n"
     "  --epson          read it as an Epson printer does, even when it starts\n"
@@ -45,7 +45,8 @@ constexpr const char* kHelp =
     "                   cannot print at the sheet's edge\n"
     "  --smooth         draw the characters smooth, from the font, instead of\n"
     "                   as the printer's dots\n"
-    "  -o OUT.pdf       the PDF to write (default: CAPTURE with the ending .pdf)\n"
+    "  -o OUT.pdf       the PDF to write; \"-\" is standard output (default: CAPTURE\n"
+    "                   with the ending .pdf; standard output when CAPTURE is \"-\")\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
@@ -154,7 +155,7 @@ int Run(int argc, char** argv) {
         output = v;
       } else if (a == "--") {
         if (i + 1 < args.size()) input = args[++i];
-      } else if (a.size() > 1 && a[0] == '-') {
+      } else if (a.size() > 1 && a[0] == '-') {  // "-" alone is standard input
         std::fputs(kUsage, stderr);
         return Fail("unknown option \"" + a + "\"");
       } else if (input.empty()) {
@@ -172,22 +173,27 @@ int Run(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return Fail("no capture file given");
   }
-  std::FILE* in = std::fopen(input.c_str(), "rb");
+  const bool fromStdin = input == "-";
+  options.pdfPath = !output.empty() ? output : fromStdin ? "-" : DefaultOutput(input);
+  // A PDF is no text for a terminal.
+  if (options.pdfPath == "-" && isatty(STDOUT_FILENO))
+    return Fail("standard output is a terminal: give -o OUT.pdf");
+  const std::string inputName = fromStdin ? "standard input" : input;
+  std::FILE* in = fromStdin ? stdin : std::fopen(input.c_str(), "rb");
   struct stat st;
   if (in == nullptr) return Fail("cannot read " + input + ": " + std::strerror(errno));
   if (fstat(fileno(in), &st) == 0 && S_ISDIR(st.st_mode)) {
-    std::fclose(in);
-    return Fail("cannot read " + input + ": it is a directory");
+    if (!fromStdin) std::fclose(in);
+    return Fail("cannot read " + inputName + ": it is a directory");
   }
-  options.pdfPath = output.empty() ? DefaultOutput(input) : output;
   if (!options.pngDirectory.empty()) {
     if (mkdir(options.pngDirectory.c_str(), 0777) != 0 && errno != EEXIST) {
-      std::fclose(in);
+      if (!fromStdin) std::fclose(in);
       return Fail("cannot make " + options.pngDirectory + ": " + std::strerror(errno));
     }
     if (stat(options.pngDirectory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
         access(options.pngDirectory.c_str(), W_OK) != 0) {
-      std::fclose(in);
+      if (!fromStdin) std::fclose(in);
       return Fail("cannot write pictures into " + options.pngDirectory);
     }
   }
@@ -195,7 +201,7 @@ int Run(int argc, char** argv) {
   RenderJob job;
   std::string error;
   if (!job.Open(options, error)) {
-    std::fclose(in);
+    if (!fromStdin) std::fclose(in);
     return Fail(error);
   }
   std::vector<char> block(1 << 16);
@@ -203,16 +209,17 @@ int Run(int argc, char** argv) {
   while ((n = std::fread(block.data(), 1, block.size(), in)) > 0) job.Feed({block.data(), n});
   const bool readFailed = std::ferror(in) != 0;
   const int readErrno = errno;
-  std::fclose(in);
+  if (!fromStdin) std::fclose(in);
   if (readFailed) {
     job.Abandon();
-    return Fail("cannot read " + input + ": " + std::strerror(readErrno));
+    return Fail("cannot read " + inputName + ": " + std::strerror(readErrno));
   }
   if (!job.Finish(error)) return Fail(error);
 
   // A stream read as Toshiba's by its first command says so.
   const bool toshibaRead = options.familyFromStream && job.family() == PrinterFamily::Toshiba;
-  std::fprintf(stderr, "quillet-preview: %s: %s%s%s\n", options.pdfPath.c_str(),
+  std::fprintf(stderr, "quillet-preview: %s: %s%s%s\n",
+               options.pdfPath == "-" ? "standard output" : options.pdfPath.c_str(),
                DescribeSummary(job.summary()).c_str(),
                toshibaRead ? "; read as Toshiba (it starts with the Toshiba reset)" : "",
                job.wrote() ? "" : "; nothing was printed, so no PDF was written");

@@ -36,6 +36,9 @@ struct Context {
   // QUILLET_PRINTER_TYPE: toshiba sets ToshibaMode as the T switch does.
   PrinterFamily PrinterType = PrinterFamily::Epson;
   PrinterSetUp SetUp;  // QUILLET_FORM, QUILLET_CHARTABLE
+  // The file named on the command line (a host path): the first file name
+  // step takes it in place of the browser; "" once taken or when none.
+  std::string StartFile;
 
   // Settings slots: 1 and 2 are the FileStack, 3 is WorkingSettings.
   std::array<PrintSettings, 4> Slots;  // index 1..3

@@ -4,6 +4,7 @@
 #include "dialogue/startup.h"
 
 #include <string>
+#include <vector>
 
 #include "core/context.h"
 #include "core/screen_areas.h"
@@ -81,11 +82,15 @@ void ReadSwitches(Context& ctx) {
   ctx.FileMask = "*.*";
   ctx.ColorDisplay = true;
 
-  // Only the first character of each of the first two parameters counts.
-  // QUILLET_PRINTER_TYPE=toshiba does what the T switch does.
-  const int params = ParamCount(ctx.dos);
-  const Switches s = ReadSwitchLetters(params >= 1 ? ParamStr(ctx.dos, 1) : "",
-                                       params >= 2 ? ParamStr(ctx.dos, 2) : "");
+  std::vector<std::string> args;
+  for (int n = 1; n <= ParamCount(ctx.dos); ++n) args.push_back(ParamStr(ctx.dos, n));
+  // The file to print is no switch; of the other parameters only the first
+  // character of each of the first two counts. QUILLET_PRINTER_TYPE=toshiba
+  // does what the T switch does.
+  CommandLine line = ReadCommandLine(args);
+  ctx.StartFile = std::move(line.file);
+  const Switches s = ReadSwitchLetters(line.switches.size() > 0 ? line.switches[0] : "",
+                                       line.switches.size() > 1 ? line.switches[1] : "");
   if (s.printerModesOff) {
     ctx.PrinterModesEnabled = false;
     WriteConsoleLine(ctx.dos, "Printer modes disabled.");

@@ -9,7 +9,8 @@ namespace quillet {
 struct Context;
 
 // Sets ToshibaMode, PrinterModesEnabled, FileMask and ColorDisplay from the
-// first characters of parameters 1 and 2 and from the display.
+// first characters of parameters 1 and 2 (the file to print, when one is
+// named, left out) and from the display, and StartFile to that file.
 void ReadSwitches(Context& ctx);
 // The main screen inside the title box's frame.
 void DrawMainScreen(Context& ctx);

@@ -1,7 +1,8 @@
 // The text check of a file's first line and the count of its lines, its
-// widest line and its form feeds. A UTF-8 file is seen as converted text:
-// its widths count code page 437 bytes. Lines are measured whole, however
-// long, as the scanner tells them in parts.
+// widest line and its form feeds. A UTF-8 file, or one in a named character
+// set, is seen as converted text: its widths count the code page 437 bytes
+// it prints as. Lines are measured whole, however long, as the scanner tells
+// them in parts.
 #include "engine/survey.h"
 
 #include <algorithm>
@@ -62,15 +63,10 @@ bool Cp437SampleRefused(TextInput& text, uint8_t& lastChar) {
                      [](char c) { return NonTextByte(static_cast<uint8_t>(c)); });
 }
 
-// The UTF-8 check on the first 200 code points of the first line after a
-// byte-order mark (CurrentText still reads bytes: the encoding takes effect
-// when the survey opens the file again). LastChar gets the code page 437
-// form of cell 200, a space when the line is shorter.
-bool Utf8SampleRefused(TextInput& text, uint8_t& lastChar) {
-  std::string raw;
-  raw.reserve(kUtf8SampleBytes);
-  text.ReadLine(raw, kUtf8SampleBytes);
-  std::string_view line = raw;
+// The check on the first 200 code points of a first line in UTF-8 after a
+// byte-order mark; ended: the line ends within line. LastChar gets the code
+// page 437 form of cell 200, a space when the line is shorter.
+bool Utf8LineRefused(std::string_view line, bool ended, uint8_t& lastChar) {
   if (StartsWithByteOrderMark(line)) line.remove_prefix(3);
   int cells = 0;
   bool refused = false;
@@ -83,10 +79,27 @@ bool Utf8SampleRefused(TextInput& text, uint8_t& lastChar) {
   };
   Utf8Decoder decoder;
   decoder.Feed(reinterpret_cast<const uint8_t*>(line.data()), line.size(), look);
-  if (raw.size() < kUtf8SampleBytes) decoder.Finish(look);  // the line ended here
+  if (ended) decoder.Finish(look);
   const Cp437Text lastCell = CodePointToCp437(cells == kTextSampleSize ? last : U' ');
   lastChar = lastCell.size > 0 ? static_cast<uint8_t>(lastCell.bytes[lastCell.size - 1]) : ' ';
   return refused;
+}
+
+// The UTF-8 check (CurrentText still reads bytes: the encoding takes effect
+// when the survey opens the file again).
+bool Utf8SampleRefused(TextInput& text, uint8_t& lastChar) {
+  std::string raw;
+  raw.reserve(kUtf8SampleBytes);
+  text.ReadLine(raw, kUtf8SampleBytes);
+  return Utf8LineRefused(raw, raw.size() < kUtf8SampleBytes, lastChar);
+}
+
+// A named character set's file is checked as its first line decoded into
+// UTF-8: the same characters are refused whatever the character set.
+bool NamedSampleRefused(TextInput& text, const std::string& charset, uint8_t& lastChar) {
+  bool ended = true;
+  const std::string line = text.FirstLineDecoded(charset, kUtf8SampleBytes, ended);
+  return Utf8LineRefused(line, ended, lastChar);
 }
 
 // One run's counters.
@@ -159,9 +172,15 @@ bool NonTextByte(uint8_t b) {
   return kNonTextBytes[b];
 }
 
-bool SampleRefused(TextInput& text, TextEncoding encoding, uint8_t& lastChar) {
-  return encoding == TextEncoding::Utf8 ? Utf8SampleRefused(text, lastChar)
-                                        : Cp437SampleRefused(text, lastChar);
+bool SampleRefused(TextInput& text, const TextEncoding& encoding, uint8_t& lastChar) {
+  switch (encoding.kind) {
+    case TextEncoding::Utf8:
+      return Utf8SampleRefused(text, lastChar);
+    case TextEncoding::Named:
+      return NamedSampleRefused(text, encoding.name, lastChar);
+    default:
+      return Cp437SampleRefused(text, lastChar);
+  }
 }
 
 SurveyResult SurveyText(TextInput& text, int64_t tabSize) {
@@ -187,14 +206,17 @@ SurveyResult SurveyText(TextInput& text, int64_t tabSize) {
   return result;
 }
 
-TextCheckResult CheckText(TextInput& text, CharsetSetting charset, uint8_t& lastChar) {
+TextCheckResult CheckText(TextInput& text, const CharsetSetting& charset, uint8_t& lastChar) {
   std::optional<TextEncoding> chosen;
-  switch (charset) {
+  switch (charset.kind) {
     case CharsetSetting::Cp437:
       chosen = TextEncoding::Cp437;
       break;
     case CharsetSetting::Utf8:
       chosen = TextEncoding::Utf8;
+      break;
+    case CharsetSetting::Named:
+      chosen = TextEncoding::Charset(charset.name);
       break;
     case CharsetSetting::Auto:
       chosen = text.EncodingFromFirstBlock();

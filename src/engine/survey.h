@@ -20,7 +20,7 @@ bool NonTextByte(uint8_t b);
 // when its first 200 cells (code points of a UTF-8 file, after a byte-order
 // mark) hold a character plain text does not. lastChar gets cell 200 in
 // code page 437 (a space after the line's end).
-[[nodiscard]] bool SampleRefused(TextInput& text, TextEncoding encoding, uint8_t& lastChar);
+[[nodiscard]] bool SampleRefused(TextInput& text, const TextEncoding& encoding, uint8_t& lastChar);
 
 struct [[nodiscard]] TextCheckResult {
   TextEncoding encoding = TextEncoding::Cp437;  // how the file is read
@@ -31,7 +31,7 @@ struct [[nodiscard]] TextCheckResult {
 // that is auto, by its first block: a first block of ASCII alone leaves the
 // choice to the reading, and code page 437 is reported meanwhile), set on
 // the text; then the sample test (SampleRefused).
-TextCheckResult CheckText(TextInput& text, CharsetSetting charset, uint8_t& lastChar);
+TextCheckResult CheckText(TextInput& text, const CharsetSetting& charset, uint8_t& lastChar);
 
 // The form feeds a survey found: none, only one that ends the file (it
 // ends the last page alone), or any other.

@@ -5,6 +5,7 @@
 // only ever returns with CurrentText open.
 #include "intake/file_name_step.h"
 
+#include <string>
 #include <string_view>
 
 #include "browser/browser.h"
@@ -13,6 +14,7 @@
 #include "platform/console/keys.h"
 #include "platform/console/screen.h"
 #include "platform/console/sound.h"
+#include "platform/files/disk.h"
 #include "platform/os/io_code.h"
 #include "platform/text/text_file.h"
 
@@ -35,6 +37,30 @@ void ClearForNewFile(Context& ctx) {
 void ShowChosenName(Context& ctx) {
   SetCursor(ctx.dos, kCursorHidden);
   WriteFileLine(ctx, ctx.CurrentJob.CurrentFileName);
+}
+
+// The file named on the command line, in place of the browser: chosen by
+// its DOS name, held by its host path. False (reported) when it cannot be
+// opened now; the browser follows then.
+bool TakeStartFile(Context& ctx) {
+  const std::string host = std::move(ctx.StartFile);
+  ctx.StartFile.clear();
+  std::string dosName;
+  const IoCodes named = DosNameOfHostFile(ctx.dos, host, dosName);
+  SetChosenName(ctx, named == IoCodes::Ok ? dosName : std::string());
+  if (!ctx.PrinterModesEnabled) WriteField(ctx, Field::Mash, "N/A");
+  ShowChosenName(ctx);
+  TextInput& text = ctx.CurrentJob.CurrentText;
+  text.Assign(ctx.CurrentJob.CurrentFileName);
+  text.Hold(HoldHostFile(host));
+  if (named == IoCodes::Ok && text.Reset(ctx.dos) == IoCodes::Ok) {
+    ctx.CurrentJob.ChosenFile = text.Held();
+    ctx.WorkingSettings().ChosenFile = text.Held();
+    return true;
+  }
+  if (text.IsOpen()) text.Close();
+  ReportOpenFailure(ctx, kCannotOpenMessage);
+  return false;
 }
 
 }  // namespace
@@ -60,6 +86,10 @@ void ErrorBuzz(Context& ctx) {
 }
 
 void FileNameStep(Context& ctx) {
+  if (!ctx.StartFile.empty()) {
+    ClearForNewFile(ctx);
+    if (TakeStartFile(ctx)) return;
+  }
   for (;;) {
     ClearForNewFile(ctx);
 

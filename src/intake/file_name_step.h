@@ -11,7 +11,8 @@ namespace quillet {
 struct Context;
 
 // Returns with a file chosen and opened as CurrentText; ends the program on
-// Esc at the mask question.
+// Esc at the mask question. The file named on the command line (StartFile)
+// is taken first, once, without the browser.
 void FileNameStep(Context& ctx);
 // The M-or-Esc question after the browser came back without a file. Returns
 // once a new mask was entered (the caller opens the browser again); Esc ends

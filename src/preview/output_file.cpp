@@ -50,8 +50,65 @@ class SignalsHeld {
 
 }  // namespace
 
+bool OutputFile::OpenForStandardOutput(std::string& error) {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string dir = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+  fd_ = OpenUnnamedFile(dir, 0600);
+  if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    // A name only for the moment it takes to open it.
+    std::string pattern = dir + "/quillet-preview.XXXXXX";
+    fd_ = mkstemp(pattern.data());
+    if (fd_ >= 0) ::unlink(pattern.c_str());
+  }
+  if (fd_ >= 0) return true;
+  error = "cannot make a temporary file in " + dir + ": " + std::strerror(errno);
+  return false;
+}
+
+bool OutputFile::CopyToStandardOutput(std::string& error) {
+  // An unnamed file is open for writing alone: it is read through a second
+  // opening of its own.
+  const int from = OpenAgain(fd_, O_RDONLY | O_CLOEXEC);
+  if (from < 0) {
+    error = std::string("cannot read the temporary file: ") + std::strerror(errno);
+    return false;
+  }
+  const bool copied = CopyFrom(from, error);
+  ::close(from);
+  return copied;
+}
+
+bool OutputFile::CopyFrom(int from, std::string& error) {
+  std::vector<char> block(1 << 16);
+  off_t at = 0;
+  for (;;) {
+    const ssize_t n = ::pread(from, block.data(), block.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = std::string("cannot read the temporary file: ") + std::strerror(errno);
+      return false;
+    }
+    if (n == 0) return true;
+    at += n;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(STDOUT_FILENO, block.data() + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) {
+        error = std::string("cannot write standard output: ") + std::strerror(errno);
+        return false;
+      }
+      done += w;
+    }
+  }
+}
+
 bool OutputFile::Open(const std::string& path, std::string& error) {
   Abandon();
+  toStdout_ = path == "-";
+  if (toStdout_) {
+    path_ = path;
+    return OpenForStandardOutput(error);
+  }
   struct stat st;
   if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     error = "cannot write " + path + ": it is a directory";
@@ -86,6 +143,11 @@ bool OutputFile::Commit(std::string& error) {
   if (fd_ < 0) {
     error = "cannot write " + path_ + ": it was not opened";
     return false;
+  }
+  if (toStdout_) {
+    const bool copied = CopyToStandardOutput(error);
+    Abandon();
+    return copied;
   }
   auto fail = [&](int code) {
     error = "cannot write " + path_ + ": " + std::strerror(code);

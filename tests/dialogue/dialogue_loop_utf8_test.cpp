@@ -1,6 +1,7 @@
 // Whole runs with UTF-8 files, from the browser to the printer: every print
 // path gets the code page 437 text, byte for byte as expected, and a UTF-8
-// file stacked with a code page 437 file keeps its own reading.
+// file stacked with a code page 437 file keeps its own reading. Files in a
+// character set named by the setting go the same way.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -162,6 +163,64 @@ TEST(Utf8StackedRun, TheTagGoesWithItsFile) {
     EXPECT_EQ(lastLine, c.lastLine);
   }
 }
+
+// QUILLET_CHARSET naming a character set iconv knows: the file's text is
+// printed in code page 437 on every path, the stacked job's included.
+struct NamedCase {
+  const char* name;
+  const char* charset;
+  std::string file;
+  std::string keys;  // after the Enter that chooses the file
+  std::string printed;
+};
+
+void PrintTo(const NamedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class NamedCharsetRun : public ::testing::TestWithParam<NamedCase> {};
+
+TEST_P(NamedCharsetRun, PrintsTheCodePage437Text) {
+  const NamedCase& c = GetParam();
+  Rig rig;
+  std::string error;
+  ASSERT_TRUE(ParseCharsetSetting(c.charset, rig.ctx->Charset, error)) << error;
+  rig.c.Write("A.TXT", c.file);
+  rig.c.Write("B.TXT", c.file);
+  SetFreeSpaceOverride(*rig.platform, 3, int64_t{1} << 30);
+  rig.Keys("\r" + c.keys);
+  rig.backend.HoldUntilMs(1000000);
+  rig.Keys("x");
+  SaveScreen(rig.ctx->dos, 1);
+  DrawMainScreen(*rig.ctx);
+  EXPECT_EQ(rig.Run([&] { DialogueLoop(*rig.ctx); }), 0);
+  EXPECT_EQ(rig.Printed(), c.printed);
+}
+
+const std::string kFrancois = "Fran\x87ois";  // ç is 0x87 in code page 437
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, NamedCharsetRun,
+    ::testing::Values(
+        NamedCase{"Latin1Numbered", "latin1", "Fran\xe7ois\tx\r\n", "{F1}",
+                  kFrancois + "\tx\r\n" + LineEnds(61) + std::string(34, ' ') + "Page 1\r\n\f"},
+        // Signs code page 437 lacks read as their look-alikes; a byte the
+        // character set does not define prints as "?".
+        NamedCase{"Cp1252Plain", "cp1252", "\x93q\x94 \x80 \x81\r\n", "\r\r\rn{F1}",
+                  "\"q\" EUR ?\r\n\f"},
+        NamedCase{"Cp850MashedThroughTheWorkFile", "cp850",
+                  "\x87"
+                  "a\t\x82\r\n",
+                  "4\ry{F1}",
+                  MashedSheet(MashedRow("\x87"
+                                        "a    \x82"))},
+        NamedCase{"Utf16WithItsMark", "UTF-16", std::string("\xFF\xFE\xE9\0\r\0\n\0", 8),
+                  "\r\r\rn{F1}", "\x82\r\n\f"},
+        // Both files of a stack are read through the character set.
+        NamedCase{"Latin1Stacked", "latin1", "\xe7\r\n", "{F4}{Right}\r\r\r\rn{F1}y",
+                  kEpsonReset + kEpsonReset + "\x87\r\n" + LineEnds(61) + std::string(34, ' ') +
+                      "Page 1\r\n\f" + kEpsonReset + kEpsonReset + "\x87\r\n\f" + kEpsonReset}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quillet

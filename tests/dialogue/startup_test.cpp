@@ -21,6 +21,7 @@ struct SwitchCase {
   bool colourAdapter;
   bool toshiba, printerModes, colour;
   std::string message;  // what the console shows on row 1
+  std::string file{};   // the file to print, taken out of the switches
 };
 
 void PrintTo(const SwitchCase& c, std::ostream* os) {
@@ -38,6 +39,7 @@ TEST_P(SwitchesTest, ReadsFirstCharactersOfTwoParameters) {
   EXPECT_EQ(rig.ctx->PrinterModesEnabled, c.printerModes);
   EXPECT_EQ(rig.ctx->ColorDisplay, c.colour);
   EXPECT_EQ(rig.ctx->FileMask, "*.*");
+  EXPECT_EQ(rig.ctx->StartFile, c.file);
   // The printer is told its family (a virtual printer reads the stream so).
   EXPECT_EQ(rig.printer->family, c.toshiba ? PrinterFamily::Toshiba : PrinterFamily::Epson);
   EXPECT_EQ(rig.Row(1, 1, static_cast<int>(c.message.size()) + 1), c.message + " ");
@@ -47,20 +49,31 @@ TEST_P(SwitchesTest, ReadsFirstCharactersOfTwoParameters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SwitchesTest,
-    testing::Values(SwitchCase{{}, true, false, true, true, ""},
-                    SwitchCase{{}, false, false, true, false, ""},
-                    SwitchCase{{"t", "m"}, true, true, true, false, "Toshiba modes enabled."},
-                    SwitchCase{{"T", "S"}, true, false, false, true, "Printer modes disabled."},
-                    SwitchCase{{"S", "T"}, true, false, false, true, "Printer modes disabled."},
-                    SwitchCase{{"x", "m"}, true, false, true, false, ""},
-                    SwitchCase{{"x"}, true, false, true, true, ""},
-                    SwitchCase{{"x"}, false, false, true, false, ""},
-                    SwitchCase{{"/s"}, true, false, true, true, ""},
-                    SwitchCase{{"-t"}, true, false, true, true, ""},
-                    SwitchCase{{"a", "b", "s"}, true, false, true, true, ""},
-                    SwitchCase{{"SM"}, true, false, false, true, "Printer modes disabled."},
-                    SwitchCase{
-                        {"Mono", "toshiba"}, true, true, true, false, "Toshiba modes enabled."}));
+    testing::Values(
+        SwitchCase{{}, true, false, true, true, ""}, SwitchCase{{}, false, false, true, false, ""},
+        SwitchCase{{"t", "m"}, true, true, true, false, "Toshiba modes enabled."},
+        SwitchCase{{"T", "S"}, true, false, false, true, "Printer modes disabled."},
+        SwitchCase{{"S", "T"}, true, false, false, true, "Printer modes disabled."},
+        SwitchCase{{"x", "m"}, true, false, true, false, ""},
+        SwitchCase{{"x"}, true, false, true, true, ""},
+        SwitchCase{{"x"}, false, false, true, false, ""},
+        SwitchCase{{"/s"}, true, false, true, true, "", "/s"},
+        SwitchCase{{"-t"}, true, false, true, true, ""},
+        SwitchCase{{"a", "b", "s"}, true, false, true, true, ""},
+        SwitchCase{{"SM"}, true, false, false, true, "Printer modes disabled."},
+        SwitchCase{{"Mono", "toshiba"}, true, true, true, false, "Toshiba modes enabled."},
+        // A file's name is no switch, and the two switches are
+        // looked for among the other parameters.
+        SwitchCase{{"secret.txt"}, true, false, true, true, "", "secret.txt"},
+        SwitchCase{{"myfile.txt", "t", "m"},
+                   true,
+                   true,
+                   true,
+                   false,
+                   "Toshiba modes enabled.",
+                   "myfile.txt"},
+        SwitchCase{
+            {"s", "docs/mono"}, true, false, false, true, "Printer modes disabled.", "docs/mono"}));
 
 // QUILLET_PRINTER_TYPE=toshiba does what the T switch does (not with S);
 // escp2 is told to the printer; a form too short for mashing says so.

@@ -29,11 +29,11 @@ grep -qF "C=$OUT/passwd" "$err" && grep -qF "not a directory" "$err" ||
   e2e_fail "mapping to a file: the message does not say why: $(cat "$err")"
 [ "$(wc -l <"$err")" = 1 ] || e2e_fail "mapping to a file: more than one line"
 
-# The character set: auto, utf-8 or cp437, nothing else.
-QUILLET_CHARSET=latin1 "$BIN" </dev/null >"$OUT/out" 2>"$err"
+# The character set: auto, utf-8, cp437 or one iconv knows, nothing else.
+QUILLET_CHARSET=no-such-charset "$BIN" </dev/null >"$OUT/out" 2>"$err"
 code=$?
 [ "$code" = 1 ] || e2e_fail "bad charset: exit code $code"
-grep -qF 'QUILLET_CHARSET: bad value "latin1"' "$err" ||
+grep -qF 'QUILLET_CHARSET: bad value "no-such-charset"' "$err" ||
   e2e_fail "bad charset: the message does not name it: $(cat "$err")"
 [ "$(wc -l <"$err")" = 1 ] || e2e_fail "bad charset: more than one line: $(cat "$err")"
 [ -s "$OUT/out" ] && e2e_fail "bad charset: something was drawn on standard output"

@@ -44,6 +44,12 @@ TEST(SurveyText, CountsAndSettlesTheFormFeeds) {
   }
 }
 
+CharsetSetting Named(const char* name) {
+  CharsetSetting s = CharsetSetting::Named;
+  s.name = name;
+  return s;
+}
+
 TEST(CheckText, ChoosesTheReadingAndRefusesWhatIsNotText) {
   struct Case {
     const char* name;
@@ -65,6 +71,19 @@ TEST(CheckText, ChoosesTheReadingAndRefusesWhatIsNotText) {
                 "ab\x01"
                 "cd\r\n",
                 CharsetSetting::Auto, TextEncoding::Cp437, true, true},
+           // A named character set: its characters are judged as UTF-8's are.
+           Case{"Latin-1 letters", "Fran\xe7ois\r\n\x01", Named("latin1"),
+                TextEncoding::Charset("latin1"), false, false},
+           Case{"a Latin-1 C1 control", "ab\x85\r\n", Named("latin1"),
+                TextEncoding::Charset("latin1"), true, false},
+           Case{"a Latin-1 control byte", "ab\x01\r\n", Named("latin1"),
+                TextEncoding::Charset("latin1"), true, false},
+           Case{"a byte cp1252 does not define prints as ?", "a\x81\r\n", Named("cp1252"),
+                TextEncoding::Charset("cp1252"), false, false},
+           Case{"UTF-16 with its mark", std::string("\xFF\xFEh\0i\0\r\0\n\0\x01\0", 12),
+                Named("UTF-16"), TextEncoding::Charset("UTF-16"), false, false},
+           Case{"a UTF-16 control", std::string("h\0\x02\0", 4), Named("UTF-16LE"),
+                TextEncoding::Charset("UTF-16LE"), true, false},
        }) {
     test::TempDir dir;
     TextInput text;
@@ -75,6 +94,30 @@ TEST(CheckText, ChoosesTheReadingAndRefusesWhatIsNotText) {
     EXPECT_EQ(r.encoding, c.encoding) << c.name;
     EXPECT_EQ(r.refused, c.refused) << c.name;
     EXPECT_EQ(text.EncodingUndecided(), c.undecided) << c.name;
+  }
+}
+
+// A named character set's widths count characters, as printed in code
+// page 437, not the file's bytes.
+TEST(SurveyText, ANamedCharsetsWidthsCountItsCharacters) {
+  struct Case {
+    const char* charset;
+    std::string file;
+    int64_t lines, longest;
+  } cases[] = {
+      {"latin1", "Fran\xe7ois\r\n\tx\r\n", 2, 10},
+      {"UTF-16LE", std::string("\xe9\0t\0\xe9\0\n\0", 8), 1, 3},
+      {"cp1252", "\x85\r\n", 1, 3},  // the ellipsis prints as "..."
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    TextInput text;
+    text.Hold(HoldHostFile(dir.Write("f.txt", c.file).string()));
+    text.SetEncoding(TextEncoding::Charset(c.charset));
+    ASSERT_EQ(text.ResetHeld(nullptr), IoCodes::Ok) << c.charset;
+    const SurveyResult r = SurveyText(text, 8);
+    EXPECT_EQ(r.lines, c.lines) << c.charset;
+    EXPECT_EQ(r.longest, c.longest) << c.charset;
   }
 }
 

@@ -10,7 +10,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 DESTDIR="$dest" cmake --install "$build" --prefix /opt/q >/dev/null || fail "cmake --install failed"
 want="opt/q/share/doc/quillet/README.md opt/q/share/doc/quillet/copyright
-      opt/q/share/doc/quillet/changelog.gz"
+      opt/q/share/doc/quillet/changelog.gz opt/q/share/doc/quillet/docs/preview-numbered.png
+      opt/q/share/doc/quillet/docs/preview-mashed.png"
 for program in "$@"; do
   want="$want opt/q/bin/$program opt/q/share/man/man1/$program.1.gz"
 done
@@ -23,5 +24,15 @@ for program in "$@"; do
 done
 extra=$(cd "$dest" && find . -type f | sed 's|^\./||' | sort | grep -v -x -F -f <(printf '%s\n' $want))
 [ -z "$extra" ] || fail "unexpected files: $extra"
+# The installed README is for users: nothing on building or testing, and
+# every picture or file it links to is installed beside it.
+readme="$dest/opt/q/share/doc/quillet/README.md"
+for developer in "## Development" "make test" "source only" "scripts/" "build/"; do
+  grep -qF -- "$developer" "$readme" && fail "the installed README speaks of \"$developer\""
+done
+grep -q "^## Printing a file" "$readme" || fail "the installed README lost its use"
+while read -r link; do
+  [ -e "$dest/opt/q/share/doc/quillet/$link" ] || fail "the installed README links to $link, not installed"
+done < <(grep -o '](\([^)]*\))' "$readme" | sed 's/^](//; s/)$//' | grep -v '^[a-z]*://' | grep -v '^#')
 "$dest/opt/q/bin/quillet" --version | grep -qx "quillet [0-9.]*" || fail "the installed quillet has no version"
 echo "PASS: install"

@@ -109,5 +109,18 @@ pdfinfo feeds.pdf | grep -q '^Pages: *10000$' || fail "10000 blank pages wanted"
 printf 'x\x1bK\xff\xff' >cut.prn
 expect 0 "the stream ended inside a command" "$BIN" cut.prn
 
+# "-" reads standard input, "-o -" writes standard output, as a filter's
+# ends: a whole PDF there, or nothing at all when there is nothing to show.
+expect 0 "standard output: 2 sheets" sh -c '"$0" - <LPT1.PRN >stdin.pdf' "$BIN"
+pdfinfo stdin.pdf | grep -q '^Pages: *2$' || fail "a PDF of 2 pages wanted from standard input"
+expect 0 "standard output: 2 sheets" sh -c '"$0" -o - LPT1.PRN >stdout.pdf' "$BIN"
+pdftotext stdout.pdf - | grep -q Hello || fail "Hello is not in the PDF on standard output"
+expect 0 "piped.pdf: 2 sheets" sh -c 'cat LPT1.PRN | "$0" -o piped.pdf -' "$BIN"
+pdfinfo piped.pdf | grep -q '^Pages: *2$' || fail "a PDF of 2 pages wanted from a pipe"
+expect 0 "nothing was printed" sh -c '"$0" - </dev/null >nothing.pdf' "$BIN"
+[ ! -s nothing.pdf ] || fail "nothing to show should write nothing on standard output"
+expect 1 "cannot write standard output" sh -c '"$0" -o - LPT1.PRN >/dev/full' "$BIN"
+ls -A "${TMPDIR:-/tmp}" | grep -q '^quillet-preview\.' && fail "a temporary file was left behind"
+
 [ "$fails" = 0 ] && echo ok
 exit $((fails > 0))

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/files/host_paths.h"
@@ -163,6 +164,91 @@ std::string DosNameIn(const std::string& hostDir, const std::string& hostName) {
       if (names[i] == hostName) return dos[i];
   }
   return DosNamesFor({hostName}).front();
+}
+
+std::string CanonicalHostPath(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) return "";
+  std::string out = real;
+  free(real);
+  return out;
+}
+
+namespace {
+
+// The length of root when it holds dir (dir itself or below it), else -1.
+int Holds(const std::string& root, const std::string& dir) {
+  if (root.empty()) return -1;
+  if (root == "/") return 1;
+  if (dir == root) return static_cast<int>(root.size());
+  if (dir.size() > root.size() && dir.compare(0, root.size(), root) == 0 && dir[root.size()] == '/')
+    return static_cast<int>(root.size());
+  return -1;
+}
+
+}  // namespace
+
+DosPlace DosPlaceOf(const DriveMap& drives, const std::string& canonicalDir) {
+  DosPlace place;
+  int best = -1, bestLength = -1;
+  std::string bestRoot;
+  for (int d = 1; d <= 6; ++d) {
+    if (!drives.roots[d]) continue;
+    std::string root = CanonicalHostPath(*drives.roots[d]);
+    int length = Holds(root, canonicalDir);
+    if (length > bestLength) {
+      best = d;
+      bestLength = length;
+      bestRoot = root;
+    }
+  }
+  if (best < 0) return place;
+  place.drive = best;
+  place.found = true;
+  std::string dos;
+  std::string hostDir = bestRoot;
+  size_t start = bestRoot == "/" ? 1 : bestRoot.size() + 1;
+  while (start < canonicalDir.size()) {
+    size_t end = canonicalDir.find('/', start);
+    if (end == std::string::npos) end = canonicalDir.size();
+    std::string name = canonicalDir.substr(start, end - start);
+    if (!name.empty()) {
+      dos.push_back('\\');
+      dos.append(DosNameIn(hostDir, name));
+      if (hostDir != "/") hostDir.push_back('/');
+      hostDir.append(name);
+    }
+    start = end + 1;
+  }
+  if (!dos.empty()) place.directory = dos;
+  return place;
+}
+
+bool HostNameExists(const std::string& hostPath) {
+  struct stat st;
+  return !hostPath.empty() && lstat(hostPath.c_str(), &st) == 0;
+}
+
+IoCodes DosNameOfHostFile(const DriveMap& drives, const std::string& hostPath,
+                          std::string& dosName) {
+  const size_t slash = hostPath.rfind('/');
+  const std::string name = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+  const std::string dir = slash == std::string::npos ? "."
+                          : slash == 0               ? "/"
+                                                     : hostPath.substr(0, slash);
+  if (name.empty() || name == "." || name == "..") return IoCodes::PathNotFound;
+  const std::string canonicalDir = CanonicalHostPath(dir);
+  if (canonicalDir.empty()) return IoCodes::PathNotFound;
+  const DosPlace place = DosPlaceOf(drives, canonicalDir);
+  if (!place.found) return IoCodes::PathNotFound;
+  dosName = std::string(1, DriveLetter(place.drive)) + ":" + place.directory;
+  if (place.directory != "\\") dosName.push_back('\\');
+  dosName += DosNameIn(canonicalDir, name);
+  return IoCodes::Ok;
+}
+
+IoCodes DosNameOfHostFile(const Platform& p, const std::string& hostPath, std::string& dosName) {
+  return DosNameOfHostFile(State(p).disk.drives, hostPath, dosName);
 }
 
 bool CheckDriveRoots(const DriveMap& map, std::string& error) {

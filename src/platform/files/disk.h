@@ -102,6 +102,18 @@ int64_t HostFreeSpace(const std::string& hostDir);
 // existing directory). Tests and the signal clean-up use it.
 [[nodiscard]] IoCodes ResolveDosPath(Platform& p, std::string_view dosName, std::string& hostPath);
 
+// True when something stands at the host path (a file, a directory, a
+// link even to nothing).
+bool HostNameExists(const std::string& hostPath);
+
+// The full DOS name ("D:\DOCS\NOTES.TXT") by which the drives reach a host
+// file: its directory on the drive that holds it, and its 8.3 name or alias
+// there. PathNotFound when its directory is missing or on no drive.
+[[nodiscard]] IoCodes DosNameOfHostFile(const DriveMap& drives, const std::string& hostPath,
+                                        std::string& dosName);
+[[nodiscard]] IoCodes DosNameOfHostFile(const Platform& p, const std::string& hostPath,
+                                        std::string& dosName);
+
 // The last IoCode.
 [[nodiscard]] IoCodes IoCode(const Platform& p);
 

@@ -44,6 +44,19 @@ bool SortedHostNames(const std::string& dir, std::vector<std::string>& names);
 // The DOS name a host name has in its directory.
 std::string DosNameIn(const std::string& hostDir, const std::string& hostName);
 
+// The host's canonical form of a path ("" when it cannot be had).
+std::string CanonicalHostPath(const std::string& path);
+
+// Where a host directory lies on the drives: the mapped drive whose
+// directory holds it (the longest match) and the directory in DOS names
+// ("\" or "\DOCS"); when no drive holds it, C: at its root and found false.
+struct DosPlace {
+  int drive = 3;
+  std::string directory = "\\";
+  bool found = false;
+};
+DosPlace DosPlaceOf(const DriveMap& drives, const std::string& canonicalDir);
+
 // The identity of a file from its status.
 FileId FileIdOf(const struct stat& st);
 

@@ -4,7 +4,9 @@
 // IoCode, and the register of files to erase when the program ends. A UTF-8
 // file's blocks are converted to code page 437 as they are read: CR, LF and
 // Ctrl-Z are ASCII and never part of a longer sequence, so the line
-// conventions hold on the converted text unchanged.
+// conventions hold on the converted text unchanged. A file in a named
+// character set is decoded into UTF-8 through iconv first, so its line ends
+// are found in its characters, whatever bytes the set spells them with.
 #include "platform/text/text_file.h"
 
 #include <fcntl.h>
@@ -21,6 +23,7 @@
 #include "platform/platform.h"
 #include "platform/platform_state.h"
 #include "platform/text/byte_scan.h"
+#include "platform/text/charset.h"
 #include "platform/text/read_ahead.h"
 #include "platform/text/utf8.h"
 
@@ -51,7 +54,12 @@ struct TextInput::Impl {
   int64_t faultFrom = -1;  // tests: reads from this byte on fail
   TextEnding ending = TextEnding::Whole;
   Utf8ToCp437 converter;
-  std::vector<uint8_t> raw;  // a UTF-8 file's block before its conversion
+  // A file in a named character set: its blocks are decoded into UTF-8
+  // (decoded) first, then converted as a UTF-8 file's are.
+  std::unique_ptr<CharsetDecoder> decoder;
+  std::string decoderCharset;  // the character set decoder reads
+  std::string decoded;
+  std::vector<uint8_t> raw;  // a decoded file's block before its conversion
   std::vector<uint8_t> buf;
   size_t pos = 0, len = 0;
   bool physicalEnd = false;  // read() found the end (or failed)
@@ -156,7 +164,7 @@ struct TextInput::Impl {
   // Fill when the block is used up: reads the next one.
   bool Refill() {
     if (physicalEnd || fd < 0) return false;
-    if (reading == TextEncoding::Utf8) return FillConverted();
+    if (reading.kind != TextEncoding::Cp437) return FillConverted();
     if (buf.size() < kBlock + kPad) buf.resize(kBlock + kPad);
     const ssize_t n = ReadBlock(buf);
     pos = 0;
@@ -172,22 +180,36 @@ struct TextInput::Impl {
     return true;
   }
 
-  // Fill for a UTF-8 file: blocks are read and converted until one gives a
-  // byte (a block may hold only the start of a sequence, or only marks that
-  // print as nothing); at the physical end a cut sequence's bytes come out
-  // as "?".
+  // Fill for a UTF-8 file, or one in a named character set: blocks are read
+  // and converted until one gives a byte (a block may hold only the start of
+  // a sequence, or only marks that print as nothing); at the physical end a
+  // cut sequence's bytes come out as "?".
   bool FillConverted() {
     MakeConversionRoom();
     pos = 0;
     ctrlZValid = false;
     for (;;) {
       const ssize_t n = ReadBlock(raw);
-      if (n <= 0) {
+      const bool end = n <= 0;
+      const uint8_t* in = raw.data();
+      size_t size = end ? 0 : static_cast<size_t>(n);
+      if (reading.kind == TextEncoding::Named) {
+        decoded.clear();
+        if (end)
+          decoder->Finish(decoded);
+        else
+          decoder->Convert(in, size, decoded);
+        in = reinterpret_cast<const uint8_t*>(decoded.data());
+        size = decoded.size();
+        if (buf.size() < Utf8ToCp437::MaxOutput(size) + kPad)
+          buf.resize(Utf8ToCp437::MaxOutput(size) + kPad);
+      }
+      len = converter.Convert(in, size, buf.data());
+      if (end) {
         NoteEnd(n);
-        len = converter.Finish(buf.data());
+        len += converter.Finish(buf.data() + len);
         return len > 0;
       }
-      len = converter.Convert(raw.data(), static_cast<size_t>(n), buf.data());
       if (len > 0) return true;
     }
   }
@@ -265,6 +287,13 @@ struct TextInput::Impl {
     reading = encoding;
     offset = 0;
     converter = Utf8ToCp437{};
+    if (reading.kind == TextEncoding::Named) {
+      if (!decoder || decoderCharset != reading.name) {
+        decoder = std::make_unique<CharsetDecoder>(reading.name);
+        decoderCharset = reading.name;
+      }
+      decoder->Restart();
+    }
     ending = TextEnding::Whole;
     faultFrom = fromByte;
   }
@@ -314,6 +343,28 @@ std::optional<TextEncoding> TextInput::EncodingFromFirstBlock() {
   if (n < 0) return TextEncoding::Cp437;
   if (!HasHighByte(block.data(), static_cast<size_t>(n))) return std::nullopt;
   return LooksLikeUtf8() ? TextEncoding::Utf8 : TextEncoding::Cp437;
+}
+
+std::string TextInput::FirstLineDecoded(const std::string& charset, size_t maxBytes, bool& ended) {
+  ended = true;
+  if (!impl_ || impl_->fd < 0) return {};
+  std::vector<uint8_t> block(kBlock);
+  const ssize_t n = ReadAt(impl_->fd, block.data(), block.size(), 0);
+  if (n < 0) return {};
+  // A first block of the reader's size holds far more than the sample's
+  // characters; a file that ends within it ends the line too.
+  std::string line;
+  CharsetDecoder decoder(charset);
+  decoder.Convert(block.data(), static_cast<size_t>(n), line);
+  if (static_cast<size_t>(n) < block.size()) decoder.Finish(line);
+  const size_t stop = line.find_first_of(std::string_view("\r\n\x1a", 3));
+  ended = stop != std::string::npos || static_cast<size_t>(n) < block.size();
+  if (stop != std::string::npos) line.resize(stop);
+  if (line.size() > maxBytes) {
+    line.resize(maxBytes);
+    ended = false;
+  }
+  return line;
 }
 
 void TextInput::ChooseEncodingWhileReading() {

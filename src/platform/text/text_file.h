@@ -1,14 +1,15 @@
 // The text room: text as the program reads and writes it. Text files with
 // the DOS line ends (text_file), the read-ahead under them (read_ahead), the
 // scans that find line ends and tabs (line_scan, byte_scan), and the code
-// pages: code page 437 (cp437) and UTF-8 turned into it (utf8).
+// pages: code page 437 (cp437), UTF-8 turned into it (utf8), and the other
+// character sets, read through iconv into UTF-8 (charset).
 //
 // Text files with the DOS conventions: a carriage return ends a line and a
 // line feed right after it belongs to that line end; a line feed on its own
 // also ends a line (the host rule); Ctrl-Z or the physical end ends the text.
-// Reading and writing are buffered in large blocks. A file read as UTF-8 is
-// turned into code page 437 as it is read, so every reader sees the text the
-// printer prints.
+// Reading and writing are buffered in large blocks. A file read as UTF-8, or
+// in a named character set, is turned into code page 437 as it is read, so
+// every reader sees the text the printer prints.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/files/disk.h"
 #include "platform/os/io_code.h"
@@ -26,8 +28,22 @@ class Platform;
 class PrinterChannel;
 
 // How a text input file's bytes are read: byte for byte in the PC character
-// set, or decoded as UTF-8 and converted to it.
-enum class TextEncoding : uint8_t { Cp437, Utf8 };
+// set, or decoded (as UTF-8, or from a character set iconv knows by its
+// name) and converted to it.
+struct TextEncoding {
+  enum Kind : uint8_t { Cp437, Utf8, Named };
+  TextEncoding(Kind k = Cp437) : kind(k) {}  // NOLINT: a kind stands for its encoding
+  static TextEncoding Charset(std::string charset) {
+    TextEncoding e(Named);
+    e.name = std::move(charset);
+    return e;
+  }
+  Kind kind;
+  std::string name;  // Named: the character set
+  // The same reading: the kind and, for a named set, the name (so a named
+  // encoding is told by its kind, never by == TextEncoding::Named).
+  bool operator==(const TextEncoding&) const = default;
+};
 
 // The file a chosen name reached when it was first opened: its host path,
 // device and inode. A name is worked out from the directory as it is at
@@ -91,6 +107,10 @@ class TextInput {
   // reading the whole file, as LooksLikeUtf8); a first block of ASCII alone
   // reads the same either way and leaves the choice open (nullopt).
   std::optional<TextEncoding> EncodingFromFirstBlock();
+  // The open file's first line as UTF-8, decoded from the named character
+  // set on its own (the read position stays): up to its line end, at most
+  // maxBytes of it; ended is true when the line ends within them.
+  std::string FirstLineDecoded(const std::string& charset, size_t maxBytes, bool& ended);
   // From here on, the auto choice is made while the file is read (what was
   // read of it so far being ASCII, as EncodingFromFirstBlock found): byte
   // for byte as long as the blocks read hold only ASCII; at the first

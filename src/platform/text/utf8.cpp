@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/os/setting_text.h"
+#include "platform/text/charset.h"
 #include "platform/text/cp437.h"
 
 namespace quillet {
@@ -132,19 +133,26 @@ inline uint8_t* Put(char32_t cp, uint8_t* out) {
 }  // namespace
 
 bool ParseCharsetSetting(std::string_view value, CharsetSetting& out, std::string& error) {
-  // The values in any case ("UTF-8"); only ASCII letters are folded, so no
-  // locale can make another value match.
-  std::string folded(value);
-  for (char& c : folded)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  if (folded.empty() || folded == "auto") {
+  // Today's values in any case ("UTF-8") and spelt with or without the
+  // hyphen; only ASCII letters are folded, so no locale can make another
+  // value match.
+  std::string folded;
+  for (char c : value) {
+    if (c == '-' || c == '_') continue;
+    folded.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+  }
+  if (value.empty() || folded == "auto") {
     out = CharsetSetting::Auto;
-  } else if (folded == "utf-8") {
+  } else if (folded == "utf8") {
     out = CharsetSetting::Utf8;
-  } else if (folded == "cp437") {
+  } else if (folded == "cp437" || folded == "ibm437") {
     out = CharsetSetting::Cp437;
+  } else if (CharsetKnown(value)) {
+    out = CharsetSetting::Named;
+    out.name = std::string(value);
   } else {
-    error = "QUILLET_CHARSET: bad value " + QuotedSetting(value) + " (want auto, utf-8 or cp437)";
+    error = "QUILLET_CHARSET: bad value " + QuotedSetting(value) +
+            " (want auto, utf-8, cp437 or a character set iconv knows, such as latin1)";
     return false;
   }
   return true;

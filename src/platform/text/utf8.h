@@ -15,11 +15,22 @@
 
 namespace quillet {
 
-// How the files' bytes are read (QUILLET_CHARSET): auto looks at each file.
-enum class CharsetSetting : uint8_t { Auto, Utf8, Cp437 };
+// How the files' bytes are read (QUILLET_CHARSET): auto looks at each file;
+// a named character set is one iconv knows, read through it.
+struct CharsetSetting {
+  enum Kind : uint8_t { Auto, Utf8, Cp437, Named };
+  CharsetSetting(Kind k = Auto) : kind(k) {}  // NOLINT: a kind stands for its setting
+  Kind kind;
+  std::string name;  // Named: the character set's name, as given
+  // The same setting: the kind and, for a named set, the name (a named
+  // setting is told by its kind).
+  bool operator==(const CharsetSetting&) const = default;
+};
 
-// "auto", "utf-8" or "cp437"; an empty value is auto. False, with a line for
-// the user in error, for anything else.
+// "auto", "utf-8" or "cp437" in any case (also "utf8" and "ibm437"), or any
+// other name iconv knows ("latin1", "cp1252", "iso-8859-15", "cp850"); an
+// empty value is auto. False, with a line for the user in error, for a name
+// iconv does not know.
 bool ParseCharsetSetting(std::string_view value, CharsetSetting& out, std::string& error);
 
 // What the decoder gives for one byte of an invalid or cut sequence.

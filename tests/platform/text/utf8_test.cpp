@@ -198,15 +198,33 @@ TEST(Utf8Validity, ByteOrderMark) {
   EXPECT_FALSE(StartsWithByteOrderMark("a\xEF\xBB\xBF"));
 }
 
-TEST(CharsetSetting, ThreeValuesInAnyCaseAndNothingElse) {
+TEST(CharsetSetting, TodaysValuesInAnyCaseAndTheNamesIconvKnows) {
+  const auto named = [](const char* name) {
+    CharsetSetting s = CharsetSetting::Named;
+    s.name = name;
+    return s;
+  };
   const struct {
     const char* value;
     CharsetSetting want;
   } goods[] = {
-      {"", CharsetSetting::Auto},       {"utf-8", CharsetSetting::Utf8},
-      {"cp437", CharsetSetting::Cp437}, {"auto", CharsetSetting::Auto},
-      {"UTF-8", CharsetSetting::Utf8},  {"Utf-8", CharsetSetting::Utf8},
-      {"CP437", CharsetSetting::Cp437}, {"AUTO", CharsetSetting::Auto},
+      {"", CharsetSetting::Auto},
+      {"utf-8", CharsetSetting::Utf8},
+      {"cp437", CharsetSetting::Cp437},
+      {"auto", CharsetSetting::Auto},
+      {"UTF-8", CharsetSetting::Utf8},
+      {"Utf-8", CharsetSetting::Utf8},
+      {"CP437", CharsetSetting::Cp437},
+      {"AUTO", CharsetSetting::Auto},
+      // Other spellings of today's values read as today.
+      {"utf8", CharsetSetting::Utf8},
+      {"IBM437", CharsetSetting::Cp437},
+      // Everything else iconv reads, by the name as given.
+      {"latin1", named("latin1")},
+      {"CP1252", named("CP1252")},
+      {"iso-8859-15", named("iso-8859-15")},
+      {"cp850", named("cp850")},
+      {"UTF-16LE", named("UTF-16LE")},
   };
   std::string error;
   for (const auto& g : goods) {
@@ -216,7 +234,10 @@ TEST(CharsetSetting, ThreeValuesInAnyCaseAndNothingElse) {
     EXPECT_EQ(s, g.want) << g.value;
   }
   CharsetSetting s = CharsetSetting::Cp437;
-  for (const char* bad : {"utf8", "UTF8", "latin1", "auto ", "\xC4\xB0UTF-8"}) {
+  // Names iconv does not know, and names with a suffix or path that would
+  // change what it does.
+  for (const char* bad :
+       {"no-such-charset", "auto ", "\xC4\xB0UTF-8", "latin1//TRANSLIT", "../latin1", "latin1 "}) {
     error.clear();
     EXPECT_FALSE(ParseCharsetSetting(bad, s, error)) << bad;
     EXPECT_NE(error.find("QUILLET_CHARSET"), std::string::npos);
