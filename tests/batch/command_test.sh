@@ -57,7 +57,7 @@ done <<'EOF'
 64#bad value 'bold' for --style# --style=bold good.txt
 64#option '--mashed' takes no value# --mashed=yes good.txt
 64#option '-o' wants a value# good.txt -o
-64#bad value 'latin-9' for --encoding# --encoding latin-9 good.txt
+64#bad value 'no-such-set' for --encoding# --encoding no-such-set good.txt
 64#bad value '|' for -d (want a command after the |)# -d '|' good.txt
 64#-d and -o do not go together# -d x.prn -o y.prn good.txt
 64#--mashed needs printer modes# -2 --no-modes good.txt

@@ -105,7 +105,7 @@ TEST(SurveyText, ANamedCharsetsWidthsCountItsCharacters) {
     std::string file;
     int64_t lines, longest;
   } cases[] = {
-      {"latin1", "Fran\xe7ois\r\n\tx\r\n", 2, 10},
+      {"latin1", "Fran\xe7ois\r\n\tx\r\n", 2, 9},  // the tab to column 8, then x
       {"UTF-16LE", std::string("\xe9\0t\0\xe9\0\n\0", 8), 1, 3},
       {"cp1252", "\x85\r\n", 1, 3},  // the ellipsis prints as "..."
   };
