@@ -114,7 +114,7 @@ TEST(NetworkPrinterStatus, FromStateAndReasons) {
   EXPECT_EQ(PrinterStateFromAnswer(password), PrinterStates::Off);
   IppAnswer noRaw;
   noRaw.reached = true;
-  noRaw.takesRaw = false;
+  noRaw.takesDocument = false;
   EXPECT_EQ(PrinterStateFromAnswer(noRaw), PrinterStates::Off);
 }
 
