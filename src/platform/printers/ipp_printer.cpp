@@ -67,10 +67,9 @@ std::string_view WithoutDrawn(std::string_view setting, bool& drawn) {
 }  // namespace
 
 bool IsNetworkPrinterSetting(std::string_view setting) {
-  bool drawn = false;
-  const std::string_view rest = WithoutDrawn(setting, drawn);
-  return StartsWithNoCase(rest, "ipp:") || StartsWithNoCase(rest, "ipps:") ||
-         StartsWithNoCase(rest, "cups:");
+  // Whatever follows "pdf:" is meant as a printer to draw the pages for.
+  return StartsWithNoCase(setting, "pdf:") || StartsWithNoCase(setting, "ipp:") ||
+         StartsWithNoCase(setting, "ipps:") || StartsWithNoCase(setting, "cups:");
 }
 
 bool ParseNetworkPrinter(std::string_view setting, NetworkPrinter& out, std::string& error) {
@@ -86,6 +85,10 @@ bool ParseNetworkPrinter(std::string_view setting, NetworkPrinter& out, std::str
     }
     out = NetworkPrinter{NetworkPrinter::Kind::Queue, "", queue, false, drawn};
     return true;
+  }
+  if (drawn && !StartsWithNoCase(value, "ipp:") && !StartsWithNoCase(value, "ipps:")) {
+    error = bad + " (want pdf:ipp://..., pdf:ipps://... or pdf:cups:QUEUE)";
+    return false;
   }
   const std::string want = " (want ipp://HOST[:PORT]/PATH or ipps://HOST[:PORT]/PATH)";
   // The scheme in its usual form, as the printer compares the address it is

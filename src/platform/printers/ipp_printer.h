@@ -37,7 +37,7 @@ struct NetworkPrinter {
 };
 
 // True when the setting is meant as a network printer (ipp:, ipps:,
-// cups:, each also after pdf:); then out or error is filled in, error
+// cups:, or anything after pdf:); then out or error is filled in, error
 // naming a bad value.
 bool IsNetworkPrinterSetting(std::string_view setting);
 bool ParseNetworkPrinter(std::string_view setting, NetworkPrinter& out, std::string& error);
