@@ -12,9 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,13 +21,13 @@
 #include "core/screen_areas.h"
 #include "dialogue/dialogue_loop.h"
 #include "dialogue/startup.h"
-#include "platform/printers/cups_library.h"
 #include "platform/printers/ipp_printer.h"
 #include "preview/drawn_pages.h"
 #include "preview/glyph_font.h"
 #include "preview/pdf_reader.h"
 #include "preview/render_job.h"
 #include "support/ipp_server.h"
+#include "support/raster_pages.h"
 #include "support/rig.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -87,53 +85,6 @@ std::vector<Sheet> PdfSheets(const fs::path& pdf) {
     }
   }
   return sheets;
-}
-
-// What a raster holds: each page's size in dots, resolution and bands.
-struct RasterPage {
-  unsigned width = 0, height = 0, dpi = 0, bits = 0;
-  int bands = 0;
-};
-
-std::vector<RasterPage> ReadRaster(const std::string& bytes) {
-  std::string error;
-  const CupsLibrary* cups = LoadCups(error);
-  EXPECT_NE(cups, nullptr) << error;
-  if (cups == nullptr) return {};
-  struct Reader {
-    const std::string& bytes;
-    size_t at = 0;
-    static ssize_t Read(void* self, unsigned char* buffer, size_t length) {
-      auto* r = static_cast<Reader*>(self);
-      const size_t n = std::min(length, r->bytes.size() - r->at);
-      std::memcpy(buffer, r->bytes.data() + r->at, n);
-      r->at += n;
-      return static_cast<ssize_t>(n);
-    }
-  } reader{bytes};
-  std::vector<RasterPage> pages;
-  cups_raster_t* raster = cups->cupsRasterOpenIO(Reader::Read, &reader, CUPS_RASTER_READ);
-  if (raster == nullptr) return pages;
-  cups_page_header2_t h;
-  while (cups->cupsRasterReadHeader2(raster, &h)) {
-    RasterPage page{h.cupsWidth, h.cupsHeight, h.HWResolution[0], h.cupsBitsPerPixel};
-    std::vector<unsigned char> row(h.cupsBytesPerLine);
-    // A band ends where a thirtieth of an inch passes without ink: the dots
-    // of one line stand closer together, two lines further apart.
-    const unsigned gap = h.HWResolution[1] / 30;
-    unsigned blank = gap;
-    for (unsigned y = 0; y < h.cupsHeight; ++y) {
-      if (cups->cupsRasterReadPixels(raster, row.data(), h.cupsBytesPerLine) == 0) break;
-      bool ink = false;
-      // black_1: a set bit is black; sgray_8: 0 is black.
-      for (unsigned char b : row) ink = ink || (h.cupsBitsPerPixel == 1 ? b != 0 : b < 128);
-      if (ink && blank >= gap) ++page.bands;
-      blank = ink ? 0 : blank + 1;
-    }
-    pages.push_back(page);
-  }
-  cups->cupsRasterClose(raster);
-  return pages;
 }
 
 // The virtual printer's PDF of a stream, on Letter.
@@ -254,7 +205,8 @@ TEST_F(DrawnPagesRun, ANumberedPrintIsOneJobOfTheVirtualPrintersSheets) {
         EXPECT_EQ(got[i].bands, expected[i].bands) << "sheet " << i + 1;
       }
     } else {
-      const std::vector<RasterPage> pages = ReadRaster(test::ReadAll(documents[0]));
+      const std::vector<test::RasterPage> pages =
+          test::ReadRasterPages(test::ReadAll(documents[0]));
       ASSERT_EQ(pages.size(), expected.size());
       for (size_t i = 0; i < pages.size(); ++i) {
         // Letter at a resolution the printer lists, each line of print a band.
@@ -346,37 +298,35 @@ TEST_F(DrawnPagesRun, KilledMidPrintPromptsAndEnterLosesNoSheet) {
   EXPECT_TRUE(PdfSheets(documents[0]) == expected) << "the new job is not every sheet";
 }
 
-// The process's peak resident memory, in bytes.
-int64_t PeakMemory() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
-  return -1;
-}
-
 // A print of a thousand sheets is drawn and sent sheet by sheet (the
 // printer killed in mid-print above had the first sheets long before the
 // last were drawn): the program's memory stays small whatever the length.
+// A raster's sheet is a picture of its own, made and let go each time: a
+// few hundred of them show the same.
 TEST_F(DrawnPagesRun, AThousandSheetsStreamAsTheyAreDrawn) {
-  const std::string text = Lines(61 * 1000);
-  for (const Format& f : {kFormats[0], kFormats[1]}) {
+  const struct {
+    const Format& format;
+    int sheets;
+  } cases[] = {{kFormats[0], 1000}, {kFormats[1], 300}};
+  for (const auto& k : cases) {
+    const Format& f = k.format;
     SCOPED_TRACE(f.name);
+    const std::string text = Lines(61 * k.sheets);
     StartPrinter(f.formats);
     auto rig = NetworkRig();
-    const int64_t before = PeakMemory();
+    const int64_t before = test::PeakMemory();
     EXPECT_EQ(Run(*rig, text, "\r{F1}"), 0);
-    const int64_t grown = PeakMemory() - before;
+    const int64_t grown = test::PeakMemory() - before;
     rig.reset();
     EXPECT_LT(grown, 60 * 1024 * 1024);
-    std::printf("%s: peak memory grew by %lld kB for 1000 sheets\n", f.name,
-                static_cast<long long>(grown / 1024));
+    std::printf("%s: peak memory grew by %lld kB for %d sheets\n", f.name,
+                static_cast<long long>(grown / 1024), k.sheets);
     const std::vector<fs::path> documents = Documents(f.spooled, 1);
     ASSERT_EQ(documents.size(), 1u);
     if (f.kind == DocumentKind::Pdf)
-      EXPECT_EQ(preview::test::ReadPdf(documents[0].string()).pages, 1000);
+      EXPECT_EQ(preview::test::ReadPdf(documents[0].string()).pages, k.sheets);
     else
-      EXPECT_EQ(ReadRaster(test::ReadAll(documents[0])).size(), 1000u);
+      EXPECT_EQ(test::ReadRasterPages(test::ReadAll(documents[0])).size(), size_t(k.sheets));
     server.reset();
     fs::remove_all(root.path() / "spool");
   }

@@ -6,12 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "pdf_reader.h"
-#include "platform/printers/cups_library.h"
+#include "support/raster_pages.h"
 #include "support/rig.h"
 
 namespace quillet::preview {
@@ -66,9 +65,6 @@ TEST(DrawnPages, APdfGoesOutSheetBySheet) {
 }
 
 TEST(DrawnPages, ARasterIsOnePageASheet) {
-  std::string error;
-  const CupsLibrary* cups = LoadCups(error);
-  ASSERT_NE(cups, nullptr) << error;
   struct Case {
     DocumentKind kind;
     int dpi;
@@ -90,41 +86,17 @@ TEST(DrawnPages, ARasterIsOnePageASheet) {
     const Drawn d = Draw(setup);
     EXPECT_TRUE(d.finished);
     EXPECT_GT(d.beforeSecondSheet, 0u) << "the first sheet waited for the end";
-    struct Reader {
-      const std::string& bytes;
-      size_t at = 0;
-      static ssize_t Read(void* self, unsigned char* buffer, size_t length) {
-        auto* r = static_cast<Reader*>(self);
-        const size_t n = std::min(length, r->bytes.size() - r->at);
-        std::memcpy(buffer, r->bytes.data() + r->at, n);
-        r->at += n;
-        return static_cast<ssize_t>(n);
-      }
-    } reader{d.bytes};
-    cups_raster_t* raster = cups->cupsRasterOpenIO(Reader::Read, &reader, CUPS_RASTER_READ);
-    ASSERT_NE(raster, nullptr);
-    int pages = 0;
-    cups_page_header2_t h;
-    while (cups->cupsRasterReadHeader2(raster, &h)) {
-      ++pages;
-      EXPECT_EQ(h.HWResolution[0], unsigned(k.dpi));
-      EXPECT_EQ(h.cupsBitsPerPixel, k.bits);
-      EXPECT_EQ(h.cupsWidth, unsigned(21000 * k.dpi / 2540));
+    const auto pages = quillet::test::ReadRasterPages(d.bytes);
+    ASSERT_EQ(pages.size(), 2u);
+    for (const auto& page : pages) {
+      EXPECT_TRUE(page.whole);
+      EXPECT_EQ(page.dpi, unsigned(k.dpi));
+      EXPECT_EQ(page.bits, k.bits);
+      EXPECT_EQ(page.width, unsigned(21000 * k.dpi / 2540));
       // URF names the sheet by a number of its own.
-      if (k.kind == DocumentKind::PwgRaster) {
-        EXPECT_STREQ(h.cupsPageSizeName, "iso_a4_210x297mm");
-      }
-      std::vector<unsigned char> row(h.cupsBytesPerLine);
-      bool ink = false;
-      for (unsigned y = 0; y < h.cupsHeight; ++y) {
-        ASSERT_EQ(cups->cupsRasterReadPixels(raster, row.data(), h.cupsBytesPerLine),
-                  h.cupsBytesPerLine);
-        for (unsigned char b : row) ink = ink || (k.bits == 1 ? b != 0 : b < 128);
-      }
-      EXPECT_TRUE(ink) << "page " << pages << " is blank";
+      EXPECT_EQ(page.sheet, k.kind == DocumentKind::PwgRaster ? "iso_a4_210x297mm" : "");
+      EXPECT_EQ(page.bands, 1) << "one line of print";
     }
-    cups->cupsRasterClose(raster);
-    EXPECT_EQ(pages, 2);
   }
 }
 

@@ -313,12 +313,7 @@ class CupsLink : public IppLink {
     JobState state;
     if (!askHttp_) return state;
     static const char* const kWanted[] = {"job-state", "job-state-reasons"};
-    ipp_t* request = cups_.ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                       uri_.c_str());
-    cups_.ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
-    cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                       cups_.cupsUser());
+    ipp_t* request = JobRequest(IPP_OP_GET_JOB_ATTRIBUTES, jobId);
     cups_.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
                         nullptr, kWanted);
     Response r{cups_, cups_.cupsDoRequest(askHttp_, request, askResource_.c_str())};
@@ -337,13 +332,8 @@ class CupsLink : public IppLink {
   void CancelJob(int jobId) override {
     if (!askHttp_) askHttp_ = Connect(askResource_, false);
     if (!askHttp_) return;
-    ipp_t* request = cups_.ippNewRequest(IPP_OP_CANCEL_JOB);
-    cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                       uri_.c_str());
-    cups_.ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
-    cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                       cups_.cupsUser());
-    Response r{cups_, cups_.cupsDoRequest(askHttp_, request, askResource_.c_str())};
+    Response r{cups_, cups_.cupsDoRequest(askHttp_, JobRequest(IPP_OP_CANCEL_JOB, jobId),
+                                          askResource_.c_str())};
   }
 
   void DropJob() override { Drop(jobHttp_); }
@@ -374,6 +364,17 @@ class CupsLink : public IppLink {
   void Drop(http_t*& http) {
     if (http) cups_.httpClose(http);
     http = nullptr;
+  }
+
+  // A request about one of the printer's jobs, by its number.
+  ipp_t* JobRequest(ipp_op_t op, int jobId) {
+    ipp_t* request = cups_.ippNewRequest(op);
+    cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                       uri_.c_str());
+    cups_.ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    cups_.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                       cups_.cupsUser());
+    return request;
   }
 
   // How the printer answered a job: the number it gave the job, and a

@@ -151,6 +151,7 @@ std::string LoginName() {
 IppPrinterTarget::IppPrinterTarget(std::unique_ptr<IppLink> link, std::string user, IppAnswer first)
     : link_(std::move(link)), user_(std::move(user)), answer_(std::move(first)) {
   answers_ = 1;
+  document_ = answer_;
   // Both helpers take no signals. Without either the printer cannot be
   // spoken to at all: the other is stopped, and the opener says so.
   started_ = StartQuietThread(asker_, [this] { AskLoop(); }) &&
@@ -257,6 +258,7 @@ void IppPrinterTarget::AskLoop() {
     IppAnswer answer = link_->Ask();
     lock.lock();
     answer_ = std::move(answer);
+    if (!answer_.format.empty()) document_ = answer_;
     answerAsk_ = ask;
     ++answers_;
     askOut_ = false;
@@ -414,8 +416,8 @@ IoCodes IppPrinterTarget::OpenJob(std::unique_lock<std::mutex>& lock, std::strin
     Keep(bytes);
     return IoCodes::Ok;
   }
-  ticket_ = IppJobTicket{name_.empty() ? std::string("Quillet!") : name_, user_, answer_.format,
-                         answer_.pages, answer_.scaling};
+  ticket_ = IppJobTicket{name_.empty() ? std::string("Quillet!") : name_, user_, document_.format,
+                         document_.pages, document_.scaling};
   ticket_.pages.family = family_;
   startDone_ = false;
   startWanted_ = true;

@@ -297,6 +297,9 @@ class IppPrinterTarget : public PrinterTarget {
   bool finishDone_ = false;
   bool sending_ = false;
   IppJobTicket ticket_;
+  // What a job is sent as, from the last answer that said (an ask that got
+  // no answer says nothing of it).
+  IppAnswer document_;
   PrinterFamily family_ = PrinterFamily::Epson;
   JobAnswer startAnswer_;              // the answer to the last job start
   JobAnswer finishAnswer_;             // and to the last job end
