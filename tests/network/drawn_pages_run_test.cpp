@@ -21,9 +21,9 @@
 #include "core/screen_areas.h"
 #include "dialogue/dialogue_loop.h"
 #include "dialogue/startup.h"
+#include "dns_sd.h"
 #include "platform/printers/ipp_printer.h"
 #include "preview/drawn_pages.h"
-#include "preview/glyph_font.h"
 #include "preview/pdf_reader.h"
 #include "preview/render_job.h"
 #include "support/ipp_server.h"
@@ -47,16 +47,7 @@ using test::IppServer;
 using test::Rig;
 using test::RigOptions;
 
-class DnsSd : public testing::Environment {
- public:
-  void SetUp() override { reason = test::IppPrinterUnavailable(); }
-  void TearDown() override {
-    test::StopDnsSdDaemons();
-    preview::ReleaseFontCaches();  // the pages drawn are done with them
-  }
-  static inline std::string reason;
-};
-const auto* const kDnsSd = testing::AddGlobalTestEnvironment(new DnsSd);
+using test::DnsSd;
 
 // Lines numbered so that each sheet's text differs: 130 of them fill two
 // sheets of 61 and part of a third.
@@ -190,6 +181,7 @@ TEST_F(DrawnPagesRun, ANumberedPrintIsOneJobOfTheVirtualPrintersSheets) {
   for (const Format& f : kFormats) {
     SCOPED_TRACE(f.name);
     StartPrinter(f.formats);
+    if (HasFatalFailure()) return;
     auto rig = NetworkRig(f.prefix);
     std::string screen;
     EXPECT_EQ(Run(*rig, text, "\r{F1}", &screen), 0);
@@ -224,6 +216,7 @@ TEST_F(DrawnPagesRun, ANumberedPrintIsOneJobOfTheVirtualPrintersSheets) {
 
 TEST_F(DrawnPagesRun, APrinterThatTakesNoneOfTheFormatsIsRefusedWithOneLine) {
   StartPrinter("text/plain");
+  if (HasFatalFailure()) return;
   std::unique_ptr<PrinterTarget> target;
   std::string error;
   EXPECT_FALSE(
@@ -236,6 +229,7 @@ TEST_F(DrawnPagesRun, APrinterThatTakesNoneOfTheFormatsIsRefusedWithOneLine) {
 
 TEST_F(DrawnPagesRun, AJobThePrinterAbortsIsAFailureNotSent) {
   StartPrinter("application/pdf", "/bin/false");
+  if (HasFatalFailure()) return;
   auto rig = NetworkRig();
   std::string screen;
   EXPECT_EQ(Run(*rig, Lines(10), "\r{F1}", &screen), 1);
@@ -253,6 +247,7 @@ TEST_F(DrawnPagesRun, KilledMidPrintPromptsAndEnterLosesNoSheet) {
   const std::string text = Lines(61 * 400);
   const std::vector<Sheet> expected = VirtualSheets(Captured(text), root.path() / "virtual.pdf");
   StartPrinter("application/pdf");
+  if (HasFatalFailure()) return;
   const fs::path lost = root.path() / "lost";
   auto rig = NetworkRig();
   std::atomic<bool> struck{false}, done{false};
@@ -313,6 +308,7 @@ TEST_F(DrawnPagesRun, AThousandSheetsStreamAsTheyAreDrawn) {
     SCOPED_TRACE(f.name);
     const std::string text = Lines(61 * k.sheets);
     StartPrinter(f.formats);
+    if (HasFatalFailure()) return;
     auto rig = NetworkRig();
     const int64_t before = test::PeakMemory();
     EXPECT_EQ(Run(*rig, text, "\r{F1}"), 0);

@@ -20,6 +20,7 @@
 #include "core/screen_areas.h"
 #include "dialogue/dialogue_loop.h"
 #include "dialogue/startup.h"
+#include "dns_sd.h"
 #include "platform/printers/ipp_printer.h"
 #include "support/ipp_server.h"
 #include "support/raster_pages.h"
@@ -32,14 +33,7 @@ using test::IppServer;
 using test::Rig;
 using test::RigOptions;
 
-// The DNS-SD daemon the printer needs, started once for the test program.
-class DnsSd : public testing::Environment {
- public:
-  void SetUp() override { reason = test::IppPrinterUnavailable(); }
-  void TearDown() override { test::StopDnsSdDaemons(); }
-  static inline std::string reason;
-};
-const auto* const kDnsSd = testing::AddGlobalTestEnvironment(new DnsSd);
+using test::DnsSd;
 
 struct Dialogue {
   const char* name;
