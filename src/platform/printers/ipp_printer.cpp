@@ -189,7 +189,6 @@ void IppPrinterTarget::SetFamily(PrinterFamily family) {
 
 void IppPrinterTarget::Refuse(const std::string& why, int jobId) {
   job_ = Job::Refused;
-  refusal_ = why;
   refusals_.push_back(why);
   kept_.clear();
   queue_.clear();
@@ -489,7 +488,6 @@ void IppPrinterTarget::NameJob(std::string_view name) {
   name_.assign(name);
   // A new print run: a refusal was the last run's.
   if (job_ == Job::Refused) job_ = Job::None;
-  refusal_.clear();
 }
 
 void IppPrinterTarget::NoteSetUp(std::string_view bytes, bool fresh, size_t pending) {

@@ -306,7 +306,6 @@ class IppPrinterTarget : public PrinterTarget {
   int64_t busyUntilMs_ = -1;           // a busy printer is asked again from then on
   int sentJob_ = 0;                    // Sent: the printer's number for the job
   JobState sentState_;                 // Sent: its state as last asked
-  std::string refusal_;                // why the printer refused a job of this run
   std::vector<std::string> refusals_;  // every refusal of the program's runs
   int cancelJob_ = 0;                  // a refused job to cancel, on the sender's thread
   size_t peakWaiting_ = 0;
