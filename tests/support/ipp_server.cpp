@@ -149,6 +149,9 @@ std::string IppServer::Uri() const {
 
 bool IppServer::Start() {
   Stop();
+  // The DNS-SD daemon may have gone since the test began (another test
+  // program that started it has stopped it): it is started again.
+  if (!IppPrinterUnavailable().empty()) return false;
   const std::string program = Found("ippeveprinter");
   const std::string port = std::to_string(port_);
   const std::string spool = spool_.string();
