@@ -150,9 +150,9 @@ class DrawnPagesRun : public testing::Test {
   }
 
   // The bytes a capture file gets from the same print.
-  static std::string Captured(const std::string& text) {
+  static std::string Captured(const std::string& text, const std::string& keys = "\r{F1}") {
     Rig rig;
-    EXPECT_EQ(Run(rig, text, "\r{F1}"), 0);
+    EXPECT_EQ(Run(rig, text, keys), 0);
     return rig.Printed();
   }
 
@@ -212,6 +212,28 @@ TEST_F(DrawnPagesRun, ANumberedPrintIsOneJobOfTheVirtualPrintersSheets) {
     server.reset();
     fs::remove_all(root.path() / "spool");
   }
+}
+
+// Two columns of 100 lines a sheet, in the printer's smallest print: the
+// compact listing an office printer gets as the virtual printer draws it.
+TEST_F(DrawnPagesRun, AMashedPrintIsTheVirtualPrintersSheets) {
+  const std::string text = Lines(450);
+  const std::string keys = "\r\r\ry{F1}";  // tabs of 8, no pad, mashed
+  const std::vector<Sheet> expected =
+      VirtualSheets(Captured(text, keys), root.path() / "virtual.pdf");
+  ASSERT_EQ(expected.size(), 3u);
+  StartPrinter("application/pdf");
+  if (HasFatalFailure()) return;
+  auto rig = NetworkRig();
+  std::string screen;
+  EXPECT_EQ(Run(*rig, text, keys, &screen), 0);
+  EXPECT_NE(screen.find("File(s) sent"), std::string::npos);
+  rig.reset();
+  const std::vector<fs::path> documents = Documents(".pdf", 1);
+  ASSERT_EQ(documents.size(), 1u);
+  const std::vector<Sheet> got = PdfSheets(documents[0]);
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].words, expected[i].words) << i + 1;
 }
 
 TEST_F(DrawnPagesRun, APrinterThatTakesNoneOfTheFormatsIsRefusedWithOneLine) {
