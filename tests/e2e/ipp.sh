@@ -8,6 +8,7 @@
 #                       not (then the test exits 77, which ctest counts as
 #                       skipped). Not in a subshell: it keeps what it started.
 #   ipp_start           Start (or start again) the printer; sets IPP_URI.
+#                       It takes the formats in IPP_FORMATS (ESC/P unless set).
 #   ipp_stop            Stop it, by its process id.
 #   ipp_job N           Print the path of the N-th job's bytes (waits for it).
 
@@ -52,7 +53,7 @@ ipp_start() {
   local program
   program=$(command -v ippeveprinter || echo /usr/sbin/ippeveprinter)
   # A print command that does nothing: the printer is done with a job at once.
-  "$program" -n localhost -p "$IPP_PORT" -f application/vnd.epson.escp -c /bin/true -k \
+  "$program" -n localhost -p "$IPP_PORT" -f "${IPP_FORMATS:-application/vnd.epson.escp}" -c /bin/true -k \
     -d "$IPP_SPOOL" "Quillet Test" >>"$OUT/ippeveprinter.log" 2>&1 &
   IPP_PID=$!
   IPP_URI="ipp://127.0.0.1:$IPP_PORT/ipp/print"
