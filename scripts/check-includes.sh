@@ -15,7 +15,7 @@
 # Inside src/platform/ the rooms stand in this order, lowest first; a room
 # includes its own files and those of the rooms below it, never one beside
 # it on its level:
-#   os                 IoCodes and the host's I/O, threads, the tick, the memory budget,
+#   os                 IoCodes and the host's I/O, the clock, threads, the tick, the memory budget,
 #                      settings' quoting, the Linux-only calls
 #   files  console     drives and DOS names; the cell grid, keys and sound
 #   printers  text     the printer channel and its targets; text input and code pages

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<PrinterTarget> printer;
   if (!OpenPrinterTarget(std::getenv("QUILLET_PRINTER"), printer, error,
-                         preview::OpenVirtualPrinter, preview::MakePageRenderer)) {
+                         preview::OpenVirtualPrinter, TerminalClock(), preview::MakePageRenderer)) {
     std::fprintf(stderr, "quillet: %s\n", error.c_str());
     return 1;
   }

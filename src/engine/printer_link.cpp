@@ -50,6 +50,7 @@ IoCodes ChannelLink::Write(std::string_view bytes) {
   return channel_.Write(bytes);
 }
 PrinterStates ChannelLink::State() {
+  if (channel_.WantsClock()) channel_.Target()->SetClock(clock_.NowMs());
   return channel_.State();
 }
 IoCodes ChannelLink::HandOn() {

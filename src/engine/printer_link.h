@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/os/clock.h"
 #include "platform/os/io_code.h"
 #include "platform/printers/printer_port.h"
 #include "platform/text/text_file.h"
@@ -62,10 +63,15 @@ class PlatformLink final : public PrinterLink {
   Platform& p_;
 };
 
-// A file held by its host path (TextInput::Hold) is what it opens.
+// A file held by its host path (TextInput::Hold) is what it opens. A
+// printer on the network is told the time on clock before each state query,
+// so that it is asked again as the time passes (without it the first answer
+// would stand for good, and a wait for a printer to come back would never
+// end).
 class ChannelLink final : public PrinterLink {
  public:
-  explicit ChannelLink(PrinterChannel& channel) : channel_(channel) {}
+  explicit ChannelLink(PrinterChannel& channel, Clock& clock = RealTime())
+      : channel_(channel), clock_(clock) {}
   IoCodes Write(std::string_view bytes) override;
   PrinterStates State() override;
   IoCodes HandOn() override;
@@ -82,6 +88,7 @@ class ChannelLink final : public PrinterLink {
 
  private:
   PrinterChannel& channel_;
+  Clock& clock_;
 };
 
 }  // namespace quillet

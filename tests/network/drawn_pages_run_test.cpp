@@ -124,7 +124,8 @@ class DrawnPagesRun : public testing::Test {
     options.target = [uri] {
       std::unique_ptr<PrinterTarget> target;
       std::string error;
-      EXPECT_TRUE(OpenPrinterTarget(uri.c_str(), target, error, nullptr, preview::MakePageRenderer))
+      EXPECT_TRUE(OpenPrinterTarget(uri.c_str(), target, error, nullptr, RealTime(),
+                                    preview::MakePageRenderer))
           << error;
       return target;
     };
@@ -241,8 +242,8 @@ TEST_F(DrawnPagesRun, APrinterThatTakesNoneOfTheFormatsIsRefusedWithOneLine) {
   if (HasFatalFailure()) return;
   std::unique_ptr<PrinterTarget> target;
   std::string error;
-  EXPECT_FALSE(
-      OpenPrinterTarget(server->Uri().c_str(), target, error, nullptr, preview::MakePageRenderer));
+  EXPECT_FALSE(OpenPrinterTarget(server->Uri().c_str(), target, error, nullptr, RealTime(),
+                                 preview::MakePageRenderer));
   EXPECT_EQ(target, nullptr);
   EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   EXPECT_NE(error.find(server->Uri()), std::string::npos) << error;

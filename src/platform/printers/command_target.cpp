@@ -2,7 +2,6 @@
 // after "|" in QUILLET_PRINTER), run by the shell.
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -10,12 +9,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
+#include <cstdint>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <string>
 
+#include "platform/os/clock.h"
 #include "platform/os/linux_calls.h"
 #include "platform/printers/printer_port.h"
 #include "platform/printers/printer_targets.h"
@@ -53,18 +52,6 @@ class ErrorTail {
         cut_ = true;
       }
     }
-  }
-  // Waits up to ms for more words (or the end of them), then reads them.
-  void Await(int ms) {
-    if (fd_ < 0) {
-      SleepMs(ms);
-      return;
-    }
-    struct pollfd one {
-      fd_, POLLIN, 0
-    };
-    (void)::poll(&one, 1, ms);
-    Read();
   }
   // The kept words as lines, each behind the prefix; a line cut at the
   // front of the tail is left out, and a control character (an escape that
@@ -107,10 +94,11 @@ class ErrorTail {
 // nowhere (it would land on the program's screen); the last of its standard
 // error is kept and told after the run, with its exit status when it failed.
 // A command that ends with bytes of the print unread, or that fails after
-// taking the whole print, makes the print a failed one.
+// taking the whole print, makes the print a failed one. Its pauses and its
+// wait at the end are on the clock it is given.
 class CommandTarget : public PrinterTarget {
  public:
-  explicit CommandTarget(std::string command) : command_(std::move(command)) {}
+  CommandTarget(std::string command, Clock& clock) : command_(std::move(command)), clock_(clock) {}
 
   ~CommandTarget() override { Finish(""); }
 
@@ -119,7 +107,7 @@ class CommandTarget : public PrinterTarget {
     finished_ = true;
     // A command that has stopped reading its input is not waited for: the
     // bytes it left are given up and it is left to end by itself.
-    const bool tookAll = fd_ < 0 || gone_ || waiting_.Drain(fd_, kLastBytesIdleMs);
+    const bool tookAll = fd_ < 0 || gone_ || waiting_.Drain(fd_, kLastBytesIdleMs, clock_);
     cutShort_ = gone_ || !tookAll || waiting_.Dropped() > 0;
     // A read end of its own on the input lets the pipe be looked at once the
     // command has ended: what it never read is still in it. It does not
@@ -251,7 +239,7 @@ class CommandTarget : public PrinterTarget {
   // second the notice (when not empty) goes to standard error once. A
   // signal that ends the program ends the wait.
   void Wait(std::string_view notice) {
-    const auto noticeAt = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    const int64_t noticeAt = clock_.NowMs() + kNoticeAfterMs;
     for (;;) {
       const pid_t r = waitpid(pid_, &status_, WNOHANG);
       if (r == pid_) {
@@ -259,11 +247,12 @@ class CommandTarget : public PrinterTarget {
         return;
       }
       if (r < 0 && errno != EINTR) return;
-      if (!notice.empty() && std::chrono::steady_clock::now() >= noticeAt) {
+      if (!notice.empty() && clock_.NowMs() >= noticeAt) {
         [[maybe_unused]] auto n = ::write(STDERR_FILENO, notice.data(), notice.size());
         notice = {};
       }
-      errors_.Await(10);
+      errors_.Read();
+      clock_.Sleep(kEndLookMs);
     }
   }
 
@@ -277,7 +266,11 @@ class CommandTarget : public PrinterTarget {
     return code;
   }
 
+  static constexpr int64_t kNoticeAfterMs = 1000;
+  static constexpr int kEndLookMs = 10;  // between two looks for the command's end
+
   std::string command_;
+  Clock& clock_;
   pid_t pid_ = 0;  // 0 not started yet, -1 could not be started
   int fd_ = -1;
   Backlog waiting_;
@@ -295,8 +288,8 @@ class CommandTarget : public PrinterTarget {
 }  // namespace
 
 // A target that starts command (by the shell) at its first byte.
-std::unique_ptr<PrinterTarget> MakeCommandTarget(const std::string& command) {
-  return std::make_unique<CommandTarget>(command);
+std::unique_ptr<PrinterTarget> MakeCommandTarget(const std::string& command, Clock& clock) {
+  return std::make_unique<CommandTarget>(command, clock);
 }
 
 }  // namespace quillet

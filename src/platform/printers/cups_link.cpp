@@ -3,11 +3,12 @@
 // takes (and whether it wants a password), one Print-Job per job whose
 // document is streamed in chunks, Get-Jobs for how far the printer got with
 // it, Get-Job-Attributes for how it ended, Cancel-Job for one it refused.
-// Every connection and every answer is given up after two seconds; a job's
-// data waits as long as the printer keeps the connection, so that a slow
-// printer is busy, not lost. A queue is spoken to through the print server
-// it was found on (a host, or a local socket), whatever address the queue
-// gives as its own.
+// Every connection and every answer is given up after two seconds, the
+// answer to a job's start after ten (the print waits for it); a job's data
+// waits as long as the printer keeps the connection, so that a slow printer
+// is busy, not lost. A queue is spoken to through the print server it was
+// found on (a host, or a local socket), whatever address the queue gives as
+// its own.
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@ namespace {
 
 constexpr int kConnectMs = 2000;
 constexpr double kAnswerSeconds = 2.0;
+constexpr int kStartSilences = 5;  // a job's start: ten seconds without a byte
 
 // A printer that asks for a password gets none: it counts as off line.
 const char* NoPassword(const char*, http_t*, const char*, const char*, void*) {
@@ -254,6 +256,15 @@ class CupsLink : public IppLink {
 
   JobAnswer StartJob(const IppJobTicket& ticket) override {
     cups_.cupsSetPasswordCB2(NoPassword, nullptr);
+    // A printer that begins its answer and never ends it must not hold the
+    // print: the start gives up after kStartSilences answer times without a
+    // byte (a printer just started again may be slow to answer at first).
+    startSilences_ = 0;
+    starting_ = true;
+    struct Started {
+      bool& flag;
+      ~Started() { flag = false; }
+    } started{starting_};
     if (!jobHttp_) jobHttp_ = Connect(jobResource_, true);
     if (!jobHttp_) return {};
     ipp_t* request = cups_.ippNewRequest(IPP_OP_PRINT_JOB);
@@ -341,11 +352,14 @@ class CupsLink : public IppLink {
   void Cancel() override { cancelled_ = true; }
 
  private:
-  // Asks give up after the answer time; a job's connection waits while the
-  // printer holds it, until the program ends.
+  // Asks give up after the answer time, a job's start after kStartSilences
+  // of them; a job's data waits while the printer holds the connection,
+  // until the program ends.
   static int AskTimeout(http_t*, void*) { return 0; }
   static int JobTimeout(http_t*, void* self) {
-    return static_cast<CupsLink*>(self)->cancelled_ ? 0 : 1;
+    CupsLink& link = *static_cast<CupsLink*>(self);
+    if (link.cancelled_) return 0;
+    return !link.starting_ || ++link.startSilences_ < kStartSilences ? 1 : 0;
   }
 
   http_t* Connect(std::string& resource, bool forJob) {
@@ -464,6 +478,9 @@ class CupsLink : public IppLink {
   http_t* jobHttp_ = nullptr;
   std::string jobResource_;
   std::atomic<bool> cancelled_{false};
+  // The job's connection is used on the sender's thread only.
+  bool starting_ = false;  // a job's start waits for its answer
+  int startSilences_ = 0;  // answer times it waited without a byte
 };
 
 }  // namespace

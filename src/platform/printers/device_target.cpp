@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/os/clock.h"
 #include "platform/os/linux_calls.h"
 #include "platform/printers/printer_port.h"
 #include "platform/printers/printer_targets.h"
@@ -21,15 +22,17 @@ namespace {
 // nothing) ever holds the program: a device that cannot be opened is
 // off-line and is opened again at the next write or query; bytes it cannot
 // take yet wait and make it busy. A write that fails makes it off-line: the
-// next query says so, and the ones after open the device again.
+// next query says so, and the ones after open the device again. Its pauses
+// (a state query's, the last bytes' at the end) are on the clock it is
+// given.
 class DeviceTarget : public PrinterTarget {
  public:
-  explicit DeviceTarget(std::string path) : path_(std::move(path)) { Open(); }
+  DeviceTarget(std::string path, Clock& clock) : path_(std::move(path)), clock_(clock) { Open(); }
   ~DeviceTarget() override { Finish(""); }
 
   void Finish(std::string_view /*notice*/) override {
     if (fd_ >= 0) {
-      if (!waiting_.Drain(fd_, kLastBytesIdleMs)) waiting_.Drop();
+      if (!waiting_.Drain(fd_, kLastBytesIdleMs, clock_)) waiting_.Drop();
       ::close(fd_);
       fd_ = -1;
     }
@@ -61,7 +64,7 @@ class DeviceTarget : public PrinterTarget {
     if (!waiting_.Empty()) {
       if (Fail(waiting_.Offer(fd_)) != IoCodes::Ok) return State();
       if (!waiting_.Empty()) {
-        SleepMs(10);
+        clock_.Sleep(Backlog::kOfferPauseMs);
         if (Fail(waiting_.Offer(fd_)) != IoCodes::Ok) return State();
         if (!waiting_.Empty()) return PrinterStates::Busy;
       }
@@ -104,6 +107,7 @@ class DeviceTarget : public PrinterTarget {
   }
 
   std::string path_;
+  Clock& clock_;
   int fd_ = -1;
   Backlog waiting_;
   bool failed_ = false;    // a write failed: off-line
@@ -113,8 +117,8 @@ class DeviceTarget : public PrinterTarget {
 }  // namespace
 
 // A target on the device or FIFO at path (it need not be there yet).
-std::unique_ptr<PrinterTarget> MakeDeviceTarget(const std::string& path) {
-  return std::make_unique<DeviceTarget>(path);
+std::unique_ptr<PrinterTarget> MakeDeviceTarget(const std::string& path, Clock& clock) {
+  return std::make_unique<DeviceTarget>(path, clock);
 }
 
 }  // namespace quillet

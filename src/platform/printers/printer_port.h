@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/clock.h"
 #include "platform/os/io_code.h"
 #include "platform/printers/byte_buffer.h"
 #include "platform/printers/page_renderer.h"
@@ -155,11 +156,12 @@ using VirtualPrinterOpener = bool (*)(const std::string& path, std::unique_ptr<P
                                       std::string& error);
 
 // Builds the target that QUILLET_PRINTER names (unset: nullptr setting).
-// False with a message naming the bad value. renderPages draws the pages
-// of a network printer that takes no ESC/P (or is named after "pdf:");
-// without it such a printer is refused.
+// False with a message naming the bad value. A device or a command pauses
+// on clock: the program's back end's (real time), or a test's. renderPages
+// draws the pages of a network printer that takes no ESC/P (or is named
+// after "pdf:"); without it such a printer is refused.
 bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out, std::string& error,
-                       VirtualPrinterOpener openVirtual = nullptr,
+                       VirtualPrinterOpener openVirtual = nullptr, Clock& clock = RealTime(),
                        PageRendererMaker renderPages = nullptr);
 
 // The channel's buffer, in the platform.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/os/clock.h"
 #include "platform/os/setting_text.h"
 #include "platform/printers/ipp_printer.h"
 #include "platform/printers/printer_port.h"
@@ -101,13 +102,14 @@ bool ParsePrinterSetting(const char* setting, PrinterSetting& out, std::string& 
 }
 
 bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out, std::string& error,
-                       VirtualPrinterOpener openVirtual, PageRendererMaker renderPages) {
+                       VirtualPrinterOpener openVirtual, Clock& clock,
+                       PageRendererMaker renderPages) {
   PrinterSetting parsed;
   if (!ParsePrinterSetting(setting, parsed, error)) return false;
   if (parsed.kind == PrinterSetting::Kind::Default) {
     for (const char* device : {"/dev/usb/lp0", "/dev/lp0"}) {
       if (Exists(device)) {
-        out = MakeDeviceTarget(device);
+        out = MakeDeviceTarget(device, clock);
         return true;
       }
     }
@@ -118,7 +120,7 @@ bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out,
                          error);
   }
   if (parsed.kind == PrinterSetting::Kind::Command) {
-    out = MakeCommandTarget(parsed.value);
+    out = MakeCommandTarget(parsed.value, clock);
     return true;
   }
   if (parsed.kind == PrinterSetting::Kind::Network)
@@ -139,7 +141,7 @@ bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out,
   // device, off-line, and never a file made in /dev. A FIFO is written as a
   // device is: its reader is the printer.
   if (device) {
-    out = MakeDeviceTarget(value);
+    out = MakeDeviceTarget(value, clock);
     return true;
   }
   return CaptureTarget(value, "QUILLET_PRINTER: " + QuotedSetting(value), out, error);

@@ -1,4 +1,4 @@
-// The writes and pauses the device and command targets share.
+// The write the device and command targets share.
 #include "platform/printers/target_io.h"
 
 #include <signal.h>
@@ -8,14 +8,6 @@
 #include <ctime>
 
 namespace quillet {
-
-void SleepMs(int ms) {
-  struct timespec t {
-    ms / 1000, (ms % 1000) * 1000000L
-  };
-  while (nanosleep(&t, &t) != 0 && errno == EINTR) {
-  }
-}
 
 // write(2) with SIGPIPE held back: a reader that has gone (a FIFO's, a
 // command's) gives EPIPE here and can never end the program.

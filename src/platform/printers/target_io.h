@@ -1,6 +1,7 @@
 // Inside the printers room: what the device and the command target share.
 // Bytes a printer has not taken yet (Backlog), a write with SIGPIPE held
-// back, the pause between two offers, and the sizes of the channel's blocks.
+// back, and the sizes of the channel's blocks. The pauses between two
+// offers go through the clock the target was opened with.
 #pragma once
 
 #include <sys/types.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/clock.h"
 #include "platform/os/host_io.h"
 #include "platform/os/io_code.h"
 
@@ -23,8 +25,6 @@ constexpr size_t kBlock = 64 * 1024;
 // and the one being written).
 constexpr size_t kFileBlock = 256 * 1024;
 
-void SleepMs(int ms);
-
 // write(2) with SIGPIPE held back: a reader that has gone (a FIFO's, a
 // command's) gives EPIPE here and can never end the program.
 ssize_t WriteHoldingSigpipe(int fd, const char* data, size_t size);
@@ -33,6 +33,9 @@ ssize_t WriteHoldingSigpipe(int fd, const char* data, size_t size);
 // yet waits and is offered again at the next write or state query.
 class Backlog {
  public:
+  // The pause before bytes a reader did not take are offered again.
+  static constexpr int kOfferPauseMs = 10;
+
   // Offers what waits; Ok, or the code of a hard failure (what waits is then
   // dropped: the reader has gone).
   IoCodes Offer(int fd) {
@@ -54,15 +57,16 @@ class Backlog {
     return code;
   }
   // Offers what waits for as long as the reader keeps taking it, and no
-  // longer than idleMs without progress; true when everything went.
-  bool Drain(int fd, int idleMs) {
+  // longer than idleMs of the clock without progress; true when everything
+  // went.
+  bool Drain(int fd, int idleMs, Clock& clock) {
     int idle = 0;
     while (!bytes_.empty() && idle < idleMs) {
       const size_t before = bytes_.size();
       if (Offer(fd) != IoCodes::Ok) return false;
       if (bytes_.size() == before) {
-        idle += 10;
-        SleepMs(10);
+        idle += kOfferPauseMs;
+        clock.Sleep(kOfferPauseMs);
       } else {
         idle = 0;
       }

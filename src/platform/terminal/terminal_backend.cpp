@@ -8,7 +8,6 @@
 #include <strings.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -286,13 +285,16 @@ void TerminalBackend::StartTone(int) {
 
 void TerminalBackend::StopTone() {}
 
+Clock& TerminalClock() {
+  return RealTime();
+}
+
 void TerminalBackend::Sleep(int ms) {
-  if (ms > 0) napms(ms);
+  TerminalClock().Sleep(ms);
 }
 
 int64_t TerminalBackend::NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  return TerminalClock().NowMs();
 }
 
 DisplayAdapter TerminalBackend::Display() {

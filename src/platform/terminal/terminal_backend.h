@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/console/backend.h"
+#include "platform/os/clock.h"
 
 namespace quillet {
 
@@ -17,6 +18,10 @@ class Platform;
 // terminals, TERM names a type terminfo knows, and the terminal has at least
 // 80 columns and 25 rows. Otherwise false with one line for standard error.
 bool TerminalUsable(std::string& error);
+
+// The clock the terminal back end keeps its time and pauses by: real time.
+// The printer target is opened on it before the terminal is taken.
+Clock& TerminalClock();
 
 class TerminalBackend : public Backend {
  public:

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstring>
 
@@ -47,8 +46,7 @@ int FunctionKeyScan(int n) {
 }
 
 int64_t ClockMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  return TerminalClock().NowMs();
 }
 
 const char* Capability(const char* name) {

@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "support/file_size_limit.h"
 #include "support/full_disk.h"
+#include "support/manual_clock.h"
 #include "support/rig.h"
 
 namespace quillet {
@@ -29,10 +30,10 @@ using test::ReadAll;
 using test::Rig;
 using test::TempDir;
 
-std::unique_ptr<PrinterTarget> Open(const std::string& setting) {
+std::unique_ptr<PrinterTarget> Open(const std::string& setting, Clock& clock = RealTime()) {
   std::unique_ptr<PrinterTarget> target;
   std::string error;
-  EXPECT_TRUE(OpenPrinterTarget(setting.c_str(), target, error)) << error;
+  EXPECT_TRUE(OpenPrinterTarget(setting.c_str(), target, error, nullptr, clock)) << error;
   return target;
 }
 
@@ -401,6 +402,48 @@ TEST(PrinterCommand, ACommandThatNeverReadsIsBusyAndNeverHoldsTheProgram) {
   channel.Finish("");
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_LT(took, std::chrono::milliseconds(2500)) << "waited for the command";
+}
+
+// The command target waits for the command's end on the clock it was opened
+// with: on one that runs ten times as fast as the host's, the notice comes
+// after its second, before the command has slept half a second, and the
+// command is still waited for.
+TEST(PrinterCommand, ItsEndIsWaitedForOnTheClockItWasOpenedWith) {
+  test::ManualClock clock(1);
+  PrinterChannel channel(Open("|cat >/dev/null; sleep 0.5", clock));
+  EXPECT_EQ(channel.Write("line\r\n"), IoCodes::Ok);
+  testing::internal::CaptureStderr();
+  const PrinterReport report = channel.Finish("waiting for the command\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "waiting for the command\n");
+  EXPECT_GE(clock.NowMs(), 1000);
+  EXPECT_FALSE(report.failed) << report.words;
+  EXPECT_EQ(channel.State(), PrinterStates::Off) << "it had ended";
+}
+
+// The device target's pauses (a state query's, the last bytes' at the end)
+// are on the clock it was opened with: on a clock of the test's they take
+// none of the host's time, and a reader that takes nothing is still given
+// up after the last bytes' wait.
+TEST(PrinterDevice, ItsPausesAreOnTheClockItWasOpenedWith) {
+  TempDir dir;
+  const fs::path fifo = dir.path() / "printer.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // never reads
+  ASSERT_GE(reader, 0);
+  test::ManualClock clock;
+  const auto start = std::chrono::steady_clock::now();
+  {
+    PrinterChannel channel(Open(fifo.string(), clock));
+    EXPECT_EQ(channel.Write(std::string(256 * 1024, 'x') + "\n"), IoCodes::Ok);
+    EXPECT_EQ(channel.State(), PrinterStates::Busy);
+    EXPECT_GT(clock.NowMs(), 0) << "the query paused on the clock";
+    const PrinterReport report = channel.Finish("");
+    EXPECT_TRUE(report.failed);
+    EXPECT_GE(clock.NowMs(), 500) << "the last bytes were waited for";
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400))
+      << "the waits took the host's time";
+  ::close(reader);
 }
 
 // A FIFO is a printer whose reader is the device: opening it never waits,
