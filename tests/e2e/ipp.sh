@@ -9,6 +9,9 @@
 #                       skipped). Not in a subshell: it keeps what it started.
 #   ipp_start           Start (or start again) the printer; sets IPP_URI.
 #                       It takes the formats in IPP_FORMATS (ESC/P unless set).
+#   ipp_begin           ipp_available, the test skipped when it says why not,
+#                       then ipp_start (the test fails when it cannot).
+#   ipp_one_job         Fails the test when a second job arrived.
 #   ipp_stop            Stop it, by its process id.
 #   ipp_job N           Print the path of the N-th job's bytes (waits for it).
 
@@ -66,6 +69,20 @@ ipp_start() {
   echo "ippeveprinter did not start:" >&2
   cat "$OUT/ippeveprinter.log" >&2
   return 1
+}
+
+ipp_begin() {
+  ipp_available
+  if [ -n "$IPP_WHY" ]; then
+    echo "skipped: $IPP_WHY"
+    exit 77
+  fi
+  ipp_start || e2e_fail "no IPP printer"
+}
+
+ipp_one_job() {
+  [ -z "$(find "$IPP_SPOOL" -maxdepth 1 -type f ! -name '*.prn' -name '2-*')" ] ||
+    e2e_fail "more than one job"
 }
 
 ipp_stop() {

@@ -4,13 +4,8 @@
 source "$(dirname "$0")/common.sh" "$@"
 source "$(dirname "$0")/ipp.sh"
 
-ipp_available
-if [ -n "$IPP_WHY" ]; then
-  echo "skipped: $IPP_WHY"
-  exit 77
-fi
 IPP_FORMATS=application/pdf
-ipp_start || e2e_fail "no IPP printer"
+ipp_begin
 
 printf 'hello\r\noffice\r\n' >a.txt
 export QUILLET_PRINTER="$IPP_URI"
@@ -28,6 +23,5 @@ case "$job" in *.pdf) ;; *) e2e_fail "the job is no PDF: $job" ;; esac
 [ "$(pdfinfo "$job" | sed -n 's/^Pages: *//p')" = 1 ] || e2e_fail "not one page"
 text=$(pdftotext "$job" - | tr -s ' \n' ' ')
 case "$text" in *hello*office*"Page 1"*) ;; *) e2e_fail "the page says: $text" ;; esac
-[ -z "$(find "$IPP_SPOOL" -maxdepth 1 -type f ! -name '*.prn' -name '2-*')" ] ||
-  e2e_fail "more than one job"
+ipp_one_job
 echo "ok"
