@@ -14,6 +14,7 @@
 #include "dialogue/startup.h"
 #include "platform/platform.h"
 #include "platform/terminal/terminal_backend.h"
+#include "preview/drawn_pages.h"
 #include "preview/glyph_font.h"
 #include "preview/virtual_printer.h"
 
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<PrinterTarget> printer;
   if (!OpenPrinterTarget(std::getenv("QUILLET_PRINTER"), printer, error,
-                         preview::OpenVirtualPrinter, TerminalClock())) {
+                         preview::OpenVirtualPrinter, TerminalClock(), preview::MakePageRenderer)) {
     std::fprintf(stderr, "quillet: %s\n", error.c_str());
     return 1;
   }

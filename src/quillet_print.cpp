@@ -19,6 +19,7 @@
 #include "core/program.h"
 #include "platform/printers/printer_port.h"
 #include "platform/text/utf8.h"
+#include "preview/drawn_pages.h"
 #include "preview/glyph_font.h"
 #include "preview/virtual_printer.h"
 
@@ -455,7 +456,8 @@ int Run(const Request& r) {
     where = {Destination::Kind::Printer, true, env};
   }
   OpenedPrinter printer;
-  if (Problem p = OpenDestination(where, preview::OpenVirtualPrinter, gStop, printer)) {
+  if (Problem p = OpenDestination(where, preview::OpenVirtualPrinter, gStop, printer,
+                                  preview::MakePageRenderer)) {
     Say(printer.name, p.what);
     return StatusOf(p.cause);
   }

@@ -92,7 +92,7 @@ bool NoSuchHost(const std::string& host) {
 }
 
 Problem OpenPrinter(const Destination& where, VirtualPrinterOpener openVirtual,
-                    OpenedPrinter& out) {
+                    PageRendererMaker renderPages, OpenedPrinter& out) {
   const char* setting = where.given ? where.value.c_str() : nullptr;
   out.name = where.given ? where.value : "the printer";
   PrinterSetting parsed;
@@ -109,7 +109,7 @@ Problem OpenPrinter(const Destination& where, VirtualPrinterOpener openVirtual,
     if (!host.empty() && NoSuchHost(host)) return {Cause::PrinterUnavailable, "no such host"};
   }
   std::unique_ptr<PrinterTarget> target;
-  if (!OpenPrinterTarget(setting, target, error, openVirtual))
+  if (!OpenPrinterTarget(setting, target, error, openVirtual, RealTime(), renderPages))
     return {Cause::PrinterUnavailable, WithoutSettingName(error)};
   out.channel = std::make_unique<PrinterChannel>(std::move(target));
   return {};
@@ -151,10 +151,11 @@ std::unique_ptr<PrinterTarget> MakeStreamTarget(int fd, const StopFlag& stop) {
 }
 
 Problem OpenDestination(const Destination& where, VirtualPrinterOpener openVirtual,
-                        const StopFlag& stop, OpenedPrinter& out) {
+                        const StopFlag& stop, OpenedPrinter& out, PageRendererMaker renderPages) {
   out = OpenedPrinter{};
-  return where.kind == Destination::Kind::Output ? OpenOutput(where, openVirtual, stop, out)
-                                                 : OpenPrinter(where, openVirtual, out);
+  return where.kind == Destination::Kind::Output
+             ? OpenOutput(where, openVirtual, stop, out)
+             : OpenPrinter(where, openVirtual, renderPages, out);
 }
 
 Problem EmptyOutput(const OpenedPrinter& printer) {

@@ -27,9 +27,12 @@ struct OpenedPrinter {
 
 // Opens the target. PrinterUnavailable for a printer that cannot be opened
 // (a bad setting, no such queue, device or host), CannotCreate for an
-// output that cannot be made; the reason names the value.
+// output that cannot be made; the reason names the value. renderPages
+// draws the pages for a network printer that takes no ESC/P (or one named
+// after "pdf:"); without it such a printer is refused.
 Problem OpenDestination(const Destination& where, VirtualPrinterOpener openVirtual,
-                        const StopFlag& stop, OpenedPrinter& out);
+                        const StopFlag& stop, OpenedPrinter& out,
+                        PageRendererMaker renderPages = nullptr);
 
 // An output file's earlier contents go, once the inputs have passed their
 // checks (an input that is the output was refused by then).

@@ -176,7 +176,8 @@ LoopState PrintStack(Context& ctx) {
   // printer has taken it all (a slow one is waited for with Esc at hand),
   // after a lost one was taken up again.
   PrinterWait wait;
-  for (IoCodes end; (end = PrinterEndJob(ctx.dos)) != IoCodes::Ok;) {
+  IoCodes end;
+  while ((end = PrinterEndJob(ctx.dos)) != IoCodes::Ok) {
     const PrinterStates state = PrinterState(ctx.dos);
     if (state == PrinterStates::Off && PrinterResumable(ctx.dos)) {
       wait.End(ctx);
@@ -189,6 +190,13 @@ LoopState PrintStack(Context& ctx) {
     }
   }
   wait.End(ctx);
+  // A network printer's job that it refused, or did not print to its end,
+  // was not sent: the program ends as a failed print does, and the
+  // printer's report says why.
+  if (end != IoCodes::Ok && PrinterLosesJobs(ctx.dos)) {
+    ++ctx.FilesFailed;
+    ExitProgram(ctx);
+  }
   ClosingBeep(ctx);
   ClearMessageLine(ctx, kMessageRow);  // the print title
   WritePromptLine(ctx, kPromptRow, Role::Words, "File(s) sent");

@@ -7,10 +7,14 @@
 #include <cairo-pdf.h>
 #include <unistd.h>
 
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/printers/cups_library.h"
 
 namespace quillet::preview {
 
@@ -35,7 +39,45 @@ constexpr size_t kOutputBlock = 1 << 18;
 
 }  // namespace
 
+// What the raster needs beside the sheet's picture.
+struct PageWriter::RasterState {
+  const CupsLibrary* cups = nullptr;
+  cups_raster_t* stream = nullptr;
+  cups_page_header2_t header{};
+  PdfOutput out;
+  std::vector<unsigned char> row;
+  ~RasterState() {
+    if (stream) cups->cupsRasterClose(stream);
+  }
+};
+
+namespace {
+
+// A byte of the picture (eight dots, the first in the lowest bit, a set bit
+// inked) as eight sgray_8 bytes (0 black, 255 white), and as one black_1
+// byte (the first dot in the highest bit, a set bit black).
+struct DotTables {
+  std::array<std::array<unsigned char, 8>, 256> grey{};
+  std::array<unsigned char, 256> black{};
+  DotTables() {
+    for (int b = 0; b < 256; ++b) {
+      for (int i = 0; i < 8; ++i) {
+        const bool inked = (b >> i) & 1;
+        grey[b][i] = inked ? 0 : 255;
+        if (inked) black[b] |= static_cast<unsigned char>(0x80 >> i);
+      }
+    }
+  }
+};
+
+}  // namespace
+
 bool PageWriter::PdfOutput::Drain() {
+  if (sink) {
+    if (error == 0 && !buffer.empty() && !sink(buffer)) error = EPIPE;
+    buffer.clear();
+    return error == 0;
+  }
   size_t done = 0;
   while (error == 0 && done < buffer.size()) {
     const ssize_t n = ::write(fd, buffer.data() + done, buffer.size() - done);
@@ -66,8 +108,11 @@ std::unique_ptr<PageWriter> PageWriter::Open(const WriterOptions& options, std::
   w->left_ =
       (options.paper.width - kPrintableWidth / double{kUnitsPerInchAcross}) / 2 + options.offsetX;
   w->top_ = options.offsetY;
-  if (options.pdfFd >= 0) {
+  if (options.raster != DocumentKind::Raw) {
+    if (!w->OpenRaster(error)) return nullptr;
+  } else if (options.pdfFd >= 0 || options.pdfSink) {
     w->out_.fd = options.pdfFd;
+    w->out_.sink = options.pdfSink;
     w->out_.buffer.reserve(kOutputBlock + (1 << 16));
     w->pdf_ = cairo_pdf_surface_create_for_stream(WritePdf, &w->out_,
                                                   options.paper.width * kPointsPerInch,
@@ -83,7 +128,96 @@ std::unique_ptr<PageWriter> PageWriter::Open(const WriterOptions& options, std::
   return w;
 }
 
+PageWriter::PageWriter(const WriterOptions& options) : options_(options) {}
+
+bool PageWriter::OpenRaster(std::string& error) {
+  raster_ = std::make_unique<RasterState>();
+  RasterState& r = *raster_;
+  r.cups = LoadCups(error);
+  if (r.cups == nullptr) {
+    error = "no raster writer: " + error;
+    return false;
+  }
+  r.out.sink = options_.rasterSink;
+  pwg_media_t* media =
+      options_.rasterMedia.empty() ? nullptr : r.cups->pwgMediaForPWG(options_.rasterMedia.c_str());
+  if (media == nullptr)
+    media = r.cups->pwgMediaForSize(static_cast<int>(options_.paper.width * 2540 + 0.5),
+                                    static_cast<int>(options_.paper.height * 2540 + 0.5));
+  const bool oneBit = options_.rasterOneBit && options_.raster == DocumentKind::PwgRaster;
+  const int dpi = options_.rasterDotsPerInch;
+  if (media == nullptr ||
+      !r.cups->cupsRasterInitPWGHeader(&r.header, media, oneBit ? "black_1" : "sgray_8", dpi, dpi,
+                                       "one-sided", nullptr)) {
+    error = "cannot set up the raster for the printer's sheet";
+    return false;
+  }
+  // The number of sheets is not known while they stream.
+  r.header.cupsInteger[CUPS_RASTER_PWG_TotalPageCount] = 0;
+  r.stream = r.cups->cupsRasterOpenIO(
+      WriteRaster, &r.out,
+      options_.raster == DocumentKind::Urf ? CUPS_RASTER_WRITE_APPLE : CUPS_RASTER_WRITE_PWG);
+  if (r.stream == nullptr) {
+    error = "cannot start the raster";
+    return false;
+  }
+  r.row.resize(r.header.cupsBytesPerLine);
+  return true;
+}
+
+ssize_t PageWriter::WriteRaster(void* closure, unsigned char* data, size_t length) {
+  auto* out = static_cast<PdfOutput*>(closure);
+  out->buffer.append(reinterpret_cast<const char*>(data), length);
+  if (out->buffer.size() >= kOutputBlock && !out->Drain()) return -1;
+  return out->error == 0 ? static_cast<ssize_t>(length) : -1;
+}
+
+void PageWriter::WriteRasterSheet() {
+  static const DotTables kDots;
+  RasterState& r = *raster_;
+  cairo_surface_flush(rasterSheet_);
+  const unsigned char* data = cairo_image_surface_get_data(rasterSheet_);
+  const int stride = cairo_image_surface_get_stride(rasterSheet_);
+  const unsigned width = r.header.cupsWidth;
+  const bool oneBit = r.header.cupsBitsPerPixel == 1;
+  cups_page_header2_t header = r.header;
+  if (rasterFailed_ || data == nullptr || r.cups->cupsRasterWriteHeader2(r.stream, &header) == 0) {
+    rasterFailed_ = true;
+    return;
+  }
+  for (unsigned y = 0; y < r.header.cupsHeight && !rasterFailed_; ++y) {
+    const unsigned char* line = data + static_cast<size_t>(y) * stride;
+    for (unsigned x = 0; x < width; x += 8) {
+      unsigned char b;
+      if constexpr (std::endian::native == std::endian::little) {
+        b = line[x / 8];
+      } else {
+        // The dots stand in 32-bit words, the first in the highest bit.
+        b = 0;
+        for (unsigned i = 0; i < 8 && x + i < width; ++i) {
+          const unsigned at = x + i;
+          uint32_t word;
+          std::memcpy(&word, line + at / 32 * 4, 4);
+          if ((word >> (31 - at % 32)) & 1) b |= static_cast<unsigned char>(1 << i);
+        }
+      }
+      if (oneBit) {
+        r.row[x / 8] = kDots.black[b];
+      } else {
+        const unsigned n = std::min(8u, width - x);
+        std::memcpy(&r.row[x], kDots.grey[b].data(), n);
+      }
+    }
+    if (r.cups->cupsRasterWritePixels(r.stream, r.row.data(), r.header.cupsBytesPerLine) !=
+        r.header.cupsBytesPerLine)
+      rasterFailed_ = true;
+  }
+  if (!r.out.Drain()) rasterFailed_ = true;
+}
+
 PageWriter::~PageWriter() {
+  if (rasterCr_) cairo_destroy(rasterCr_);
+  if (rasterSheet_) cairo_surface_destroy(rasterSheet_);
   if (pngCr_) cairo_destroy(pngCr_);
   if (png_) cairo_surface_destroy(png_);
   if (pdfCr_) cairo_destroy(pdfCr_);
@@ -101,6 +235,20 @@ void PageWriter::BeginSheet(double length) {
   if (pdf_)
     cairo_pdf_surface_set_size(pdf_, options_.paper.width * kPointsPerInch,
                                height_ * kPointsPerInch);
+  if (raster_) {
+    // Unset dots are no ink; the dots are drawn whole, without shades.
+    rasterSheet_ =
+        cairo_image_surface_create(CAIRO_FORMAT_A1, static_cast<int>(raster_->header.cupsWidth),
+                                   static_cast<int>(raster_->header.cupsHeight));
+    rasterCr_ = cairo_create(rasterSheet_);
+    PrepareContext(rasterCr_, options_.rasterDotsPerInch);
+    cairo_set_antialias(rasterCr_, CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_t* sharp = cairo_font_options_create();
+    cairo_get_font_options(rasterCr_, sharp);
+    cairo_font_options_set_antialias(sharp, CAIRO_ANTIALIAS_NONE);
+    cairo_set_font_options(rasterCr_, sharp);
+    cairo_font_options_destroy(sharp);
+  }
   if (!options_.pngDirectory.empty()) {
     const double dpi = options_.pngDotsPerInch;
     png_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24,
@@ -172,6 +320,7 @@ void PageWriter::Flush() {
     if (look.glyphs.empty() && look.underlines.empty()) continue;
     if (pdfCr_) Draw(pdfCr_, look);
     if (pngCr_) Draw(pngCr_, look);
+    if (rasterCr_) Draw(rasterCr_, look);
     look.glyphs.clear();
     look.underlines.clear();
     look.text.clear();
@@ -221,6 +370,15 @@ void PageWriter::DrawSmooth(cairo_t* cr, const Look& look) {
 void PageWriter::EndSheet() {
   Flush();
   if (pdfCr_) cairo_show_page(pdfCr_);
+  // A printer gets each sheet as it is done.
+  if (out_.sink) out_.Drain();
+  if (rasterCr_) {
+    WriteRasterSheet();
+    cairo_destroy(rasterCr_);
+    cairo_surface_destroy(rasterSheet_);
+    rasterCr_ = nullptr;
+    rasterSheet_ = nullptr;
+  }
   if (pngCr_) {
     char name[32];
     std::snprintf(name, sizeof name, "/page-%03lld.png", static_cast<long long>(sheets_));
@@ -248,6 +406,10 @@ bool PageWriter::Failed(std::string& error) const {
     error = pngError_;
     return true;
   }
+  if (rasterFailed_ || (raster_ && raster_->out.error != 0)) {
+    error = "cannot write the raster";
+    return true;
+  }
   return false;
 }
 
@@ -265,6 +427,7 @@ bool PageWriter::Close(std::string& error) {
       return false;
     }
   }
+  if (raster_ && !rasterFailed_ && !raster_->out.Drain()) rasterFailed_ = true;
   return !Failed(error);
 }
 

@@ -1,6 +1,8 @@
 // The page writer of the virtual printer: draws the interpreter's sheets
 // with cairo into a PDF (one page a sheet, written out sheet by sheet) and,
-// when asked, into one PNG a sheet. The print line (8 inches) stands in the
+// when asked, into one PNG a sheet; or, for a printer that takes rasters,
+// into a PWG raster or URF stream (a picture of one bit a dot held for the
+// sheet being drawn, written out when it ends). The print line (8 inches) stands in the
 // middle of the sheet across; the top of form is the sheet's top edge, and
 // an offset moves both. Characters are printed as the head's dots (see
 // dot_font.h), in black; the smooth drawing instead scales the code page
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/printers/page_renderer.h"
 #include "preview/dot_font.h"
 #include "preview/glyph_font.h"
 #include "preview/page_events.h"
@@ -25,7 +28,15 @@ namespace quillet::preview {
 
 struct WriterOptions {
   Paper paper{"letter", 8.5, 11.0};
-  int pdfFd = -1;            // the PDF goes here (an open file), or none
+  int pdfFd = -1;        // the PDF goes here (an open file), or none
+  DocumentSink pdfSink;  // or here, each sheet's part when the sheet ends
+  // A raster instead of a PDF (Raw: none), on the printer's media name
+  // ("" for the paper's size), to the sink, each sheet when it ends.
+  DocumentKind raster = DocumentKind::Raw;
+  std::string rasterMedia;
+  int rasterDotsPerInch = 300;
+  bool rasterOneBit = false;  // black_1, else sgray_8
+  DocumentSink rasterSink;
   std::string pngDirectory;  // page-001.png ... go here, or none
   double pngDotsPerInch = 150;
   bool smooth = false;              // the font scaled to the cell, not dots
@@ -45,7 +56,7 @@ class PageWriter : public PageSink {
   bool Close(std::string& error);
 
   int64_t sheets() const { return sheets_; }
-  bool failing() const { return out_.error != 0; }
+  bool failing() const { return out_.error != 0 || rasterFailed_; }
   int64_t offSheet() const { return offSheet_; }
 
  private:
@@ -63,7 +74,7 @@ class PageWriter : public PageSink {
     std::vector<cairo_text_cluster_t> clusters;
   };
 
-  explicit PageWriter(const WriterOptions& options) : options_(options) {}
+  explicit PageWriter(const WriterOptions& options);
   void Flush();
   void Draw(cairo_t* cr, const Look& look);
   void DrawSmooth(cairo_t* cr, const Look& look);
@@ -85,12 +96,23 @@ class PageWriter : public PageSink {
   // writes a few bytes at a time).
   struct PdfOutput {
     int fd = -1;
-    int error = 0;  // the first failed write's errno
+    DocumentSink sink;  // instead of the file
+    int error = 0;      // the first failed write's errno
     std::string buffer;
     bool Drain();
   };
   static cairo_status_t WritePdf(void* closure, const unsigned char* data, unsigned int length);
   PdfOutput out_;
+  // The raster: its stream (libcups' writer), the page header every sheet
+  // gets, and the sheet's picture.
+  bool OpenRaster(std::string& error);
+  void WriteRasterSheet();
+  static ssize_t WriteRaster(void* closure, unsigned char* data, size_t length);
+  struct RasterState;
+  std::unique_ptr<RasterState> raster_;
+  cairo_surface_t* rasterSheet_ = nullptr;
+  cairo_t* rasterCr_ = nullptr;
+  bool rasterFailed_ = false;
   std::string pngError_;
   double left_ = 0;    // inches from the sheet's left edge to the left margin
   double top_ = 0;     // inches from the sheet's top edge to the top of form

@@ -8,6 +8,10 @@
 #                       not (then the test exits 77, which ctest counts as
 #                       skipped). Not in a subshell: it keeps what it started.
 #   ipp_start           Start (or start again) the printer; sets IPP_URI.
+#                       It takes the formats in IPP_FORMATS (ESC/P unless set).
+#   ipp_begin           ipp_available, the test skipped when it says why not,
+#                       then ipp_start (the test fails when it cannot).
+#   ipp_one_job         Fails the test when a second job arrived.
 #   ipp_stop            Stop it, by its process id.
 #   ipp_job N           Print the path of the N-th job's bytes (waits for it).
 
@@ -52,7 +56,7 @@ ipp_start() {
   local program
   program=$(command -v ippeveprinter || echo /usr/sbin/ippeveprinter)
   # A print command that does nothing: the printer is done with a job at once.
-  "$program" -n localhost -p "$IPP_PORT" -f application/vnd.epson.escp -c /bin/true -k \
+  "$program" -n localhost -p "$IPP_PORT" -f "${IPP_FORMATS:-application/vnd.epson.escp}" -c /bin/true -k \
     -d "$IPP_SPOOL" "Quillet Test" >>"$OUT/ippeveprinter.log" 2>&1 &
   IPP_PID=$!
   IPP_URI="ipp://127.0.0.1:$IPP_PORT/ipp/print"
@@ -65,6 +69,20 @@ ipp_start() {
   echo "ippeveprinter did not start:" >&2
   cat "$OUT/ippeveprinter.log" >&2
   return 1
+}
+
+ipp_begin() {
+  ipp_available
+  if [ -n "$IPP_WHY" ]; then
+    echo "skipped: $IPP_WHY"
+    exit 77
+  fi
+  ipp_start || e2e_fail "no IPP printer"
+}
+
+ipp_one_job() {
+  [ -z "$(find "$IPP_SPOOL" -maxdepth 1 -type f ! -name '*.prn' -name '2-*')" ] ||
+    e2e_fail "more than one job"
 }
 
 ipp_stop() {

@@ -4,12 +4,7 @@
 source "$(dirname "$0")/common.sh" "$@"
 source "$(dirname "$0")/ipp.sh"
 
-ipp_available
-if [ -n "$IPP_WHY" ]; then
-  echo "skipped: $IPP_WHY"
-  exit 77
-fi
-ipp_start || e2e_fail "no IPP printer"
+ipp_begin
 
 printf 'hello\r\nnetwork\r\n' >a.txt
 {
@@ -29,6 +24,5 @@ e2e_send x
 expect_clean_exit
 job=$(ipp_job 1) || e2e_fail "no job at the printer"
 cmp "$OUT/expected" "$job" || e2e_fail "the job's bytes differ from the capture stream"
-[ -z "$(find "$IPP_SPOOL" -maxdepth 1 -type f ! -name '*.prn' -name '2-*')" ] ||
-  e2e_fail "more than one job"
+ipp_one_job
 echo "ok"

@@ -20,8 +20,10 @@
 #include "core/screen_areas.h"
 #include "dialogue/dialogue_loop.h"
 #include "dialogue/startup.h"
+#include "dns_sd.h"
 #include "platform/printers/ipp_printer.h"
 #include "support/ipp_server.h"
+#include "support/raster_pages.h"
 #include "support/rig.h"
 
 namespace quillet {
@@ -31,14 +33,7 @@ using test::IppServer;
 using test::Rig;
 using test::RigOptions;
 
-// The DNS-SD daemon the printer needs, started once for the test program.
-class DnsSd : public testing::Environment {
- public:
-  void SetUp() override { reason = test::IppPrinterUnavailable(); }
-  void TearDown() override { test::StopDnsSdDaemons(); }
-  static inline std::string reason;
-};
-const auto* const kDnsSd = testing::AddGlobalTestEnvironment(new DnsSd);
+using test::DnsSd;
 
 struct Dialogue {
   const char* name;
@@ -288,15 +283,6 @@ TEST_F(IppPrinterRun, StalledMidPrintKeepsItsOneJob) {
   EXPECT_TRUE(jobs[0] == expected) << "the job is not the stream";
 }
 
-// The process's peak resident memory, in bytes.
-int64_t PeakMemory() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
-  return -1;
-}
-
 TEST_F(IppPrinterRun, AHundredMegabytePrintStreams) {
   constexpr int64_t kLines = 1250000;  // 80 bytes each: 100 MB
   {
@@ -309,12 +295,12 @@ TEST_F(IppPrinterRun, AHundredMegabytePrintStreams) {
   std::filesystem::rename(spoolRoot.path() / "BIG.TXT", rig->c.path() / "BIG.TXT");
   IppPrinterTarget* target = network;
   ASSERT_NE(target, nullptr);
-  const int64_t before = PeakMemory();
+  const int64_t before = test::PeakMemory();
   rig->Keys("\r{F1}");
   PushExit(*rig);
   const Dialogue big{"big", {}, ""};
   EXPECT_EQ(Run(*rig, big), 0);
-  const int64_t grown = PeakMemory() - before;
+  const int64_t grown = test::PeakMemory() - before;
   const size_t waited = target->PeakWaiting();
   rig.reset();
   // The job is streamed: at most a few blocks wait for the printer, and the

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/printers/ipp_printer.h"
@@ -33,6 +34,12 @@ struct FakeSystem {
   // A printer that stalls: Send and FinishJob wait while hold is set
   // (notify asked after clearing it).
   bool hold = false;
+  int busyStarts = 0;          // job starts answered server-error-busy
+  std::string refuseStart;     // when set, job starts are refused with these words
+  std::string refuseFinish;    // when set, the next job's end is refused (once)
+  JobState finalState{9, {}};  // what every sent job ends as
+  int stateAsks = 0;           // final states asked for
+  std::vector<int> cancelled;  // jobs cancelled
 
   IppAnswer Ready() {
     IppAnswer a;
@@ -56,12 +63,17 @@ class FakeLink : public IppLink {
     s_.asked.notify_all();
     return s_.up ? s_.report : IppJobReport{};
   }
-  bool StartJob(const IppJobTicket& ticket) override {
+  JobAnswer StartJob(const IppJobTicket& ticket) override {
     std::lock_guard lock(s_.m);
-    if (!s_.up) return false;
+    if (!s_.up) return {};
+    if (s_.busyStarts > 0) {
+      --s_.busyStarts;
+      return {JobAnswer::Kind::Busy, 0, ""};
+    }
+    if (!s_.refuseStart.empty()) return {JobAnswer::Kind::Refused, 0, s_.refuseStart};
     s_.tickets.push_back(ticket);
     s_.open.clear();
-    return true;
+    return {JobAnswer::Kind::Ok, 0, ""};
   }
   bool Send(std::string_view bytes) override {
     std::unique_lock lock(s_.m);
@@ -81,20 +93,32 @@ class FakeLink : public IppLink {
     s_.open.append(bytes);
     return true;
   }
-  bool FinishJob() override {
+  JobAnswer FinishJob() override {
     std::unique_lock lock(s_.m);
     s_.asked.wait(lock, [this] { return !s_.hold; });
-    if (!s_.up) return false;
+    if (!s_.up) return {};
     if (s_.failFinish) {
       // The printer went away with the whole document sent, before it said
       // it had it all.
       s_.failFinish = false;
       s_.up = false;
       s_.jobs.push_back(s_.open + "<lost>");
-      return false;
+      return {};
     }
     s_.jobs.push_back(s_.open);
-    return true;
+    const int id = static_cast<int>(s_.jobs.size());
+    if (!s_.refuseFinish.empty())
+      return {JobAnswer::Kind::Refused, id, std::exchange(s_.refuseFinish, {})};
+    return {JobAnswer::Kind::Ok, id, ""};
+  }
+  JobState AskJobState(int) override {
+    std::lock_guard lock(s_.m);
+    ++s_.stateAsks;
+    return s_.up ? s_.finalState : JobState{};
+  }
+  void CancelJob(int job) override {
+    std::lock_guard lock(s_.m);
+    s_.cancelled.push_back(job);
   }
   void DropJob() override {}
   void Cancel() override {}

@@ -130,7 +130,11 @@ void StopDnsSdDaemons() {
   Started() = StartedDaemons{};
 }
 
-IppServer::IppServer(fs::path spool) : spool_(std::move(spool)), port_(FreePort()) {
+IppServer::IppServer(fs::path spool, std::string formats, std::string command)
+    : spool_(std::move(spool)),
+      formats_(std::move(formats)),
+      command_(std::move(command)),
+      port_(FreePort()) {
   fs::create_directories(spool_);
   log_ = spool_.parent_path() / "ippeveprinter.log";
 }
@@ -145,10 +149,15 @@ std::string IppServer::Uri() const {
 
 bool IppServer::Start() {
   Stop();
+  // The DNS-SD daemon may have gone since the test began (another test
+  // program that started it has stopped it): it is started again.
+  if (!IppPrinterUnavailable().empty()) return false;
   const std::string program = Found("ippeveprinter");
   const std::string port = std::to_string(port_);
   const std::string spool = spool_.string();
   const std::string log = log_.string();
+  const std::string formats = formats_;
+  const std::string command = command_;
   pid_ = fork();
   if (pid_ == 0) {
     int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
@@ -159,8 +168,8 @@ bool IppServer::Start() {
     // A print command that does nothing: the printer is done with a job as
     // soon as it has it (without one it takes 5 to 15 seconds per job).
     execl(program.c_str(), program.c_str(), "-n", "localhost", "-p", port.c_str(), "-f",
-          "application/vnd.epson.escp", "-c", "/bin/true", "-k", "-d", spool.c_str(),
-          "Quillet Test", nullptr);
+          formats.c_str(), "-c", command.c_str(), "-k", "-d", spool.c_str(), "Quillet Test",
+          nullptr);
     _exit(127);
   }
   for (int i = 0; i < 200; ++i) {

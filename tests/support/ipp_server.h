@@ -1,8 +1,7 @@
 // A real IPP printer for tests: ippeveprinter on a free port of localhost,
-// taking raw ESC/P documents and keeping each job's bytes in a spool folder
-// the test owns. It needs a DNS-SD daemon on the system bus: as root the
-// test set-up starts dbus and avahi-daemon when they do not run, and stops
-// what it started.
+// taking raw ESC/P documents (or the formats a test names) and keeping each
+// job's bytes in a spool folder the test owns. It needs a DNS-SD daemon on the system bus: as root
+// the test set-up starts dbus and avahi-daemon when they do not run, and stops what it started.
 #pragma once
 
 #include <sys/types.h>
@@ -22,7 +21,11 @@ void StopDnsSdDaemons();
 
 class IppServer {
  public:
-  explicit IppServer(std::filesystem::path spool);
+  // formats: what the printer takes (its -f); command: what it runs for a
+  // job (an exit status other than 0 aborts the job).
+  explicit IppServer(std::filesystem::path spool,
+                     std::string formats = "application/vnd.epson.escp",
+                     std::string command = "/bin/true");
   ~IppServer();
   IppServer(const IppServer&) = delete;
   IppServer& operator=(const IppServer&) = delete;
@@ -51,6 +54,8 @@ class IppServer {
 
  private:
   std::filesystem::path spool_;
+  std::string formats_;
+  std::string command_;
   std::filesystem::path log_;
   int port_ = 0;
   pid_t pid_ = -1;

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <cups/cups.h>
+#include <cups/raster.h>
 
 #include <string>
 
 namespace quillet {
 
-// The library's functions this program calls.
+// The library's functions this program calls (its raster writer and reader
+// among them: the pages drawn for a printer that takes rasters, and the
+// tests that read them back).
 #define QUILLET_CUPS_FUNCTIONS(X) \
   X(cupsDoRequest)                \
   X(cupsEncryption)               \
@@ -30,21 +33,33 @@ namespace quillet {
   X(httpSeparateURI)              \
   X(httpSetTimeout)               \
   X(ippAddBoolean)                \
+  X(ippAddInteger)                \
   X(ippAddString)                 \
   X(ippAddStrings)                \
-  X(ippContainsString)            \
   X(ippDelete)                    \
+  X(ippErrorString)               \
   X(ippFindAttribute)             \
   X(ippFirstAttribute)            \
+  X(ippGetCollection)             \
   X(ippGetCount)                  \
   X(ippGetGroupTag)               \
   X(ippGetInteger)                \
   X(ippGetName)                   \
+  X(ippGetResolution)             \
   X(ippGetStatusCode)             \
   X(ippGetString)                 \
   X(ippNewRequest)                \
   X(ippNextAttribute)             \
-  X(ippPort)
+  X(ippPort)                      \
+  X(pwgMediaForPWG)               \
+  X(pwgMediaForSize)              \
+  X(cupsRasterClose)              \
+  X(cupsRasterInitPWGHeader)      \
+  X(cupsRasterOpenIO)             \
+  X(cupsRasterReadHeader2)        \
+  X(cupsRasterReadPixels)         \
+  X(cupsRasterWriteHeader2)       \
+  X(cupsRasterWritePixels)
 
 struct CupsLibrary {
 #define QUILLET_CUPS_POINTER(name) decltype(&::name) name = nullptr;

@@ -56,27 +56,48 @@ bool ValidQueueName(std::string_view name) {
 
 }  // namespace
 
+namespace {
+
+// The setting without its "pdf:" in front.
+std::string_view WithoutDrawn(std::string_view setting, bool& drawn) {
+  drawn = StartsWithNoCase(setting, "pdf:");
+  return drawn ? setting.substr(4) : setting;
+}
+
+}  // namespace
+
 bool IsNetworkPrinterSetting(std::string_view setting) {
-  return StartsWithNoCase(setting, "ipp:") || StartsWithNoCase(setting, "ipps:") ||
-         StartsWithNoCase(setting, "cups:");
+  // Whatever follows "pdf:" is meant as a printer to draw the pages for.
+  return StartsWithNoCase(setting, "pdf:") || StartsWithNoCase(setting, "ipp:") ||
+         StartsWithNoCase(setting, "ipps:") || StartsWithNoCase(setting, "cups:");
 }
 
 bool ParseNetworkPrinter(std::string_view setting, NetworkPrinter& out, std::string& error) {
-  const std::string value(setting);
-  if (StartsWithNoCase(setting, "cups:")) {
+  const std::string whole(setting);
+  bool drawn = false;
+  const std::string value(WithoutDrawn(setting, drawn));
+  const std::string bad = "QUILLET_PRINTER: bad value " + QuotedSetting(whole);
+  if (StartsWithNoCase(value, "cups:")) {
     const std::string queue = value.substr(5);
     if (!ValidQueueName(queue)) {
-      error =
-          "QUILLET_PRINTER: bad value " + QuotedSetting(value) + " (want cups:QUEUE, a queue name)";
+      error = bad + " (want cups:QUEUE, a queue name)";
       return false;
     }
-    out = NetworkPrinter{NetworkPrinter::Kind::Queue, "", queue};
+    out = NetworkPrinter{NetworkPrinter::Kind::Queue, "", queue, false, drawn};
     return true;
+  }
+  if (drawn && !StartsWithNoCase(value, "ipp:") && !StartsWithNoCase(value, "ipps:")) {
+    error = bad + " (want pdf:ipp://..., pdf:ipps://... or pdf:cups:QUEUE)";
+    return false;
   }
   const std::string want = " (want ipp://HOST[:PORT]/PATH or ipps://HOST[:PORT]/PATH)";
   // The scheme in its usual form, as the printer compares the address it is
-  // given with its own.
+  // given with its own; "?format=raw" is this program's, not the printer's.
   std::string uri = value;
+  constexpr std::string_view kRaw = "?format=raw";
+  const bool raw =
+      uri.size() > kRaw.size() && uri.compare(uri.size() - kRaw.size(), kRaw.size(), kRaw) == 0;
+  if (raw) uri.resize(uri.size() - kRaw.size());
   for (size_t i = 0; i < uri.size() && uri[i] != ':'; ++i)
     if (uri[i] >= 'A' && uri[i] <= 'Z') uri[i] = static_cast<char>(uri[i] - 'A' + 'a');
   const CupsLibrary* cups = LoadCups(error);
@@ -91,21 +112,20 @@ bool ParseNetworkPrinter(std::string_view setting, NetworkPrinter& out, std::str
                             sizeof user, host, sizeof host, &port, resource, sizeof resource);
   const bool schemeOk = std::strcmp(scheme, "ipp") == 0 || std::strcmp(scheme, "ipps") == 0;
   // The path must be there: "ipp://host" names no printer on it.
-  const size_t afterHost = value.find("//") == std::string::npos
-                               ? std::string::npos
-                               : value.find('/', value.find("//") + 2);
+  const size_t afterHost =
+      uri.find("//") == std::string::npos ? std::string::npos : uri.find('/', uri.find("//") + 2);
   if (status < HTTP_URI_STATUS_OK || !schemeOk || host[0] == '\0' || port <= 0 || port > 65535 ||
-      afterHost == std::string::npos || afterHost + 1 >= value.size() ||
-      value.find_first_of(" \t\r\n") != std::string::npos) {
-    error = "QUILLET_PRINTER: bad value " + QuotedSetting(value) + want;
+      afterHost == std::string::npos || afterHost + 1 >= uri.size() ||
+      uri.find_first_of(" \t\r\n") != std::string::npos) {
+    error = bad + want;
     return false;
   }
-  out = NetworkPrinter{NetworkPrinter::Kind::Direct, uri, ""};
+  out = NetworkPrinter{NetworkPrinter::Kind::Direct, uri, "", raw, drawn};
   return true;
 }
 
 PrinterStates PrinterStateFromAnswer(const IppAnswer& answer) {
-  if (!answer.reached || answer.wantsPassword || !answer.takesRaw) return PrinterStates::Off;
+  if (!answer.reached || answer.wantsPassword || !answer.takesDocument) return PrinterStates::Off;
   for (const std::string& reason : answer.reasons) {
     const std::string_view k = Keyword(reason);
     if (k == "media-empty" || k == "media-needed") return PrinterStates::OutOfPaper;
@@ -131,6 +151,7 @@ std::string LoginName() {
 IppPrinterTarget::IppPrinterTarget(std::unique_ptr<IppLink> link, std::string user, IppAnswer first)
     : link_(std::move(link)), user_(std::move(user)), answer_(std::move(first)) {
   answers_ = 1;
+  document_ = answer_;
   // Both helpers take no signals. Without either the printer cannot be
   // spoken to at all: the other is stopped, and the opener says so.
   started_ = StartQuietThread(asker_, [this] { AskLoop(); }) &&
@@ -149,6 +170,34 @@ IppPrinterTarget::~IppPrinterTarget() {
   Close();
   if (asker_.joinable()) asker_.join();
   if (sender_.joinable()) sender_.join();
+  // A refused job the asker had no time to cancel.
+  if (cancelJob_ != 0) link_->CancelJob(std::exchange(cancelJob_, 0));
+}
+
+PrinterReport IppPrinterTarget::Report() const {
+  std::lock_guard lock(m_);
+  PrinterReport report;
+  for (const std::string& why : refusals_) report.words += "quillet: " + why + "\n";
+  report.failed = !refusals_.empty();
+  return report;
+}
+
+void IppPrinterTarget::SetFamily(PrinterFamily family) {
+  std::lock_guard lock(m_);
+  family_ = family;
+}
+
+void IppPrinterTarget::Refuse(const std::string& why, int jobId) {
+  job_ = Job::Refused;
+  refusals_.push_back(why);
+  kept_.clear();
+  queue_.clear();
+  // A job the printer holds and will not print goes from its queue.
+  if (jobId > 0) {
+    cancelJob_ = jobId;
+    askWanted_ = true;
+    cv_.notify_all();
+  }
 }
 
 void IppPrinterTarget::Finish(std::string_view /*notice*/) {
@@ -196,12 +245,19 @@ void IppPrinterTarget::AskLoop() {
     cv_.wait(lock, [this] { return stop_ || askWanted_; });
     if (stop_) return;
     askWanted_ = false;
+    if (cancelJob_ != 0) {
+      const int job = std::exchange(cancelJob_, 0);
+      lock.unlock();
+      link_->CancelJob(job);
+      lock.lock();
+    }
     askOut_ = true;
     const uint64_t ask = ++asksStarted_;
     lock.unlock();
     IppAnswer answer = link_->Ask();
     lock.lock();
     answer_ = std::move(answer);
+    if (!answer_.format.empty()) document_ = answer_;
     answerAsk_ = ask;
     ++answers_;
     askOut_ = false;
@@ -219,6 +275,15 @@ void IppPrinterTarget::AskLoop() {
         report_.kOctets = std::max(report_.kOctets, report.kOctets);
         report_.impressions = std::max(report_.impressions, report.impressions);
       }
+    }
+    // A job sent whole: whether the printer printed it.
+    if (job_ == Job::Sent && answer_.reached && !stop_) {
+      const int job = sentJob_;
+      lock.unlock();
+      JobState state = link_->AskJobState(job);
+      lock.lock();
+      if (job_ == Job::Sent && job == sentJob_) sentState_ = std::move(state);
+      cv_.notify_all();
     }
   }
 }
@@ -241,9 +306,9 @@ void IppPrinterTarget::SendLoop() {
       startWanted_ = false;
       const IppJobTicket ticket = ticket_;
       lock.unlock();
-      const bool ok = link_->StartJob(ticket);
+      JobAnswer answer = link_->StartJob(ticket);
       lock.lock();
-      startOk_ = ok;
+      startAnswer_ = std::move(answer);
       startDone_ = true;
       cv_.notify_all();
       continue;
@@ -287,9 +352,9 @@ void IppPrinterTarget::SendLoop() {
     if (finishWanted_) {
       finishWanted_ = false;
       lock.unlock();
-      const bool ok = link_->FinishJob();
+      JobAnswer answer = link_->FinishJob();
       lock.lock();
-      finishOk_ = ok;
+      finishAnswer_ = std::move(answer);
       finishDone_ = true;
       cv_.notify_all();
     }
@@ -326,6 +391,8 @@ PrinterStates IppPrinterTarget::State() {
   if (job_ == Job::Lost && answerAsk_ <= lostAt_) return PrinterStates::Off;
   const PrinterStates state = PrinterStateFromAnswer(answer_);
   if (state != PrinterStates::Ready) return state;
+  // A printer that said it was busy is left alone for a while.
+  if (job_ != Job::Open && nowMs_ < busyUntilMs_) return PrinterStates::Busy;
   // A printer that prints someone else's job takes no other (it would refuse
   // ours once all of it was sent); our own job printing is not busy, unless
   // the printer lags far behind the program.
@@ -343,12 +410,30 @@ void IppPrinterTarget::Keep(std::string_view bytes) {
 
 IoCodes IppPrinterTarget::OpenJob(std::unique_lock<std::mutex>& lock, std::string_view bytes) {
   const bool resuming = lostMidJob_;
-  ticket_ = IppJobTicket{name_.empty() ? std::string("Quillet!") : name_, user_, answer_.format};
+  if (nowMs_ < busyUntilMs_) {
+    // The printer said it was busy: the bytes wait for the job it takes later.
+    Keep(bytes);
+    return IoCodes::Ok;
+  }
+  ticket_ = IppJobTicket{name_.empty() ? std::string("Quillet!") : name_, user_, document_.format,
+                         document_.pages, document_.scaling};
+  ticket_.pages.family = family_;
   startDone_ = false;
   startWanted_ = true;
   cv_.notify_all();
   cv_.wait(lock, [this] { return startDone_ || stop_; });
-  if (!startDone_ || !startOk_) {
+  const JobAnswer::Kind start = startDone_ ? startAnswer_.kind : JobAnswer::Kind::Lost;
+  if (start == JobAnswer::Kind::Busy) {
+    Keep(bytes);
+    if (job_ == Job::Sent) job_ = Job::None;
+    busyUntilMs_ = nowMs_ + kBusyPauseMs;
+    return IoCodes::Ok;
+  }
+  if (start == JobAnswer::Kind::Refused) {
+    Refuse(startAnswer_.why, startAnswer_.jobId);
+    return IoCodes::OtherFault;
+  }
+  if (start != JobAnswer::Kind::Ok) {
     Keep(bytes);
     job_ = Job::Lost;
     lostAt_ = asksStarted_;
@@ -385,6 +470,8 @@ IoCodes IppPrinterTarget::Write(std::string_view bytes) {
     Keep(bytes);
     return IoCodes::OtherFault;
   }
+  // A refused run sends nothing more: it fails at its end.
+  if (job_ == Job::Refused) return IoCodes::OtherFault;
   if (job_ != Job::Open) return OpenJob(lock, bytes);
   queue_.append(bytes);
   peakWaiting_ = std::max(peakWaiting_, queue_.size() + inFlight_.size());
@@ -397,7 +484,10 @@ IoCodes IppPrinterTarget::Write(std::string_view bytes) {
 
 void IppPrinterTarget::NameJob(std::string_view name) {
   std::lock_guard lock(m_);
-  if (name_.empty()) name_.assign(name);
+  if (!name_.empty()) return;
+  name_.assign(name);
+  // A new print run: a refusal was the last run's.
+  if (job_ == Job::Refused) job_ = Job::None;
 }
 
 void IppPrinterTarget::NoteSetUp(std::string_view bytes, bool fresh, size_t pending) {
@@ -433,10 +523,19 @@ IoCodes IppPrinterTarget::FinishLocked(std::unique_lock<std::mutex>& lock, int w
   }
   if (!waitFor([this] { return stop_ || finishDone_; })) return IoCodes::DriveNotReady;
   finishing_ = false;
-  if (finishDone_ && finishOk_) {
-    job_ = Job::None;
+  const JobAnswer::Kind end = finishDone_ ? finishAnswer_.kind : JobAnswer::Kind::Lost;
+  if (end == JobAnswer::Kind::Ok) {
     lastSent_.clear();
+    // The job's final state is asked for until the printer says it.
+    job_ = finishAnswer_.jobId > 0 ? Job::Sent : Job::None;
+    sentJob_ = finishAnswer_.jobId;
+    sentState_ = JobState{};
     return IoCodes::Ok;
+  }
+  if (end == JobAnswer::Kind::Refused) {
+    lastSent_.clear();
+    Refuse(finishAnswer_.why, finishAnswer_.jobId);
+    return IoCodes::OtherFault;
   }
   // The end of the document did not arrive: its last block goes again.
   resumeSetUp_ = setUp_;
@@ -449,15 +548,45 @@ IoCodes IppPrinterTarget::FinishLocked(std::unique_lock<std::mutex>& lock, int w
 IoCodes IppPrinterTarget::EndJob() {
   std::unique_lock lock(m_);
   IoCodes code = IoCodes::Ok;
+  if (job_ == Job::Refused) return IoCodes::OtherFault;
   if (job_ == Job::Lost && !kept_.empty()) {
     if (!ReachableSinceLoss()) return IoCodes::OtherFault;
     code = OpenJob(lock, "");
     if (code != IoCodes::Ok) return code;
-  } else if (job_ == Job::None && !kept_.empty() && !name_.empty()) {
+  } else if ((job_ == Job::None || job_ == Job::Sent) && !kept_.empty() && !name_.empty()) {
     code = OpenJob(lock, "");
     if (code != IoCodes::Ok) return code;
   }
+  // A busy printer has not taken the job yet: the caller waits, Esc at hand.
+  if (job_ != Job::Open && !kept_.empty() && !name_.empty()) return IoCodes::DriveNotReady;
   if (job_ == Job::Open) code = FinishLocked(lock, kEndSliceMs);
+  if (code == IoCodes::Ok && job_ == Job::Sent) {
+    // The run is over when the printer has printed the job, or failed it:
+    // its state is asked for now, and waited for a slice at a time.
+    if (sentState_.state < 7) {
+      if (!askOut_) {
+        askOut_ = true;
+        askWanted_ = true;
+        cv_.notify_all();
+      }
+      cv_.wait_for(lock, std::chrono::milliseconds(kEndSliceMs),
+                   [this] { return stop_ || job_ != Job::Sent || sentState_.state >= 7; });
+      if (job_ != Job::Sent) return IoCodes::OtherFault;
+    }
+    const int state = sentState_.state;
+    if (state == 7 || state == 8) {
+      std::string why =
+          std::string("the printer ") + (state == 8 ? "aborted" : "cancelled") + " the job";
+      std::string reasons;
+      for (const std::string& r : sentState_.reasons)
+        if (r != "none") reasons += (reasons.empty() ? "" : ", ") + r;
+      if (!reasons.empty()) why += " (" + reasons + ")";
+      Refuse(why, 0);
+      return IoCodes::OtherFault;
+    }
+    if (state != 9) return IoCodes::DriveNotReady;
+    job_ = Job::None;
+  }
   if (code == IoCodes::Ok) {
     // The next print run names a job of its own.
     name_.clear();

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/printers/page_renderer.h"
 #include "platform/printers/printer_port.h"
 
 namespace quillet {
@@ -28,12 +29,53 @@ struct NetworkPrinter {
   Kind kind = Kind::Direct;
   std::string uri;    // Direct: the printer's own address
   std::string queue;  // Queue: the print system's destination
+  // "?format=raw" after the address: application/octet-stream may be sent.
+  bool raw = false;
+  // "pdf:" before the address: the pages are drawn, even for a printer that
+  // takes ESC/P.
+  bool drawn = false;
 };
 
 // True when the setting is meant as a network printer (ipp:, ipps:,
-// cups:); then out or error is filled in, error naming a bad value.
+// cups:, or anything after pdf:); then out or error is filled in, error
+// naming a bad value.
 bool IsNetworkPrinterSetting(std::string_view setting);
 bool ParseNetworkPrinter(std::string_view setting, NetworkPrinter& out, std::string& error);
+
+// What a printer says of its sheets and of the pictures it takes, for the
+// pages drawn for it. Margins in hundredths of a millimetre, -1 unknown.
+struct PrinterMedia {
+  std::vector<std::string> ready;  // media-ready
+  std::string byDefault;           // media-default
+  struct Margins {
+    std::string media;  // media-size-name
+    int left = -1, top = -1;
+  };
+  std::vector<Margins> margins;          // media-col-ready, then media-col-default
+  int leftMargin = -1, topMargin = -1;   // the largest of media-*-margin-supported
+  std::vector<std::string> scaling;      // print-scaling-supported
+  std::vector<int> rasterResolutions;    // pwg-raster-document-resolution-supported (dpi)
+  std::vector<std::string> rasterTypes;  // pwg-raster-document-type-supported
+  std::vector<std::string> urf;          // urf-supported
+};
+
+// The document formats to try, best first, for a printer that lists these
+// (a queue lists none that count: it is sent its raw type, or PDF when the
+// pages are drawn). A raster format comes in only when the printer lists a
+// resolution and a type this program draws.
+std::vector<std::string> DocumentCandidates(const NetworkPrinter& printer,
+                                            const std::vector<std::string>& listed,
+                                            const PrinterMedia& media);
+// The kind of document a format is.
+DocumentKind KindOfFormat(std::string_view format);
+
+// The sheet pages are drawn on for this printer: its ready media (else its
+// default) when that is Letter or A4, printed unscaled, moved right and down
+// as far as its margins ask; else the host's paper (media "", no size),
+// fitted to the printer's. scaling: "none" or "fit", "" when the printer
+// lists neither.
+void ChoosePageSetup(DocumentKind kind, const PrinterMedia& media, PageSetup& out,
+                     std::string& scaling);
 
 // What one ask of the printer gave.
 struct IppAnswer {
@@ -41,21 +83,48 @@ struct IppAnswer {
   bool wantsPassword = false;        // it asked for a password
   int printerState = 3;              // printer-state: 3 idle, 4 processing, 5 stopped
   std::vector<std::string> reasons;  // printer-state-reasons
-  bool takesRaw = true;              // it takes one of the raw document formats
-  std::string format;                // the raw format it takes
+  bool takesDocument = true;         // it takes a document this program sends
+  std::string format;                // the format it is sent
+  std::vector<std::string> listed;   // document-format-supported
+  // Pages drawn for it (format not a raw one): on what, and how scaled.
+  PageSetup pages;
+  std::string scaling;
 };
 
 // PrinterState from an answer: media-empty or media-needed give out of
 // paper; a printer stopped, off line, shut down, paused, connecting to its
 // device or timed out, one that did not answer, one that asks for a password
-// or takes no raw document gives off line; everything else is ready.
+// or takes no document this program sends gives off line; everything else
+// is ready.
 PrinterStates PrinterStateFromAnswer(const IppAnswer& answer);
 
 // The job a print run opens.
 struct IppJobTicket {
   std::string name;    // "Quillet! REPORT.TXT"
   std::string user;    // the login name
-  std::string format;  // the raw document format
+  std::string format;  // the document format
+  PageSetup pages;     // pages drawn: the sheet (media) and the rest
+  std::string scaling;
+};
+
+// How the printer answered the start or the end of a job.
+struct JobAnswer {
+  enum class Kind {
+    Ok,
+    Lost,     // no answer, or the connection went: the job may be taken up again
+    Busy,     // server-error-busy: the same job again after a pause
+    Refused,  // the printer will not print this document
+  };
+  Kind kind = Kind::Lost;
+  int jobId = 0;    // the printer's number for the job; 0 when it gave none
+  std::string why;  // Refused: the printer's words
+};
+
+// A job's state once it was sent: job-state (3 pending ... 7 canceled,
+// 8 aborted, 9 completed), 0 when the printer did not say.
+struct JobState {
+  int state = 0;
+  std::vector<std::string> reasons;  // job-state-reasons
 };
 
 // What the printer says of the job it is being sent: how much of it it has
@@ -77,13 +146,17 @@ class IppLink {
   // Asked on the asker's thread while a job streams: the printer's report
   // of that job (not found when it lists none of that name and user).
   virtual IppJobReport AskJob(const IppJobTicket& /*ticket*/) { return {}; }
-  // Opens a job whose document is streamed; false when it cannot be had.
-  virtual bool StartJob(const IppJobTicket& ticket) = 0;
+  // Opens a job whose document is streamed.
+  virtual JobAnswer StartJob(const IppJobTicket& ticket) = 0;
   // Hands on document bytes; false once the job is lost.
   virtual bool Send(std::string_view bytes) = 0;
-  // Ends the document and reads the printer's answer; false when the job
-  // did not arrive whole.
-  virtual bool FinishJob() = 0;
+  // Ends the document and reads the printer's answer (not Ok when the job
+  // did not arrive whole or was refused).
+  virtual JobAnswer FinishJob() = 0;
+  // Asked on the asker's thread once a job was sent whole: its state.
+  virtual JobState AskJobState(int /*jobId*/) { return {9, {}}; }
+  // Cancels a job the printer refused to print.
+  virtual void CancelJob(int /*jobId*/) {}
   // Gives up a job after a failure.
   virtual void DropJob() = 0;
   // From now on every wait gives up at once (the program ends).
@@ -93,6 +166,13 @@ class IppLink {
 // The link through libcups. Queue: false with a message when the print
 // system has no such destination.
 bool MakeCupsLink(const NetworkPrinter& printer, std::unique_ptr<IppLink>& out, std::string& error);
+
+// A link whose jobs of a drawn format are drawn on the way: the program's
+// stream goes to a renderer made for the job, and the document it draws to
+// the link below, page by page. A raw job passes as it is. The printer's
+// report of how much of a drawn job it processed counts the document's
+// bytes, not the stream's: it is not passed on.
+std::unique_ptr<IppLink> MakeDrawingLink(std::unique_ptr<IppLink> below, PageRendererMaker maker);
 
 // The login name, as the requesting user of a job.
 std::string LoginName();
@@ -115,6 +195,9 @@ class IppPrinterTarget : public PrinterTarget {
   // How long the end of a print run waits for the printer at a time (real
   // time): then it says DriveNotReady, and the caller waits with Esc at hand.
   static constexpr int kEndSliceMs = 100;
+  // A printer that says it is busy (server-error-busy) is asked again for
+  // the job after this long on the program's clock; meanwhile it is busy.
+  static constexpr int64_t kBusyPauseMs = 2000;
 
   // first: the answer of the ask made at start-up.
   IppPrinterTarget(std::unique_ptr<IppLink> link, std::string user, IppAnswer first);
@@ -142,18 +225,25 @@ class IppPrinterTarget : public PrinterTarget {
   // The program's end: the job is closed (what no job took yet gets one
   // more try), waiting at most kEndWaitMs for the printer.
   void Finish(std::string_view notice) override;
+  // A job the printer refused, or one that ended aborted or cancelled.
+  PrinterReport Report() const override;
+  // Pages drawn for the printer read the stream as this family's printer.
+  void SetFamily(PrinterFamily family) override;
 
   // For tests: how many bytes waited at most, and the number of jobs opened.
   size_t PeakWaiting() const;
   int JobsOpened() const;
 
  private:
-  enum class Job { None, Open, Lost };
+  // Sent: the whole job is with the printer, its final state not yet
+  // known. Refused: the printer will not print it; the run fails.
+  enum class Job { None, Open, Lost, Sent, Refused };
   void Close();
   void AskLoop();
   void SendLoop();
   void AskIfDue(std::unique_lock<std::mutex>& lock);
   void LoseJob();
+  void Refuse(const std::string& why, int jobId);
   IoCodes OpenJob(std::unique_lock<std::mutex>& lock, std::string_view bytes);
   bool ReachableSinceLoss() const;
   void Keep(std::string_view bytes);
@@ -202,13 +292,22 @@ class IppPrinterTarget : public PrinterTarget {
   bool resumeGiven_ = false;  // the print has said where it goes on after the loss
   bool startWanted_ = false;
   bool startDone_ = false;
-  bool startOk_ = false;
   bool finishWanted_ = false;
   bool finishing_ = false;  // the job's end is asked for, its answer awaited
   bool finishDone_ = false;
-  bool finishOk_ = false;
   bool sending_ = false;
   IppJobTicket ticket_;
+  // What a job is sent as, from the last answer that said (an ask that got
+  // no answer says nothing of it).
+  IppAnswer document_;
+  PrinterFamily family_ = PrinterFamily::Epson;
+  JobAnswer startAnswer_;              // the answer to the last job start
+  JobAnswer finishAnswer_;             // and to the last job end
+  int64_t busyUntilMs_ = -1;           // a busy printer is asked again from then on
+  int sentJob_ = 0;                    // Sent: the printer's number for the job
+  JobState sentState_;                 // Sent: its state as last asked
+  std::vector<std::string> refusals_;  // every refusal of the program's runs
+  int cancelJob_ = 0;                  // a refused job to cancel, on the sender's thread
   size_t peakWaiting_ = 0;
   int jobsOpened_ = 0;
 

@@ -3,9 +3,12 @@
 // (printer_status), the targets it hands bytes to: a device
 // (device_target), a command (command_target), a capture file written by
 // the block writer (capture_target), a network printer (ipp_printer over
-// cups_link and the print library loaded when one is named, cups_library);
-// the setting that picks one (printer_setting), the buffer a print fills
-// (byte_buffer) and the printer family.
+// cups_link and the print library loaded when one is named, cups_library;
+// the document it is sent chosen from what it lists, document_choice, and
+// for one that takes no ESC/P the pages drawn on the way, drawing_link,
+// by the page renderer main hands down, page_renderer); the setting that
+// picks one (printer_setting), the buffer a print fills (byte_buffer) and
+// the printer family.
 //
 // The printer: a channel that takes bytes for the printer and hands them on
 // to a target (a character device, a command's standard input, a capture
@@ -20,6 +23,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/io_code.h"
 #include "platform/printers/byte_buffer.h"
+#include "platform/printers/page_renderer.h"
 #include "platform/printers/printer_family.h"
 
 namespace quillet {
@@ -153,9 +157,12 @@ using VirtualPrinterOpener = bool (*)(const std::string& path, std::unique_ptr<P
 
 // Builds the target that QUILLET_PRINTER names (unset: nullptr setting).
 // False with a message naming the bad value. A device or a command pauses
-// on clock: the program's back end's (real time), or a test's.
+// on clock: the program's back end's (real time), or a test's. renderPages
+// draws the pages of a network printer that takes no ESC/P (or is named
+// after "pdf:"); without it such a printer is refused.
 bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out, std::string& error,
-                       VirtualPrinterOpener openVirtual = nullptr, Clock& clock = RealTime());
+                       VirtualPrinterOpener openVirtual = nullptr, Clock& clock = RealTime(),
+                       PageRendererMaker renderPages = nullptr);
 
 // The channel's buffer, in the platform.
 class PrinterChannel {

@@ -20,21 +20,32 @@ namespace quillet {
 namespace {
 
 // A printer on the network: its address checked, a queue looked up, and
-// the printer asked once, so that one that takes no raw document is refused
+// the printer asked once, so that one that takes no document this program
+// sends (ESC/P, or the pages drawn as PDF, PWG raster or URF) is refused
 // here.
 bool OpenNetworkPrinter(const std::string& value, std::unique_ptr<PrinterTarget>& out,
-                        std::string& error) {
+                        std::string& error, PageRendererMaker renderPages) {
   NetworkPrinter printer;
   if (!ParseNetworkPrinter(value, printer, error)) return false;
   std::unique_ptr<IppLink> link;
   if (!MakeCupsLink(printer, link, error)) return false;
   IppAnswer first = link->Ask();
-  if (first.reached && !first.wantsPassword && !first.takesRaw) {
+  if (first.reached && !first.wantsPassword && !first.takesDocument) {
+    std::string takes;
+    for (const std::string& format : first.listed) takes += (takes.empty() ? "" : ", ") + format;
     error = "QUILLET_PRINTER: the printer at " + QuotedSetting(value) +
-            " takes no raw document (neither application/vnd.epson.escp nor "
-            "application/octet-stream)";
+            " takes none of application/vnd.epson.escp, application/pdf, image/pwg-raster and "
+            "image/urf (it takes " +
+            (takes.empty() ? std::string("no format it names") : takes) + ")";
     return false;
   }
+  if (first.takesDocument && KindOfFormat(first.format) != DocumentKind::Raw &&
+      renderPages == nullptr) {
+    error = "QUILLET_PRINTER: the printer at " + QuotedSetting(value) + " takes " + first.format +
+            ", and this program draws no pages";
+    return false;
+  }
+  link = MakeDrawingLink(std::move(link), renderPages);
   auto target = std::make_unique<IppPrinterTarget>(std::move(link), LoginName(), std::move(first));
   if (!target->Started()) {
     error = "QUILLET_PRINTER: the system gives no thread to speak to the printer at " +
@@ -91,7 +102,8 @@ bool ParsePrinterSetting(const char* setting, PrinterSetting& out, std::string& 
 }
 
 bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out, std::string& error,
-                       VirtualPrinterOpener openVirtual, Clock& clock) {
+                       VirtualPrinterOpener openVirtual, Clock& clock,
+                       PageRendererMaker renderPages) {
   PrinterSetting parsed;
   if (!ParsePrinterSetting(setting, parsed, error)) return false;
   if (parsed.kind == PrinterSetting::Kind::Default) {
@@ -112,7 +124,7 @@ bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out,
     return true;
   }
   if (parsed.kind == PrinterSetting::Kind::Network)
-    return OpenNetworkPrinter(parsed.value, out, error);
+    return OpenNetworkPrinter(parsed.value, out, error, renderPages);
   const std::string& value = parsed.value;
   struct stat st;
   bool device = stat(value.c_str(), &st) == 0 ? S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)

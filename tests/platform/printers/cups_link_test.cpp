@@ -56,7 +56,8 @@ TEST(CupsLinkJob, AStartWhoseAnswerNeverEndsGivesUp) {
   std::string error;
   ASSERT_TRUE(MakeCupsLink(where, link, error)) << error;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(link->StartJob({"Quillet! A.TXT", "ann", "application/octet-stream"}));
+  EXPECT_NE(link->StartJob({"Quillet! A.TXT", "ann", "application/octet-stream", {}, ""}).kind,
+            JobAnswer::Kind::Ok);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   done = true;
   printer.join();

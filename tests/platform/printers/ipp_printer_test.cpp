@@ -59,8 +59,47 @@ TEST(NetworkPrinterSetting, AddressesAndQueues) {
           << error;
     }
   }
-  for (const char* other : {"/dev/usb/lp0", "|lp -o raw", "out.prn", "ippfile.prn", "cupsfile"})
+  for (const char* other :
+       {"/dev/usb/lp0", "|lp -o raw", "out.prn", "ippfile.prn", "cupsfile", "pdffile.prn"})
     EXPECT_FALSE(IsNetworkPrinterSetting(other)) << other;
+}
+
+TEST(NetworkPrinterSetting, PagesDrawnAndRawAskedFor) {
+  struct Case {
+    const char* value;
+    bool ok, drawn, raw;
+    const char* uri;
+  } cases[] = {
+      {"pdf:ipp://printhost/ipp/print", true, true, false, "ipp://printhost/ipp/print"},
+      {"PDF:ipps://printhost:443/ipp/print", true, true, false, "ipps://printhost:443/ipp/print"},
+      {"pdf:cups:office", true, true, false, ""},
+      {"ipp://printhost/ipp/print?format=raw", true, false, true, "ipp://printhost/ipp/print"},
+      {"ipp://printhost/ipp/print", true, false, false, "ipp://printhost/ipp/print"},
+      {"pdf:", false, false, false, ""},
+      {"pdf:ipp://printhost", false, false, false, ""},
+      {"pdf:cups:", false, false, false, ""},
+      {"pdf:/dev/usb/lp0", false, false, false, ""},
+      {"ipp://printhost?format=raw", false, false, false, ""},
+  };
+  for (const auto& k : cases) {
+    NetworkPrinter printer;
+    std::string error;
+    EXPECT_EQ(ParseNetworkPrinter(k.value, printer, error), k.ok) << k.value;
+    if (!k.ok) {
+      EXPECT_EQ(error.rfind("QUILLET_PRINTER: bad value \"" + std::string(k.value) + "\"", 0), 0u)
+          << error;
+      continue;
+    }
+    EXPECT_EQ(printer.drawn, k.drawn) << k.value;
+    EXPECT_EQ(printer.raw, k.raw) << k.value;
+    EXPECT_EQ(printer.uri, k.uri) << k.value;
+  }
+  // What QUILLET_PRINTER's reader (and so quillet-print's -d) makes of them.
+  PrinterSetting parsed;
+  std::string error;
+  ASSERT_TRUE(ParsePrinterSetting("pdf:cups:office", parsed, error)) << error;
+  EXPECT_EQ(parsed.kind, PrinterSetting::Kind::Network);
+  EXPECT_EQ(parsed.value, "pdf:cups:office");
 }
 
 TEST(NetworkPrinterSetting, RefusedAtStartUpWithOneLine) {
@@ -114,7 +153,7 @@ TEST(NetworkPrinterStatus, FromStateAndReasons) {
   EXPECT_EQ(PrinterStateFromAnswer(password), PrinterStates::Off);
   IppAnswer noRaw;
   noRaw.reached = true;
-  noRaw.takesRaw = false;
+  noRaw.takesDocument = false;
   EXPECT_EQ(PrinterStateFromAnswer(noRaw), PrinterStates::Off);
 }
 
