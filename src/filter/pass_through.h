@@ -1,0 +1,20 @@
+// Printer data that comes ready (it starts with ESC: a capture of
+// Quillet!'s, an emulator's output) goes to the printer as it is.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "filter/print_text.h"
+#include "filter/sheet_output.h"
+#include "platform/printers/printer_family.h"
+
+namespace quillet::filter {
+
+// Copies the file to the output once a copy. A cancelled job, seen between
+// blocks, ends the line, feeds the sheet out and resets the printer.
+// Printed, CannotOpen, Cancelled or OutputFailed.
+TextPrintEnd PassThrough(const std::string& path, int copies, PrinterFamily family,
+                         SheetOutput& out, const PrintWatch& watch);
+
+}  // namespace quillet::filter
