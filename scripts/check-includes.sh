@@ -10,8 +10,11 @@
 #                                without them, through its operator)
 # and when a folder of src/ includes one above it. The folders stand in
 # this order, each including only those below it (or its own level):
-#   the programs in src/ (main.cpp, ...), dialogue filter (the print queue's
-#   filter), intake printing screens preview, browser, core, engine, platform
+#   the programs in src/ (main.cpp, ...), dialogue filter, intake printing
+#   screens preview batch, browser, core, engine, platform
+# (batch: the print of files with no screen, through the engine, for
+# quillet-print and a print filter; filter: the print queue's filter, over
+# the batch run)
 # Inside src/platform/ the rooms stand in this order, lowest first; a room
 # includes its own files and those of the rooms below it, never one beside
 # it on its level:
@@ -74,7 +77,7 @@ level() {
     engine) echo 1 ;;
     core) echo 2 ;;
     browser) echo 3 ;;
-    intake | printing | screens | preview) echo 4 ;;
+    intake | printing | screens | preview | batch) echo 4 ;;
     dialogue | filter) echo 5 ;;
     *.cpp) echo 6 ;;  # a program's main file, directly in src/
     *) echo -1 ;;

@@ -1,0 +1,140 @@
+#include "batch/batch_operator.h"
+
+#include <time.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+
+namespace quillet::batch {
+
+namespace {
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// A pause that a signal cuts short.
+void SleepMs(int ms) {
+  timespec t{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+  nanosleep(&t, nullptr);
+}
+
+std::string NotReadyWhat(PrinterStates state) {
+  switch (state) {
+    case PrinterStates::OutOfPaper:
+      return "the printer stayed out of paper";
+    case PrinterStates::Off:
+      return "the printer stayed off line";
+    case PrinterStates::Busy:
+      return "the printer stayed busy";
+    default:
+      return "the printer kept reporting an error";
+  }
+}
+
+}  // namespace
+
+IoCodes BatchLink::Write(std::string_view bytes) {
+  if (events_ != nullptr) {
+    // The sheets end where their form feeds go.
+    for (const char* p = bytes.data();
+         (p = static_cast<const char*>(std::memchr(p, '\f', bytes.size() - (p - bytes.data()))));
+         ++p)
+      events_->SheetEnded(++sheets_);
+  } else {
+    // Counted all the same for the result, without a listener to tell.
+    for (char c : bytes) sheets_ += c == '\f';
+  }
+  return link_.Write(bytes);
+}
+
+PrinterStates BatchLink::State() {
+  // A network printer is asked on the program's clock.
+  if (channel_.WantsClock()) channel_.Target()->SetClock(NowMs());
+  return link_.State();
+}
+
+bool BatchOperator::Pause(PrinterStates state) {
+  if (stop_ != 0) return true;
+  if (!waiting_) {
+    waiting_ = true;
+    waitStart_ = std::chrono::steady_clock::now();
+    if (events_ != nullptr) events_->PrinterWaits(state);
+  }
+  const auto waited = std::chrono::steady_clock::now() - waitStart_;
+  if (timeoutMs_ > 0 && waited >= std::chrono::milliseconds(timeoutMs_)) {
+    left_ = {Cause::NotReady, NotReadyWhat(state) + " for " + std::to_string(timeoutMs_ / 1000) +
+                                  (timeoutMs_ == 1000 ? " second" : " seconds")};
+    return true;
+  }
+  SleepMs(kPauseMs);
+  return stop_ != 0;
+}
+
+bool BatchOperator::AwaitReady() {
+  for (PrinterStates state; (state = printer_.State()) != PrinterStates::Ready;) {
+    if (Pause(state)) {
+      (void)AskStop();
+      return false;
+    }
+  }
+  PrinterGoesOn();
+  return true;
+}
+
+void BatchOperator::PrinterGoesOn() {
+  if (!waiting_) return;
+  waiting_ = false;
+  if (events_ != nullptr) events_->PrinterWaits(PrinterStates::Ready);
+}
+
+void BatchOperator::PrintStarts(int64_t /*progressStep*/) {
+  sent_ = 0;
+}
+
+void BatchOperator::LinePrinted() {
+  ++sent_;
+  if (events_ != nullptr) events_->LineSent(index_, sent_);
+}
+
+StopAnswer BatchOperator::AskStop() {
+  if (!left_) left_ = {Cause::Interrupted, "interrupted"};
+  return StopAnswer::Leave;
+}
+
+bool BatchOperator::AwaitPrinter(const std::function<std::string()>& /*where*/) {
+  // A file or a stream that failed a write does not come back by itself.
+  if (finalWrites_) {
+    left_ = {Cause::WriteFailed, "a write failed"};
+    return false;
+  }
+  for (PrinterStates state; (state = printer_.State()) == PrinterStates::Off;) {
+    if (Pause(state)) {
+      (void)AskStop();
+      return false;
+    }
+  }
+  PrinterGoesOn();
+  return true;
+}
+
+void BatchOperator::PrinterTurnedOff() {
+  left_ = {Cause::WriteFailed, finalWrites_ ? "a write failed" : "the printer went off line"};
+}
+
+ProbeAnswer BatchOperator::PrinterProblem() {
+  if (finalWrites_) {
+    left_ = {Cause::WriteFailed, "a write failed"};
+    return ProbeAnswer::Leave;
+  }
+  if (Pause(PrinterStates::Off)) {
+    (void)AskStop();
+    return ProbeAnswer::Leave;
+  }
+  return ProbeAnswer::TryAgain;
+}
+
+}  // namespace quillet::batch

@@ -1,0 +1,99 @@
+// The operator of a batch print, who answers alone: nobody quits a file,
+// a printer that is not ready is waited for in short pauses up to the
+// timeout, and a stop asked by a signal leaves the print (the engine ejects
+// the page). Why it left is kept for the caller. And the batch run's link
+// to the printer: the channel's, with the clock a network printer reads
+// and the sheets counted as their form feeds go.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "batch/batch_run.h"
+#include "engine/operator.h"
+#include "engine/printer_link.h"
+
+namespace quillet::batch {
+
+class BatchLink final : public PrinterLink {
+ public:
+  BatchLink(PrinterChannel& channel, BatchEvents* events)
+      : channel_(channel), link_(channel), events_(events) {}
+  IoCodes Write(std::string_view bytes) override;
+  PrinterStates State() override;
+  IoCodes HandOn() override { return link_.HandOn(); }
+  bool Backlogged() override { return link_.Backlogged(); }
+  IoCodes WriteSetUp(std::string_view bytes, bool fresh) override {
+    return link_.WriteSetUp(bytes, fresh);
+  }
+  void NameJob(std::string_view name) override { link_.NameJob(name); }
+  bool Resumable() override { return link_.Resumable(); }
+  bool LosesJobs() override { return link_.LosesJobs(); }
+  bool JobLost(LostJob& out) override { return link_.JobLost(out); }
+  uint64_t Streamed() override { return link_.Streamed(); }
+  void ResumeFrom(uint64_t offset) override { link_.ResumeFrom(offset); }
+  IoCodes EndJob() override { return link_.EndJob(); }
+  IoCodes Reopen(TextInput& text) override { return link_.Reopen(text); }
+  int64_t Sheets() const { return sheets_; }
+
+ private:
+  PrinterChannel& channel_;
+  ChannelLink link_;
+  BatchEvents* events_;
+  int64_t sheets_ = 0;
+};
+
+class BatchOperator final : public Operator {
+ public:
+  // The pause between two looks at a printer that is not ready.
+  static constexpr int kPauseMs = 50;
+
+  BatchOperator(PrinterLink& printer, const StopFlag& stop, int timeoutSeconds, bool finalWrites,
+                BatchEvents* events)
+      : printer_(printer),
+        stop_(stop),
+        timeoutMs_(static_cast<int64_t>(timeoutSeconds) * 1000),
+        finalWrites_(finalWrites),
+        events_(events) {}
+
+  // The file about to print, for the events.
+  void ForFile(size_t index) { index_ = index; }
+  int64_t Sent() const { return sent_; }
+  // Why the operator left (None while it has not).
+  const Problem& Left() const { return left_; }
+  // A printer not ready before anything is sent: waited for like one in
+  // mid-print; false when given up (Left says why).
+  bool AwaitReady();
+  // One pause of a wait for the printer in this state; true when the wait
+  // is over for good (a stop, or the timeout: Left says why).
+  bool Pause(PrinterStates state);
+
+  void PrintStarts(int64_t progressStep) override;
+  void LinePrinted() override;
+  void PrintEnds() override {}
+  ProgressMark ProgressNow() override { return {0, sent_}; }
+  void ProgressFrom(const ProgressMark& mark) override { sent_ = mark.count; }
+  bool StopAsked() override { return stop_ != 0 || left_; }
+  StopAnswer AskStop() override;
+  bool PrinterPause(PrinterStates state) override { return Pause(state); }
+  void PrinterGoesOn() override;
+  bool AwaitPrinter(const std::function<std::string()>& where) override;
+  void PrinterTurnedOff() override;
+  ProbeAnswer PrinterProblem() override;
+
+ private:
+  PrinterLink& printer_;
+  const StopFlag& stop_;
+  const int64_t timeoutMs_;
+  const bool finalWrites_;
+  BatchEvents* events_;
+  size_t index_ = 0;
+  int64_t sent_ = 0;
+  Problem left_;
+  bool waiting_ = false;
+  std::chrono::steady_clock::time_point waitStart_;
+};
+
+}  // namespace quillet::batch
