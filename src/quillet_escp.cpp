@@ -14,12 +14,12 @@
 #include <memory>
 #include <string>
 
+#include "batch/batch_run.h"
 #include "filter/cancel_signal.h"
 #include "filter/cups_job.h"
-#include "filter/job_input.h"
 #include "filter/pass_through.h"
-#include "filter/print_text.h"
 #include "filter/queue_options.h"
+#include "filter/queue_print.h"
 #include "filter/sheet_output.h"
 #include "filter/status_lines.h"
 #include "platform/printers/printer_port.h"
@@ -29,31 +29,14 @@ namespace {
 using namespace quillet;
 using namespace quillet::filter;
 
-// The status line that tells why the job did not print whole.
-void Report(StatusLines& status, const TextPrint& printed) {
-  switch (printed.end) {
-    case TextPrintEnd::Printed:
-      status.Info("Sheets printed: " + std::to_string(status.Sheets()));
-      break;
-    case TextPrintEnd::CannotOpen:
-      status.Error("Cannot read the job's text");
-      break;
-    case TextPrintEnd::NotText:
-      status.Error("Not a text file: the job was not printed");
-      break;
-    case TextPrintEnd::TooWideToMash:
-      status.Error("Cannot mash: the widest line has " + std::to_string(printed.widest) +
-                   " characters, a mashed column 78; the job was not printed");
-      break;
-    case TextPrintEnd::NoWorkFile:
-      status.Error("Cannot create the work file in " + WorkDirectory());
-      break;
-    case TextPrintEnd::Cancelled:
-      status.Info("Job cancelled: the sheet was fed out and the printer reset");
-      break;
-    case TextPrintEnd::OutputFailed:
-      status.Error("The printer took only part of the job");
-      break;
+// The status line that tells how the job ended; name: the job's document.
+void Report(StatusLines& status, const std::string& name, const batch::Problem& problem) {
+  if (!problem) {
+    status.Info("Sheets printed: " + std::to_string(status.Sheets()));
+  } else if (problem.cause == batch::Cause::Interrupted) {
+    status.Info("Job cancelled: the sheet was fed out and the printer reset");
+  } else {
+    status.Error(name + ": " + problem.what);
   }
 }
 
@@ -74,24 +57,28 @@ int main(int argc, char** argv) {
   const JobOptions options = ReadJobOptions(args.options, std::getenv("PPD"));
   if (options.ppdUnreadable) status.Info("The queue's PPD file cannot be read: the defaults hold");
   const QueueSettings settings = ReadQueueSettings(options.queue, options.job);
+  const std::string name = args.title.empty() ? "the job" : args.title;
 
-  const std::string workDir = WorkDirectory();
-  JobInput input;
-  if (!input.Open(args.file, STDIN_FILENO, workDir, error)) {
-    status.Error(error);
+  // The job's file, or standard input copied into the work directory.
+  batch::WorkDir work(WorkDirectory());
+  const batch::StopFlag noStop = 0;  // a cancel while the job comes in is seen once it prints
+  batch::InputFile input;
+  if (const batch::Problem taken =
+          batch::TakeInput(args.file.empty() ? "-" : args.file, work, noStop, input)) {
+    Report(status, name, taken);
     return 1;
   }
 
   SheetOutput out(STDOUT_FILENO, [&status] { status.Sheet(); });
   const PrintWatch watch{[&cancel] { return cancel.Raised(); },
                          [&status](int percent) { status.Progress(percent); }};
-  TextPrint printed;
-  if (input.StartsWithEscape()) {
-    printed.end = PassThrough(input.Path(), args.copies, settings.family, out, watch);
+  batch::Problem problem;
+  if (StartsWithEscape(input.hostPath)) {
+    problem = PassThrough(input.hostPath, args.copies, settings.family, out, watch);
   } else {
     PrinterChannel channel(std::make_unique<SheetTarget>(out));
-    printed = PrintQueueText(input.Path(), settings, args.copies, workDir, channel, watch);
+    problem = PrintQueueText(input, settings, args.copies, work, channel, watch);
   }
-  Report(status, printed);
-  return printed.end == TextPrintEnd::Printed ? 0 : 1;
+  Report(status, name, problem);
+  return problem ? 1 : 0;
 }

@@ -7,43 +7,55 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/printer_codes.h"
 
 namespace quillet::filter {
 
-TextPrintEnd PassThrough(const std::string& path, int copies, PrinterFamily family,
-                         SheetOutput& out, const PrintWatch& watch) {
+bool StartsWithEscape(const std::string& path) {
   const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return TextPrintEnd::CannotOpen;
+  if (in < 0) return false;
+  char first = 0;
+  const bool escape = ::read(in, &first, 1) == 1 && first == '\x1b';
+  ::close(in);
+  return escape;
+}
+
+batch::Problem PassThrough(const std::string& path, int copies, PrinterFamily family,
+                           SheetOutput& out, const PrintWatch& watch) {
+  using batch::Cause;
+  const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return {Cause::CannotOpen, std::strerror(errno)};
   struct stat st {};
   const int64_t size = ::fstat(in, &st) == 0 && st.st_size > 0 ? st.st_size : 1;
   std::vector<char> block(1 << 16);
-  TextPrintEnd end = TextPrintEnd::Printed;
-  for (int copy = 0; copy < copies && end == TextPrintEnd::Printed; ++copy) {
-    if (::lseek(in, 0, SEEK_SET) != 0) end = TextPrintEnd::CannotOpen;
+  batch::Problem problem;
+  for (int copy = 0; copy < copies && !problem; ++copy) {
+    if (::lseek(in, 0, SEEK_SET) != 0) problem = {Cause::CannotOpen, std::strerror(errno)};
     int64_t sent = 0;
-    while (end == TextPrintEnd::Printed) {
+    while (!problem) {
       watch.progress(static_cast<int>((copy * 100 + sent * 100 / size) / copies));
       if (watch.cancelled()) {
         std::string ending = "\r\n\f";
         ending += FamilyReset(family);
-        end = out.Write(ending) ? TextPrintEnd::Cancelled : TextPrintEnd::OutputFailed;
+        problem = out.Write(ending) ? batch::Problem{Cause::Interrupted, "interrupted"}
+                                    : batch::Problem{Cause::WriteFailed, "a write failed"};
         break;
       }
       const ssize_t n = ::read(in, block.data(), block.size());
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) end = TextPrintEnd::CannotOpen;
+      if (n < 0) problem = {Cause::CannotOpen, "cannot be read whole"};
       if (n <= 0) break;
       if (!out.Write(std::string_view(block.data(), static_cast<size_t>(n))))
-        end = TextPrintEnd::OutputFailed;
+        problem = {Cause::WriteFailed, "a write failed"};
       sent += n;
     }
   }
   ::close(in);
-  if (end == TextPrintEnd::Printed) watch.progress(100);
-  return end;
+  if (!problem) watch.progress(100);
+  return problem;
 }
 
 }  // namespace quillet::filter

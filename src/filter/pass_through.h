@@ -5,16 +5,20 @@
 #include <functional>
 #include <string>
 
-#include "filter/print_text.h"
+#include "batch/batch_run.h"
+#include "filter/queue_print.h"
 #include "filter/sheet_output.h"
 #include "platform/printers/printer_family.h"
 
 namespace quillet::filter {
 
+// True when the file's first byte is ESC.
+bool StartsWithEscape(const std::string& path);
+
 // Copies the file to the output once a copy. A cancelled job, seen between
-// blocks, ends the line, feeds the sheet out and resets the printer.
-// Printed, CannotOpen, Cancelled or OutputFailed.
-TextPrintEnd PassThrough(const std::string& path, int copies, PrinterFamily family,
-                         SheetOutput& out, const PrintWatch& watch);
+// blocks, ends the line, feeds the sheet out and resets the printer
+// (Interrupted).
+batch::Problem PassThrough(const std::string& path, int copies, PrinterFamily family,
+                           SheetOutput& out, const PrintWatch& watch);
 
 }  // namespace quillet::filter

@@ -41,9 +41,48 @@ run() {
 sheets_told() { awk '/^PAGE: [0-9]+ [0-9]+$/ { n += $3 } END { print n + 0 }' err.txt; }
 form_feeds() { tr -cd '\f' <out.prn | wc -c; }
 
-# Files to print: two pages and a bit of numbered lines with tabs.
-for i in $(seq 140); do printf 'line %d\tof the listing\r\n' "$i"; done >listing.txt
+# Files to print: two pages and a bit of numbered lines with tabs (and
+# over 200 lines, for two mashed sheets).
+for i in $(seq 240); do printf 'line %d\tof the listing\r\n' "$i"; done >listing.txt
 chmod 644 listing.txt
+
+# The filter's pages are quillet-print's for the same settings, once a
+# copy: a table of queue, job options, copies, file and quillet-print's
+# options.
+{
+  printf 'own\tpages\r\n\fsecond page\r\n'
+  printf 'x\ty\r\n'
+} >formfeeds.txt
+printf 'ends in a form feed\r\n\f' >trailing.txt
+printf 'caf\xc3\xa9 \xe2\x80\x9cquoted\xe2\x80\x9d\r\n' >utf8.txt
+chmod 644 formfeeds.txt trailing.txt utf8.txt
+if [ -n "$PRINT" ]; then
+  while IFS='|' read -r ppd options copies file flags; do
+    [ -z "$ppd" ] && continue
+    cp "$file" in.txt
+    run "$ppd" "$options" "$copies"
+    [ "$status" = 0 ] || { fail "$ppd '$options': exit $status: $(cat err.txt)"; continue; }
+    # shellcheck disable=SC2086
+    "$PRINT" -q $flags -o - "$file" >one.prn 2>print-err.txt ||
+      { fail "quillet-print $flags: $(cat print-err.txt)"; continue; }
+    for _ in $(seq "$copies"); do cat one.prn; done >expected
+    cmp -s expected out.prn || fail "$ppd '$options' x$copies: not quillet-print $flags's bytes"
+  done <<'TABLE'
+quillet-epson9||1|listing.txt|
+quillet-epson9|QuilletPad=5|1|listing.txt|-i 5
+quillet-epson9|QuilletTabSize=4 QuilletPageNumbers=False|2|listing.txt|-T 4 -B
+quillet-epson9|TabWidth=3 page-left=2 noprettyprint|1|listing.txt|-T 3 -i 2 -B
+quillet-epson9|QuilletMashed=True|1|listing.txt|-2
+quillet-epson9|columns=2 QuilletTabSize=5|3|formfeeds.txt|-2 -T 5
+quillet-epson9|QuilletStyle=12-nlq|1|listing.txt|--style=12-nlq
+quillet-epson9|cpi=17 QuilletPad=1|2|listing.txt|--style=condensed -i 1
+quillet-epson9|QuilletStyle=10-draft|1|formfeeds.txt|--style=10-draft
+quillet-epson9|QuilletPad=3|2|trailing.txt|-i 3
+quillet-epson9|Frobnicate=yes QuilletPad=12|1|utf8.txt|
+quillet-toshiba||1|listing.txt|--toshiba
+quillet-toshiba|QuilletStyle=condensed QuilletMashed=True|2|listing.txt|--toshiba --style=condensed -2
+TABLE
+fi
 
 # A file on the command line and on standard input print the same.
 printf 'hello\r\nqueue\r\n' >in.txt
@@ -66,7 +105,7 @@ cp listing.txt in.txt
 for copies in 1 3; do
   run quillet-epson9 "QuilletPad=2" "$copies"
   [ "$status" = 0 ] || fail "$copies copies: exit $status"
-  [ "$(form_feeds)" = $((3 * copies)) ] || fail "$copies copies: $(form_feeds) sheets, not $((3 * copies))"
+  [ "$(form_feeds)" = $((4 * copies)) ] || fail "$copies copies: $(form_feeds) sheets, not $((4 * copies))"
   [ "$(sheets_told)" = "$(form_feeds)" ] || fail "$copies copies: PAGE: lines tell $(sheets_told) sheets"
 done
 
@@ -98,20 +137,20 @@ expect_error() {
 }
 printf 'binary\x01\x02data\n' >in.txt
 run quillet-epson9 "" 1
-expect_error "not text" "Not a text file"
+expect_error "not text" "notes.txt: not a text file"
 [ ! -s out.prn ] || fail "not text: something was printed"
 printf '%100s\n' wide >in.txt
 run quillet-epson9 "QuilletMashed=True" 1
-expect_error "too wide to mash" "Cannot mash"
+expect_error "too wide to mash" "notes.txt: cannot be mashed"
 run quillet-epson9 "" 1 "$work/missing.txt"
-expect_error "missing file" "Cannot open"
+expect_error "missing file" "notes.txt: No such file"
 cp listing.txt in.txt
-(cd / && PPD="$PPDS/quillet-epson9.ppd" TMPDIR="$work/tmp" "$FILTER" 1 ann t 1 "" <"$work/in.txt" >/dev/full 2>"$work/err.txt")
+(cd / && PPD="$PPDS/quillet-epson9.ppd" TMPDIR="$work/tmp" "$FILTER" 1 ann notes.txt 1 "" <"$work/in.txt" >/dev/full 2>"$work/err.txt")
 status=$?
-expect_error "a full device" "took only part"
-(cd / && TMPDIR="$work/nowhere" "$FILTER" 1 ann t 1 "" <"$work/in.txt" >/dev/null 2>"$work/err.txt")
+expect_error "a full device" "notes.txt: a write failed"
+(cd / && TMPDIR="$work/nowhere" "$FILTER" 1 ann notes.txt 1 "" <"$work/in.txt" >/dev/null 2>"$work/err.txt")
 status=$?
-expect_error "no work directory" "Cannot create a work file"
+expect_error "no work directory" "cannot make a private directory in $work/nowhere"
 "$FILTER" 1 ann >/dev/null 2>err.txt
 [ $? = 1 ] && grep -q "^Usage: quillet-escp" err.txt || fail "too few words: $(cat err.txt)"
 
