@@ -31,7 +31,7 @@ stop_cupsd() {
   CUPSD_PID=""
 }
 # ipp.sh's clean-up at the exit calls this last.
-cleanup_work() { stop_cupsd; [ -n "${KEEP:-}" ] || rm -rf "$OUT"; }
+cleanup_work() { stop_cupsd; rm -rf "$OUT"; }
 # shellcheck source=../e2e/ipp.sh
 source "$(dirname "$0")/../e2e/ipp.sh"
 fail() {
