@@ -55,6 +55,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The print system's client library is loaded when a network printer is
 # named, so the library scan cannot see it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2t64 | libcups2")
+# The print queue's filter and PPD files serve a print server, if there is one.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS cups)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

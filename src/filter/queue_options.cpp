@@ -154,6 +154,12 @@ std::string_view StyleName(char style) {
   return "default";
 }
 
+std::string_view FormSettingFor(std::string_view pageSize) {
+  if (SameName(pageSize, "FanFoldUS")) return "11in";
+  if (SameName(pageSize, "FanFoldGerman")) return "12in";
+  return "";
+}
+
 QueueSettings ReadQueueSettings(const OptionList& queue, const OptionList& job) {
   // Each reader changes the settings only when the value fits.
   QueueSettings s;

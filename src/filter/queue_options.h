@@ -45,6 +45,11 @@ struct QueueSettings {
 bool StyleFromName(std::string_view name, char& style);
 std::string_view StyleName(char style);
 
+// The continuous form a page size is, as QUILLET_FORM spells its length:
+// "11in" for US fanfold, "12in" for German fanfold, "" for a sheet the
+// printer's own form length fits (Letter) and a size not known.
+std::string_view FormSettingFor(std::string_view pageSize);
+
 // The settings of a job. queue: the queue's own options as they stand for
 // the job (its defaults, with the job's choices marked); job: the job's
 // options. The Quillet names (QuilletTabSize, QuilletPad, QuilletMashed,

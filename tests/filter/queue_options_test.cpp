@@ -155,6 +155,13 @@ TEST(StyleNamesTest, BothWays) {
   EXPECT_FALSE(StyleFromName("11-nlq", style));
 }
 
+TEST(FormSettingTest, ThePpdsPageSizes) {
+  EXPECT_EQ(FormSettingFor("Letter"), "");
+  EXPECT_EQ(FormSettingFor("FanFoldUS"), "11in");
+  EXPECT_EQ(FormSettingFor("FanFoldGerman"), "12in");
+  EXPECT_EQ(FormSettingFor("A4"), "");
+}
+
 // The PPD files as the build makes them, read as the filter reads them.
 std::string Ppd(const char* name) {
   return std::string(QUILLET_PPD_DIR) + "/" + name + ".ppd";
