@@ -16,7 +16,11 @@ need+=(tesseract-ocr tesseract-ocr-eng)
 # print server of the test's own (cupsd, with lpadmin and lpstat to set up
 # its queue).
 need+=(libcups2-dev cups-ipp-utils avahi-daemon dbus cups-daemon cups-client)
-[ "${1:-}" = bench ] && need+=(hyperfine time)
+# The print queue's filter runs in its tests through the print system's
+# filter runner, cupsfilter (cups-client brings the PPD checker).
+need+=(cups)
+# The filter's benchmark runs the print system's text-only filter beside it.
+[ "${1:-}" = bench ] && need+=(hyperfine time cups-filters cups-ppdc)
 [ "${1:-}" = deb ] && need+=(dpkg-dev file lintian)
 [ "${1:-}" = fuzz ] && need+=(clang libclang-rt-14-dev)
 missing=()
