@@ -25,8 +25,20 @@ foreach(entry ${QUILLET_PPDS})
   list(APPEND QUILLET_PPD_FILES ${out})
 endforeach()
 
-install(TARGETS quillet-escp RUNTIME DESTINATION ${QUILLET_CUPS_FILTER_DIR}
-        PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                    WORLD_READ WORLD_EXECUTE)
-install(FILES ${QUILLET_PPD_FILES} DESTINATION ${QUILLET_CUPS_PPD_DIR})
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/cups/quillet.types DESTINATION ${QUILLET_CUPS_MIME_DIR})
+# They go in as root, or staged below DESTDIR (the package's build); an
+# install into a prefix of a user's own leaves them out, with a line saying so.
+install(CODE "
+  execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT \"\$ENV{DESTDIR}\" STREQUAL \"\" OR uid STREQUAL \"0\")
+    file(INSTALL DESTINATION \"${QUILLET_CUPS_FILTER_DIR}\" TYPE PROGRAM
+         FILES \"$<TARGET_FILE:quillet-escp>\")
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" \"\$ENV{DESTDIR}${QUILLET_CUPS_FILTER_DIR}/quillet-escp\")
+    endif()
+    file(INSTALL DESTINATION \"${QUILLET_CUPS_PPD_DIR}\" TYPE FILE FILES ${QUILLET_PPD_FILES})
+    file(INSTALL DESTINATION \"${QUILLET_CUPS_MIME_DIR}\" TYPE FILE
+         FILES \"${CMAKE_SOURCE_DIR}/packaging/cups/quillet.types\")
+  else()
+    message(STATUS \"The print queue's filter and PPD files go to the print system's folders as root only: left out\")
+  endif()
+")
