@@ -103,6 +103,17 @@ struct Request {
   std::vector<std::string> files;
 };
 
+// What a setting's reader says is wrong with a value, without the
+// setting's name and the value, which the option's message gives:
+// "QUILLET_CHARSET: bad value 'x' (want auto, ...)" gives "want auto, ...".
+std::string ReasonOf(const std::string& message) {
+  const size_t want = message.rfind(" (want ");
+  if (want != std::string::npos && message.back() == ')')
+    return message.substr(want + 2, message.size() - want - 3);
+  const size_t colon = message.find(": ");
+  return colon == std::string::npos ? message : message.substr(colon + 2);
+}
+
 // A whole number from lo to hi, else false.
 bool ReadNumber(const std::string& text, long lo, long hi, long& out) {
   if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
@@ -170,21 +181,14 @@ const OptionSpec kOptions[] = {
     {'X', "encoding", "NAME",
      "how the files are read, as QUILLET_CHARSET (default: that, else auto)",
      [](Request& r, const std::string& v, std::string& e) {
-       if (!ParseCharsetSetting(v, r.settings.charset, e)) {
-         // The reason without the setting's own name.
-         if (const size_t colon = e.find(": "); colon != std::string::npos) e = e.substr(colon + 2);
-         return false;
-       }
+       if (!ParseCharsetSetting(v, r.settings.charset, e)) return e = ReasonOf(e), false;
        return r.encodingGiven = true;
      }},
     {'d', "printer", "DEST",
      "the printer: anything QUILLET_PRINTER takes (default: QUILLET_PRINTER, then the usual)",
      [](Request& r, const std::string& v, std::string& e) {
        PrinterSetting parsed;
-       if (!ParsePrinterSetting(v.c_str(), parsed, e)) {
-         if (const size_t colon = e.find(": "); colon != std::string::npos) e = e.substr(colon + 2);
-         return false;
-       }
+       if (!ParsePrinterSetting(v.c_str(), parsed, e)) return e = ReasonOf(e), false;
        r.printer = v;
        return true;
      }},

@@ -59,8 +59,9 @@ struct BatchSettings {
   int padSize = 0;                // 0..9
   bool mashed = false;            // two columns, very small (no pad, no page numbers)
   bool pageNumbers = true;
-  // The printer mode menu's choice ('1'..'5') sent before the first file
-  // and kept as every file's style; '0' and not chosen: the default style.
+  // The printer mode menu's choice ('1'..'5'), sent before the first file
+  // as if chosen in the menu for each file, and kept as every file's style;
+  // '0' and not chosen: the default style.
   char style = '0';
   bool styleChosen = false;
   bool toshiba = false;      // the T switch

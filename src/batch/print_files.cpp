@@ -79,10 +79,13 @@ BatchResult PrintFiles(const BatchPrint& print) {
       if (Problem made = print.work.Make()) return fail(made);
 
   if (!op.AwaitReady()) return fail(op.Left());
-  // The mode menu's choice goes first, as it went when it was made.
+  // The mode menu's choice goes first, as it went when it was made in the
+  // dialogue: once for each file it was chosen for.
   if (settings.styleChosen && settings.style != '0' && settings.printerModes) {
-    SendSequence(link, family, FamilyReset(family));
-    SendSequence(link, family, StyleSequence(family, settings.style));
+    for (size_t i = 0; i < count; ++i) {
+      SendSequence(link, family, FamilyReset(family));
+      SendSequence(link, family, StyleSequence(family, settings.style));
+    }
   }
 
   // The dialogue names the job after the last part of the first file's name.
