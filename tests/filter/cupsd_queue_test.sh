@@ -35,6 +35,12 @@ cleanup_work() { stop_cupsd; rm -rf "$OUT"; }
 # shellcheck source=../e2e/ipp.sh
 source "$(dirname "$0")/../e2e/ipp.sh"
 fail() {
+  # The DNS-SD daemon is the machine's: another run that stops it takes the
+  # printer down with it, which says nothing of the queue.
+  if grep -q "Avahi server crashed" "$OUT/ippeveprinter.log" 2>/dev/null; then
+    echo "skipped: the DNS-SD daemon went away under the IPP printer ($*)"
+    exit 77
+  fi
   echo "FAIL: $*" >&2
   for log in "$OUT"/cups/logs/error_log "$OUT"/ippeveprinter.log; do
     [ -s "$log" ] && { echo "--- $log" >&2; tail -n 30 "$log" >&2; }
