@@ -89,6 +89,7 @@ StateDir $SERVER/state
 AccessLog $SERVER/logs/access_log
 ErrorLog $SERVER/logs/error_log
 PageLog $SERVER/logs/page_log
+Printcap $SERVER/printcap
 Sandboxing Relaxed
 CONF
 "$CUPSD" -f -c "$SERVER/cupsd.conf" -s "$SERVER/cups-files.conf" >>"$SERVER/logs/cupsd.out" 2>&1 &
