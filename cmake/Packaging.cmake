@@ -9,9 +9,11 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # Each program and its manual page; a program left out of this build (none
 # today) takes its page with it.
 set(QUILLET_PROGRAMS quillet)
-if(TARGET quillet-preview)
-  list(APPEND QUILLET_PROGRAMS quillet-preview)
-endif()
+foreach(program quillet-print quillet-preview)
+  if(TARGET ${program})
+    list(APPEND QUILLET_PROGRAMS ${program})
+  endif()
+endforeach()
 install(TARGETS ${QUILLET_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Manual pages and the changelog go in compressed, as Debian has them.
@@ -48,7 +50,9 @@ browser picks the file; files that are not plain text are refused; the
 program reports the line count and the widest line, then asks for the tab
 size, a left margin, two-column mashed printing and page numbers. It
 prints with a progress bar and printer-status prompts, stacks two files
-into one job, and switches the printer's pitch and quality from a menu.")
+into one job, and switches the printer's pitch and quality from a menu.
+quillet-print prints the same pages from scripts, pipes and the command
+line.")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -146,7 +146,7 @@ const OptionSpec kOptions[] = {
        r.settings.tabSize = static_cast<int>(n);
        return true;
      }},
-    {'i', "indent", "N", "spaces before every line (the left-margin pad), 0 to 9 (default 0)",
+    {'i', "indent", "N", "the left-margin pad: 0 to 9 spaces (default 0)",
      [](Request& r, const std::string& v, std::string& e) {
        long n;
        if (!ReadNumber(v, 0, 9, n)) return e = "want a pad from 0 to 9", false;
@@ -161,7 +161,7 @@ const OptionSpec kOptions[] = {
        return true;
      }},
     {0, "style", "STYLE",
-     "the printer mode: default, 12-nlq, 12-draft, condensed, 10-nlq or 10-draft",
+     "the printer mode: default, 12-nlq, 12-draft,\ncondensed, 10-nlq or 10-draft",
      [](Request& r, const std::string& v, std::string& e) {
        for (char code = '0'; code <= '5'; ++code)
          if (v == kStyleNames[code - '0']) {
@@ -173,19 +173,19 @@ const OptionSpec kOptions[] = {
      }},
     {0, "toshiba", nullptr, "a Toshiba printer's codes instead of Epson's",
      [](Request& r, const std::string&, std::string&) { return r.settings.toshiba = true; }},
-    {0, "no-modes", nullptr, "no printer modes: no style, reset or mashed printing",
+    {0, "no-modes", nullptr, "no printer modes: no style, no reset, no mashing",
      [](Request& r, const std::string&, std::string&) {
        r.settings.printerModes = false;
        return true;
      }},
     {'X', "encoding", "NAME",
-     "how the files are read, as QUILLET_CHARSET (default: that, else auto)",
+     "how the files are read, as QUILLET_CHARSET\n(default: QUILLET_CHARSET, then auto)",
      [](Request& r, const std::string& v, std::string& e) {
        if (!ParseCharsetSetting(v, r.settings.charset, e)) return e = ReasonOf(e), false;
        return r.encodingGiven = true;
      }},
     {'d', "printer", "DEST",
-     "the printer: anything QUILLET_PRINTER takes (default: QUILLET_PRINTER, then the usual)",
+     "the printer, as QUILLET_PRINTER names it\n(default: QUILLET_PRINTER, then the usual)",
      [](Request& r, const std::string& v, std::string& e) {
        PrinterSetting parsed;
        if (!ParsePrinterSetting(v.c_str(), parsed, e)) return e = ReasonOf(e), false;
@@ -193,21 +193,22 @@ const OptionSpec kOptions[] = {
        return true;
      }},
     {'o', "output", "FILE",
-     "a capture file instead of a printer (- standard output; NAME.pdf the pages as a PDF)",
+     "a capture file instead of a printer\n(-: standard output; NAME.pdf: the pages as a PDF)",
      [](Request& r, const std::string& v, std::string& e) {
        if (v.empty()) return e = "want a file name", false;
        r.output = v;
        return true;
      }},
     {0, "timeout", "SECONDS",
-     "how long a printer off line, busy or out of paper is waited for (default 60; 0: no end)",
+     "how long a printer off line, busy or out of\npaper is waited for (default 60; 0: no end)",
      [](Request& r, const std::string& v, std::string& e) {
        long n;
        if (!ReadNumber(v, 0, 100000000, n)) return e = "want a number of seconds", false;
        r.settings.timeoutSeconds = static_cast<int>(n);
        return true;
      }},
-    {0, "work-dir", "DIR", "where copies of piped input and work files go (default $TMPDIR, /tmp)",
+    {0, "work-dir", "DIR",
+     "where copies of piped input and work files go\n(default: $TMPDIR, then /tmp)",
      [](Request& r, const std::string& v, std::string& e) {
        if (v.empty()) return e = "want a directory", false;
        r.workDir = v;
@@ -224,20 +225,27 @@ const OptionSpec kOptions[] = {
 std::string HelpText() {
   std::string text = std::string("Usage: ") + kTool +
                      " [OPTION]... [FILE]...\n"
-                     "Prints text files as Quillet! prints them; with no FILE, or -, standard "
+                     "Prints text files with Quillet!'s pages; with no FILE, or -, standard "
                      "input.\n\n";
   for (const OptionSpec& o : kOptions) {
     std::string left = o.shortName ? std::string("  -") + o.shortName + ", " : "      ";
     left += std::string("--") + o.longName;
     if (o.valueName) left += std::string("=") + o.valueName;
     left.resize(left.size() < 28 ? 28 : left.size() + 1, ' ');
-    text += left + o.help + "\n";
+    // A help of two lines goes on under the first.
+    std::string help = o.help;
+    for (size_t nl; (nl = help.find('\n')) != std::string::npos;) {
+      text += left + help.substr(0, nl) + "\n";
+      help = help.substr(nl + 1);
+      left.assign(28, ' ');
+    }
+    text += left + help + "\n";
   }
   text +=
-      "\nExit status: 0 printed; 64 a bad option; 65 not a text file, or too wide to mash;\n"
-      "66 an input cannot be opened; 69 the printer cannot be opened; 73 the output or a\n"
-      "work file cannot be made; 74 a write failed; 75 the printer stayed not ready;\n"
-      "130 or 143 interrupted.\n";
+      "\nExit status: 0 printed; 64 a bad option; 65 not a text file, or too wide\n"
+      "to mash; 66 an input cannot be opened; 69 the printer cannot be opened;\n"
+      "73 the output or a work file cannot be made; 74 a write failed; 75 the\n"
+      "printer stayed not ready; 130 or 143 interrupted.\n";
   return text;
 }
 
@@ -337,7 +345,7 @@ class ProgressLine final : public BatchEvents {
     if (percent == percent_ && (sent & 1023) != 0) return;
     Draw(sent, percent);
   }
-  void FileEnds(size_t) override {}
+  void FileEnds(size_t) override { Draw(-1, 100); }
   void PrinterWaits(PrinterStates state) override {
     if (state == PrinterStates::Ready) return Draw(0, percent_ < 0 ? 0 : percent_);
     const char* what = state == PrinterStates::OutOfPaper ? "out of paper"
@@ -353,6 +361,8 @@ class ProgressLine final : public BatchEvents {
     std::string line = files_[index_].input.name;
     if (files_.size() > 1)
       line += " (" + std::to_string(index_ + 1) + " of " + std::to_string(files_.size()) + ")";
+    if (sent < 0) sent = sent_;
+    sent_ = sent;
     if (sent > 0) line += ": " + std::to_string(sent) + (sent == 1 ? " line" : " lines");
     line += ", " + std::to_string(percent) + "%";
     Show(line);
@@ -372,6 +382,7 @@ class ProgressLine final : public BatchEvents {
   const std::vector<CheckedFile>& files_;
   size_t index_ = 0;
   int64_t expected_ = 1;
+  int64_t sent_ = 0;
   int percent_ = -1;
   bool shown_ = false;
 };
@@ -487,7 +498,7 @@ int main(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
   if (request.version) {
-    std::printf("%s (%s) %s\n", kTool, kProgramName, kProgramVersion);
+    std::printf("%s %s\n", kTool, kProgramVersion);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
   CatchStopSignals();

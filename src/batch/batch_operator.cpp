@@ -38,15 +38,13 @@ std::string NotReadyWhat(PrinterStates state) {
 }  // namespace
 
 IoCodes BatchLink::Write(std::string_view bytes) {
-  if (events_ != nullptr) {
-    // The sheets end where their form feeds go.
-    for (const char* p = bytes.data();
-         (p = static_cast<const char*>(std::memchr(p, '\f', bytes.size() - (p - bytes.data()))));
-         ++p)
-      events_->SheetEnded(++sheets_);
-  } else {
-    // Counted all the same for the result, without a listener to tell.
-    for (char c : bytes) sheets_ += c == '\f';
+  // The sheets end where their form feeds go.
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while ((p = static_cast<const char*>(std::memchr(p, '\f', static_cast<size_t>(end - p))))) {
+    ++p;
+    ++sheets_;
+    if (events_ != nullptr) events_->SheetEnded(sheets_);
   }
   return link_.Write(bytes);
 }
@@ -74,8 +72,8 @@ bool BatchOperator::Pause(PrinterStates state) {
   return stop_ != 0;
 }
 
-bool BatchOperator::AwaitReady() {
-  for (PrinterStates state; (state = printer_.State()) != PrinterStates::Ready;) {
+bool BatchOperator::WaitWhile(bool (*waits)(PrinterStates)) {
+  for (PrinterStates state; waits(state = printer_.State());) {
     if (Pause(state)) {
       (void)AskStop();
       return false;
@@ -83,6 +81,10 @@ bool BatchOperator::AwaitReady() {
   }
   PrinterGoesOn();
   return true;
+}
+
+bool BatchOperator::AwaitReady() {
+  return WaitWhile([](PrinterStates state) { return state != PrinterStates::Ready; });
 }
 
 void BatchOperator::PrinterGoesOn() {
@@ -106,27 +108,29 @@ StopAnswer BatchOperator::AskStop() {
 }
 
 bool BatchOperator::AwaitPrinter(const std::function<std::string()>& /*where*/) {
-  // A file or a stream that failed a write does not come back by itself.
+  // A write cut short by a stop is the stop's. A file or a stream that
+  // failed a write does not come back by itself.
+  if (stop_ != 0) {
+    (void)AskStop();
+    return false;
+  }
   if (finalWrites_) {
     left_ = {Cause::WriteFailed, "a write failed"};
     return false;
   }
-  for (PrinterStates state; (state = printer_.State()) == PrinterStates::Off;) {
-    if (Pause(state)) {
-      (void)AskStop();
-      return false;
-    }
-  }
-  PrinterGoesOn();
-  return true;
+  return WaitWhile([](PrinterStates state) { return state == PrinterStates::Off; });
 }
 
 void BatchOperator::PrinterTurnedOff() {
+  if (stop_ != 0) {
+    (void)AskStop();
+    return;
+  }
   left_ = {Cause::WriteFailed, finalWrites_ ? "a write failed" : "the printer went off line"};
 }
 
 ProbeAnswer BatchOperator::PrinterProblem() {
-  if (finalWrites_) {
+  if (stop_ == 0 && finalWrites_) {
     left_ = {Cause::WriteFailed, "a write failed"};
     return ProbeAnswer::Leave;
   }

@@ -84,6 +84,10 @@ class BatchOperator final : public Operator {
   ProbeAnswer PrinterProblem() override;
 
  private:
+  // Pauses while the printer's state is one waits() holds for; false when
+  // the wait was given up.
+  bool WaitWhile(bool (*waits)(PrinterStates));
+
   PrinterLink& printer_;
   const StopFlag& stop_;
   const int64_t timeoutMs_;

@@ -44,7 +44,11 @@ class WorkDirOperator final : public WorkFileOperator {
 // waited for with a stop at hand.
 void EndPrinterJob(PrinterLink& printer, BatchOperator& op) {
   for (IoCodes end; (end = printer.EndJob()) != IoCodes::Ok;) {
-    if (end != IoCodes::DriveNotReady || op.Pause(PrinterStates::Busy)) break;
+    if (end != IoCodes::DriveNotReady) break;
+    if (op.Pause(PrinterStates::Busy)) {
+      (void)op.AskStop();  // the stop or the timeout is told
+      break;
+    }
   }
   op.PrinterGoesOn();
 }
@@ -173,8 +177,19 @@ BatchResult PrintFiles(const BatchPrint& print) {
 Problem FinishPrint(PrinterChannel& printer) {
   const PrinterReport report = printer.Finish("");
   if (!report.failed) return {};
-  std::string words = report.words;
-  while (!words.empty() && words.back() == '\n') words.pop_back();
+  // The printer's lines, without the program's name they start with, one
+  // after the other.
+  std::string words;
+  size_t at = 0;
+  while (at < report.words.size()) {
+    size_t end = report.words.find('\n', at);
+    if (end == std::string::npos) end = report.words.size();
+    std::string line = report.words.substr(at, end - at);
+    if (const size_t colon = line.find(": "); colon != std::string::npos && line.find(' ') > colon)
+      line = line.substr(colon + 2);
+    if (!line.empty()) words += (words.empty() ? "" : "; ") + line;
+    at = end + 1;
+  }
   return {Cause::WriteFailed, words.empty() ? "the printer did not take the whole print" : words};
 }
 

@@ -112,22 +112,22 @@ want=$(numbered 'a    b\r\n' 61 | od -c)
 # (Job control, so that a job in the background does not ignore SIGINT;
 # the waits end by themselves should a stop be missed.)
 set -m
-"$BIN" --timeout=20 -d nobody-reads good.txt 2>err.txt &
-pid=$!
-pids+=("$pid")
-sleep 0.5
-kill -INT "$pid"
-wait "$pid"
-[ $? = 130 ] || fail "SIGINT should give 130"
-grep -qF "interrupted: 0 of 1 file sent" err.txt || fail "SIGINT said: $(cat err.txt)"
-{ sleep 5; } | "$BIN" -o never.prn 2>err.txt &
-pid=$!
-pids+=("$pid")
-sleep 0.5
-kill -TERM "$pid"
-wait "$pid"
-[ $? = 143 ] || fail "SIGTERM should give 143"
-grep -qF "standard input: interrupted" err.txt || fail "SIGTERM said: $(cat err.txt)"
+# stopped SIGNAL STATUS TEXT COMMAND...: the command in the background,
+# the signal half a second later, then its status and a phrase it said.
+stopped() {
+  local sig=$1 status=$2 text=$3 pid
+  shift 3
+  "$@" 2>err.txt &
+  pid=$!
+  pids+=("$pid")
+  sleep 0.5
+  kill "-$sig" "$pid"
+  wait "$pid"
+  [ $? = "$status" ] || fail "SIG$sig should give $status"
+  grep -qF "$text" err.txt || fail "SIG$sig said: $(cat err.txt)"
+}
+stopped INT 130 "interrupted: 0 of 1 file sent" "$BIN" --timeout=20 -d nobody-reads good.txt
+stopped TERM 143 "standard input: interrupted" "$BIN" -o never.prn < <(sleep 5)
 set +m
 [ -z "$(ls -A "$TMPDIR")" ] || fail "a stop left behind: $(ls -A "$TMPDIR")"
 
