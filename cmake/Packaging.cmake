@@ -52,7 +52,8 @@ size, a left margin, two-column mashed printing and page numbers. It
 prints with a progress bar and printer-status prompts, stacks two files
 into one job, and switches the printer's pitch and quality from a menu.
 quillet-print prints the same pages from scripts, pipes and the command
-line.")
+line, and a print queue's filter with its PPD files prints them for every
+program that prints through the print system.")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
