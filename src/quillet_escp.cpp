@@ -1,7 +1,7 @@
 // quillet-escp: the print system's filter for a Quillet! queue. Plain
 // text becomes Quillet!'s pages in the printer's own fonts; printer data
-// that starts with ESC goes through as it is. The print system starts it
-// as
+// that starts with ESC (or with a mashed print's NUL and ESC) goes through
+// as it is. The print system starts it as
 //   quillet-escp JOB USER TITLE COPIES OPTIONS [FILE]
 // with the queue's PPD in $PPD; the printer's data goes to standard
 // output, the status lines to standard error. Exit status 0 when all of

@@ -17,10 +17,10 @@ namespace quillet::filter {
 bool StartsWithEscape(const std::string& path) {
   const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
-  char first = 0;
-  const bool escape = ::read(in, &first, 1) == 1 && first == '\x1b';
+  char start[2] = {};
+  const ssize_t n = ::read(in, start, sizeof start);
   ::close(in);
-  return escape;
+  return (n >= 1 && start[0] == '\x1b') || (n == 2 && start[0] == '\0' && start[1] == '\x1b');
 }
 
 batch::Problem PassThrough(const std::string& path, int copies, PrinterFamily family,

@@ -12,7 +12,8 @@
 
 namespace quillet::filter {
 
-// True when the file's first byte is ESC.
+// True when the file starts with ESC, or with the NUL test byte and ESC
+// that open a capture of a mashed print.
 bool StartsWithEscape(const std::string& path);
 
 // Copies the file to the output once a copy. A cancelled job, seen between

@@ -123,6 +123,14 @@ run quillet-epson9 "QuilletPad=5 QuilletMashed=True" 2
 cat in.txt in.txt | cmp -s - out.prn || fail "ESC data is not passed through as it is"
 [ "$(sheets_told)" = 4 ] || fail "ESC data: PAGE: lines tell $(sheets_told) sheets, not 4"
 
+# So does a capture of a mashed print, which starts with its test byte.
+if [ -n "$PRINT" ]; then
+  "$PRINT" -q -2 -o - listing.txt >in.txt
+  run quillet-epson9 "QuilletPad=5" 1
+  [ "$status" = 0 ] || fail "mashed capture: exit $status: $(cat err.txt)"
+  cmp -s in.txt out.prn || fail "a mashed capture is not passed through as it is"
+fi
+
 # Mashed with tabs widened goes through a work file in TMPDIR (and the
 # check above finds it gone).
 cp listing.txt in.txt
@@ -156,7 +164,7 @@ expect_error "no work directory" "cannot make a private directory in $work/nowhe
 
 # A cancelled job (SIGTERM) in mid-print ends its line, feeds the sheet
 # out and resets the printer, and exits 1.
-for i in $(seq 200000); do printf 'a long listing, line %d\r\n' "$i"; done >in.txt
+awk 'BEGIN { for (i = 1; i <= 200000; i++) printf "a long listing, line %d\r\n", i }' >in.txt
 for ppd in quillet-epson9:'\x1b@' quillet-toshiba:'\x1b\x1aI'; do
   rm -f pipe
   mkfifo pipe
