@@ -20,6 +20,8 @@ fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
 as_lp=()
 if [ "$(id -u)" -eq 0 ] && id lp >/dev/null 2>&1 && command -v setpriv >/dev/null; then
   as_lp=(setpriv --reuid=lp --regid=lp --clear-groups --)
+  # A build in a folder the print system's user cannot reach runs as root.
+  "${as_lp[@]}" test -x "$FILTER" || as_lp=()
 fi
 mkdir -p tmp
 [ ${#as_lp[@]} -gt 0 ] && chown lp tmp
