@@ -37,7 +37,7 @@ source "$(dirname "$0")/../e2e/ipp.sh"
 fail() {
   # The DNS-SD daemon is the machine's: another run that stops it takes the
   # printer down with it, which says nothing of the queue.
-  if grep -q "Avahi server crashed" "$OUT/ippeveprinter.log" 2>/dev/null; then
+  if grep -qE "Avahi server crashed|Unable to initialize DNS-SD" "$OUT/ippeveprinter.log" 2>/dev/null; then
     echo "skipped: the DNS-SD daemon went away under the IPP printer ($*)"
     exit 77
   fi
