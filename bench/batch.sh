@@ -34,27 +34,24 @@ for f in "$file" "$utf8"; do
   echo "$(basename "$f"): $(wc -l <"$f") lines, $(($(stat -c %s "$f") / 1000000)) MB"
 done
 
-json="$work/times.json"
+csv="$work/times.csv"
 # The ratios of the means: each quillet-print against each of the others.
 ratios() {
-  python3 - "$json" <<'EOF'
-import json, sys
-results = json.load(open(sys.argv[1]))["results"]
-ours = [r for r in results if r["command"].startswith("quillet-print")]
-others = [r for r in results if not r["command"].startswith("quillet-print")]
-for a in ours:
-    for b in others:
-        print(f"  {a['command']} / {b['command']}: {a['mean'] / b['mean']:.2f}")
-EOF
+  awk -F, 'NR > 1 { name[NR] = $1; mean[NR] = $2 }
+    END {
+      for (a in name) if (name[a] ~ /^quillet-print/)
+        for (b in name) if (name[b] !~ /^quillet-print/)
+          printf "  %s / %s: %.2f\n", name[a], name[b], mean[a] / mean[b]
+    }' "$csv"
 }
 
-hyperfine --warmup 1 --runs "$runs" --export-json "$json" \
+hyperfine --warmup 1 --runs "$runs" --export-csv "$csv" \
   -n quillet-print "'$bin' -i 5 -o '$out' '$file'" \
   -n pr "pr -t -l62 -o5 -e8 '$file' > '$out'" \
   -n cat "cat '$file' > '$out'"
 ratios
 
-hyperfine --warmup 1 --runs "$runs" --export-json "$json" \
+hyperfine --warmup 1 --runs "$runs" --export-csv "$csv" \
   -n "quillet-print (UTF-8)" "'$bin' -i 5 -o '$out' '$utf8'" \
   -n "iconv | pr" "iconv -f UTF-8 -t CP437//TRANSLIT '$utf8' | pr -t -l62 -o5 -e8 > '$out'" \
   -n "quillet-print -X utf-8" "'$bin' -X utf-8 -i 5 -o '$out' '$utf8'"

@@ -4,6 +4,7 @@
 // the print are the batch run's.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -337,37 +338,46 @@ class ProgressLine final : public BatchEvents {
   void FileStarts(size_t index, int64_t expected) override {
     index_ = index;
     expected_ = expected;
-    percent_ = -1;
-    Draw(0, 0);
+    sent_ = 0;
+    percent_ = 0;
+    started_ = true;
+    Draw();
   }
   void LineSent(size_t, int64_t sent) override {
-    const int percent = static_cast<int>(sent * 100 / expected_ > 99 ? 99 : sent * 100 / expected_);
-    if (percent == percent_ && (sent & 1023) != 0) return;
-    Draw(sent, percent);
+    const int64_t percent = sent * 100 / expected_;
+    sent_ = sent;
+    if (std::min<int64_t>(percent, 99) == percent_ && (sent & 1023) != 0) return;
+    percent_ = static_cast<int>(std::min<int64_t>(percent, 99));
+    Draw();
   }
-  void FileEnds(size_t) override { Draw(-1, 100); }
+  void FileEnds(size_t) override {
+    percent_ = 100;
+    Draw();
+  }
+  // While the printer is waited for, the line says so after the file's figures.
   void PrinterWaits(PrinterStates state) override {
-    if (state == PrinterStates::Ready) return Draw(0, percent_ < 0 ? 0 : percent_);
-    const char* what = state == PrinterStates::OutOfPaper ? "out of paper"
-                       : state == PrinterStates::Busy     ? "busy"
-                       : state == PrinterStates::Off      ? "off line"
-                                                          : "reporting an error";
-    Show(std::string("waiting for the printer (") + what + ")");
+    waiting_ = state == PrinterStates::Ready        ? ""
+               : state == PrinterStates::OutOfPaper ? "out of paper"
+               : state == PrinterStates::Busy       ? "busy"
+               : state == PrinterStates::Off        ? "off line"
+                                                    : "reporting an error";
+    Draw();
   }
 
  private:
-  void Draw(int64_t sent, int percent) {
-    percent_ = percent;
-    std::string line = files_[index_].input.name;
-    if (files_.size() > 1)
-      line += " (" + std::to_string(index_ + 1) + " of " + std::to_string(files_.size()) + ")";
-    if (sent < 0) sent = sent_;
-    sent_ = sent;
-    if (sent > 0) line += ": " + std::to_string(sent) + (sent == 1 ? " line" : " lines");
-    line += ", " + std::to_string(percent) + "%";
-    Show(line);
-  }
-  void Show(const std::string& line) {
+  void Draw() {
+    std::string line;
+    if (started_) {
+      line = files_[index_].input.name;
+      if (files_.size() > 1)
+        line += " (" + std::to_string(index_ + 1) + " of " + std::to_string(files_.size()) + ")";
+      line += ": " + std::to_string(sent_) + (sent_ == 1 ? " line, " : " lines, ") +
+              std::to_string(percent_) + "%";
+    }
+    if (!waiting_.empty())
+      line +=
+          (started_ ? ", waiting for the printer (" : "waiting for the printer (") + waiting_ + ")";
+    if (line.empty()) return Clear();
     std::fprintf(stderr, "\r%s: %s\033[K", kTool, line.c_str());
     std::fflush(stderr);
     shown_ = true;
@@ -383,7 +393,9 @@ class ProgressLine final : public BatchEvents {
   size_t index_ = 0;
   int64_t expected_ = 1;
   int64_t sent_ = 0;
-  int percent_ = -1;
+  int percent_ = 0;
+  bool started_ = false;
+  std::string waiting_;  // what the printer is waited for in ("" while it is not)
   bool shown_ = false;
 };
 
@@ -467,7 +479,7 @@ int Run(const Request& r) {
         sent += ", " + about + " stopped after " + std::to_string(result.linesSent) +
                 (result.linesSent == 1 ? " line" : " lines");
       std::fprintf(stderr, "%s: interrupted: %s\n", kTool, sent.c_str());
-    } else if (p.cause == Cause::CannotOpen) {
+    } else if (p.cause == Cause::CannotOpen || p.cause == Cause::CannotCreate) {
       Say(about, p.what);
     } else {
       Say(printer.name,

@@ -38,13 +38,14 @@ std::string NotReadyWhat(PrinterStates state) {
 }  // namespace
 
 IoCodes BatchLink::Write(std::string_view bytes) {
-  // The sheets end where their form feeds go.
+  // The sheets end where their form feeds go; with nobody to tell, they
+  // are not looked for (a print of a long file would pay for it).
+  if (events_ == nullptr) return link_.Write(bytes);
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   while ((p = static_cast<const char*>(std::memchr(p, '\f', static_cast<size_t>(end - p))))) {
     ++p;
-    ++sheets_;
-    if (events_ != nullptr) events_->SheetEnded(sheets_);
+    events_->SheetEnded(++sheets_);
   }
   return link_.Write(bytes);
 }

@@ -3,7 +3,7 @@
 // timeout, and a stop asked by a signal leaves the print (the engine ejects
 // the page). Why it left is kept for the caller. And the batch run's link
 // to the printer: the channel's, with the clock a network printer reads
-// and the sheets counted as their form feeds go.
+// and the sheets counted as their form feeds go (for a listener).
 #pragma once
 
 #include <chrono>

@@ -170,7 +170,7 @@ struct [[nodiscard]] BatchResult {
   size_t filesSent = 0;   // files sent whole
   size_t stoppedIn = 0;   // with a problem: the file being printed (filesSent when none was)
   int64_t linesSent = 0;  // with a problem: lines (rows) of that file sent
-  int64_t sheets = 0;     // form feeds sent in the run
+  int64_t sheets = 0;     // form feeds sent in the run (counted while events listen)
 };
 
 // Waits for the printer to be ready, sends the mode menu's bytes when a

@@ -68,7 +68,8 @@ done <<'EOF'
 66#dir: is a directory# -o out66.prn dir
 69#/dev/quillet-no-such-printer: no such device# -d /dev/quillet-no-such-printer good.txt
 73#nowhere/out.prn:# -o nowhere/out.prn good.txt
-73#cannot make a private directory in# --work-dir=nowhere -o out73.prn - 
+73#standard input: cannot make a private directory in nowhere# --work-dir=nowhere -o out73.prn -
+73#good.txt: cannot make a private directory in nowhere# -2 -T 4 --work-dir=nowhere -o out73.prn good.txt
 74#/dev/full: a write failed# -o /dev/full good.txt
 75#the printer stayed off line for 1 second# --timeout=1 -d nobody-reads good.txt
 EOF
