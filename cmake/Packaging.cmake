@@ -62,13 +62,16 @@ size, a left margin, two-column mashed printing and page numbers. It
 prints with a progress bar and printer-status prompts, stacks two files
 into one job, and switches the printer's pitch and quality from a menu.
 quillet-print prints the same pages from scripts, pipes and the command
-line.")
+line, and a print queue's filter with its PPD files prints them for every
+program that prints through the print system.")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The print system's client library is loaded when a network printer is
 # named, so the library scan cannot see it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2t64 | libcups2")
+# The print queue's filter and PPD files serve a print server, if there is one.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS cups)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

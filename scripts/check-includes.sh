@@ -10,10 +10,11 @@
 #                                without them, through its operator)
 # and when a folder of src/ includes one above it. The folders stand in
 # this order, each including only those below it (or its own level):
-#   the programs in src/ (main.cpp, ...), dialogue, intake printing screens
-#   preview batch, browser, core, engine, platform
+#   the programs in src/ (main.cpp, ...), dialogue filter, intake printing
+#   screens preview batch, browser, core, engine, platform
 # (batch: the print of files with no screen, through the engine, for
-# quillet-print and a print filter)
+# quillet-print and a print filter; filter: the print queue's filter, over
+# the batch run)
 # Inside src/platform/ the rooms stand in this order, lowest first; a room
 # includes its own files and those of the rooms below it, never one beside
 # it on its level:
@@ -77,7 +78,7 @@ level() {
     core) echo 2 ;;
     browser) echo 3 ;;
     intake | printing | screens | preview | batch) echo 4 ;;
-    dialogue) echo 5 ;;
+    dialogue | filter) echo 5 ;;
     *.cpp) echo 6 ;;  # a program's main file, directly in src/
     *) echo -1 ;;
   esac

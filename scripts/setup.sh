@@ -23,8 +23,12 @@ case "${1:-}" in
     # a print server of the test's own (cupsd, with lpadmin and lpstat to
     # set up its queue).
     need+=(cups-ipp-utils avahi-daemon dbus cups-daemon cups-client)
+    # The print queue's filter runs in its tests through the print system's
+    # filter runner, cupsfilter (cups-client brings the PPD checker).
+    need+=(cups)
     ;;
-  bench) need+=(hyperfine time tmux poppler-utils) ;;
+  # The filter's benchmark runs the print system's text-only filter beside it.
+  bench) need+=(hyperfine time tmux poppler-utils cups-filters cups-ppdc) ;;
   deb) need+=(dpkg-dev file lintian) ;;
   # The fuzz targets' rig asserts through GoogleTest.
   fuzz) need+=(clang libclang-rt-14-dev libgtest-dev) ;;

@@ -1,5 +1,6 @@
 # `cmake --install` with DESTDIR and a prefix puts every file where a
-# Debian user looks for it, and nothing outside the prefix.
+# Debian user looks for it, and nothing outside the prefix but the print
+# queue's files, which go to the print system's own folders.
 # Usage: test_install.sh BUILD_DIR PROGRAM...
 set -u
 build=${1:?usage: $0 BUILD_DIR PROGRAM...}
@@ -15,6 +16,9 @@ want="opt/q/share/doc/quillet/README.md opt/q/share/doc/quillet/copyright
 for program in "$@"; do
   want="$want opt/q/bin/$program opt/q/share/man/man1/$program.1.gz"
 done
+queue="usr/lib/cups/filter/quillet-escp usr/share/ppd/quillet/quillet-epson9.ppd
+       usr/share/ppd/quillet/quillet-toshiba.ppd usr/share/cups/mime/quillet.types"
+want="$want $queue"
 for f in $want; do
   [ -f "$dest/$f" ] || fail "$f is not installed"
 done
@@ -22,6 +26,8 @@ for program in "$@"; do
   [ -x "$dest/opt/q/bin/$program" ] || fail "$program is not executable"
   gzip -t "$dest/opt/q/share/man/man1/$program.1.gz" || fail "$program.1.gz is no gzip file"
 done
+[ "$(stat -c %a "$dest/usr/lib/cups/filter/quillet-escp")" = 755 ] ||
+  fail "the filter is not mode 0755: $(stat -c %a "$dest/usr/lib/cups/filter/quillet-escp")"
 extra=$(cd "$dest" && find . -type f | sed 's|^\./||' | sort | grep -v -x -F -f <(printf '%s\n' $want))
 [ -z "$extra" ] || fail "unexpected files: $extra"
 # The installed README is for users: nothing on building or testing, and
