@@ -5,6 +5,11 @@
 #   platform/headless/           only there, in tests/, bench/ and fuzz/
 #   platform/files/host_paths.h  only in src/platform/
 #   platform/platform_state.h    only in src/platform/ and tests/platform/
+#   the host's system headers    only in src/platform/, tests/, bench/ and fuzz/
+#                                (<unistd.h>, <fcntl.h>, <sys/...>, <signal.h>,
+#                                <csignal>, <time.h> and the like: nothing
+#                                above the platform knows the host), but for
+#                                the files in host_header_exceptions below
 #   the screen, colours, keys, the program's context or the dialogue
 #                                never in src/engine/ (the engine prints
 #                                without them, through its operator)
@@ -19,8 +24,10 @@
 # includes its own files and those of the rooms below it, never one beside
 # it on its level:
 #   os                 IoCodes and the host's I/O, the clock, threads, the tick, the memory budget,
-#                      settings' quoting, the Linux-only calls
-#   files  console     drives and DOS names; the cell grid, keys and sound
+#                      settings' quoting, the Linux-only calls, the stop signals, the standard
+#                      streams
+#   files  console     drives and DOS names, host files, private directories, output files;
+#                      the cell grid, keys and sound
 #   printers  text     the printer channel and its targets; text input and code pages
 #   the hub            platform.h, platform.cpp, platform_state.h: the run's Platform
 #   terminal  headless the two back ends
@@ -62,6 +69,17 @@ check 'the terminal back end' '"platform/terminal/' src/platform/terminal/ src/m
 check 'the headless back end' '"platform/headless/' src/platform/headless/ tests/ bench/ fuzz/
 check 'host_paths.h' '"platform/files/host_paths\.h"' src/platform/
 check "the platform's state" '"platform/platform_state\.h"' src/platform/ tests/platform/
+
+# The host's own headers: POSIX and Linux, and C++'s way to the signals.
+host_headers='#[[:space:]]*include[[:space:]]*<(unistd|fcntl|poll|netdb|dirent|signal|spawn|termios|'
+host_headers+='termio|pthread|time|sched|semaphore|pwd|grp|dlfcn|glob|fnmatch|wordexp|libgen|'
+host_headers+='utime|strings|syslog|ifaddrs|aio|mqueue|sysexits|err|paths|csignal)(\.h)?>'
+host_headers+='|#[[:space:]]*include[[:space:]]*<(sys|arpa|netinet|net|linux|asm|bits)/'
+# Files above the platform that still reach the host themselves, until they
+# go through it: take a file off this list once it does, never add one.
+host_header_exceptions=(src/preview/page_writer.cpp src/quillet_preview.cpp)
+check "a host's system header" "$host_headers" src/platform/ tests/ bench/ fuzz/ \
+  "${host_header_exceptions[@]}"
 
 # What the engine must never see.
 while IFS= read -r line; do

@@ -2,11 +2,8 @@
 // command line, scripts and pipes. The options (one table, one entry each),
 // the messages, the exit statuses and the progress line; the checks and
 // the print are the batch run's.
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +14,8 @@
 #include "batch/batch_run.h"
 #include "batch/destination.h"
 #include "core/program.h"
+#include "platform/os/standard_streams.h"
+#include "platform/os/stop_signals.h"
 #include "platform/printers/printer_port.h"
 #include "platform/text/utf8.h"
 #include "preview/drawn_pages.h"
@@ -42,30 +41,7 @@ enum Status : int {
   kTryLater = 75,  // the printer stayed not ready
 };
 
-// The one process-wide variable: a signal handler takes no argument, so the
-// stop it asks for is left here for the run to see.
-StopFlag gStop = 0;
-
-void OnStopSignal(int sig) {
-  gStop = sig;
-}
-
-void CatchStopSignals() {
-  struct sigaction sa {};
-  sa.sa_handler = OnStopSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;  // no restart: a blocked read or write comes back to look
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-    struct sigaction old {};
-    // A signal the program was started with ignored (nohup) stays ignored.
-    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-    sigaction(sig, &sa, nullptr);
-  }
-  // A reader gone away is a failed write, not the end of the program.
-  std::signal(SIGPIPE, SIG_IGN);
-}
-
-int StatusOf(Cause cause) {
+int StatusOf(Cause cause, const StopFlag& stop) {
   switch (cause) {
     case Cause::None:
       return kPrinted;
@@ -83,7 +59,7 @@ int StatusOf(Cause cause) {
     case Cause::NotReady:
       return kTryLater;
     case Cause::Interrupted:
-      return 128 + (gStop != 0 ? static_cast<int>(gStop) : SIGINT);
+      return StoppedStatus(stop);
   }
   return kIoError;
 }
@@ -414,7 +390,7 @@ class ProgressLine final : public BatchEvents {
   bool shown_ = false;
 };
 
-int Run(const Request& r) {
+int Run(const Request& r, const StopFlag& stop) {
   BatchSettings settings = r.settings;
   if (!r.encodingGiven) {
     const char* charset = std::getenv("QUILLET_CHARSET");
@@ -456,10 +432,10 @@ int Run(const Request& r) {
     where = {Destination::Kind::Printer, true, env};
   }
   OpenedPrinter printer;
-  if (Problem p = OpenDestination(where, preview::OpenVirtualPrinter, gStop, printer,
+  if (Problem p = OpenDestination(where, preview::OpenVirtualPrinter, stop, printer,
                                   preview::MakePageRenderer)) {
     Say(printer.name, p.what);
-    return StatusOf(p.cause);
+    return StatusOf(p.cause, stop);
   }
   // A virtual printer reads the stream as a printer of the family does.
   if (PrinterTarget* target = printer.channel->Target()) target->SetFamily(FamilyOf(settings));
@@ -470,10 +446,10 @@ int Run(const Request& r) {
   const std::vector<std::string> named = r.files.empty() ? std::vector<std::string>{"-"} : r.files;
   for (const std::string& name : named) {
     InputFile input;
-    if (Problem p = TakeInput(name, work, gStop, input)) {
+    if (Problem p = TakeInput(name, work, stop, input)) {
       Say(name == "-" ? "standard input" : name, p.what);
-      if (p.cause == Cause::Interrupted) return StatusOf(p.cause);
-      if (status == kPrinted) status = StatusOf(p.cause);
+      if (p.cause == Cause::Interrupted) return StatusOf(p.cause, stop);
+      if (status == kPrinted) status = StatusOf(p.cause, stop);
       continue;
     }
     inputs.push_back(std::move(input));
@@ -483,20 +459,20 @@ int Run(const Request& r) {
   for (const CheckedFile& file : files) {
     if (!file.problem) continue;
     Say(file.input.name, file.problem.what);
-    if (status == kPrinted) status = StatusOf(file.problem.cause);
+    if (status == kPrinted) status = StatusOf(file.problem.cause, stop);
   }
-  if (status != kPrinted || gStop != 0) {
-    if (gStop != 0) std::fprintf(stderr, "%s: interrupted: nothing was sent\n", kTool);
-    return gStop != 0 ? StatusOf(Cause::Interrupted) : status;
+  if (status != kPrinted || stop != 0) {
+    if (stop != 0) std::fprintf(stderr, "%s: interrupted: nothing was sent\n", kTool);
+    return stop != 0 ? StatusOf(Cause::Interrupted, stop) : status;
   }
   if (Problem p = EmptyOutput(printer)) {
     Say(printer.name, p.what);
-    return StatusOf(p.cause);
+    return StatusOf(p.cause, stop);
   }
 
   std::optional<ProgressLine> progress;
-  if (!r.quiet && isatty(STDERR_FILENO)) progress.emplace(files);
-  BatchPrint print{settings, files, *printer.channel, carry, work, gStop};
+  if (!r.quiet && StandardErrorIsTerminal()) progress.emplace(files);
+  BatchPrint print{settings, files, *printer.channel, carry, work, stop};
   print.events = progress ? &*progress : nullptr;
   print.finalWrites = printer.finalWrites;
   const BatchResult result = PrintFiles(print);
@@ -521,7 +497,7 @@ int Run(const Request& r) {
       Say(printer.name,
           p.what + (result.stoppedIn < files.size() ? " (printing " + about + ")" : ""));
     }
-    return StatusOf(p.cause);
+    return StatusOf(p.cause, stop);
   }
   if (finished) {
     Say(printer.name, finished.what + "; the print is incomplete");
@@ -549,6 +525,5 @@ int main(int argc, char** argv) {
     std::printf("%s %s\n", kTool, kProgramVersion);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
-  CatchStopSignals();
-  return Run(request);
+  return Run(request, CatchStopSignals());
 }

@@ -1,26 +1,14 @@
 #include "batch/batch_operator.h"
 
-#include <time.h>
-
 #include <chrono>
 #include <cstring>
 #include <string>
 
+#include "platform/os/clock.h"
+
 namespace quillet::batch {
 
 namespace {
-
-int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-// A pause that a signal cuts short.
-void SleepMs(int ms) {
-  timespec t{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-  nanosleep(&t, nullptr);
-}
 
 std::string NotReadyWhat(PrinterStates state) {
   switch (state) {
@@ -52,7 +40,7 @@ IoCodes BatchLink::Write(std::string_view bytes) {
 
 PrinterStates BatchLink::State() {
   // A network printer is asked on the program's clock.
-  if (channel_.WantsClock()) channel_.Target()->SetClock(NowMs());
+  if (channel_.WantsClock()) channel_.Target()->SetClock(RealTime().NowMs());
   return link_.State();
 }
 
@@ -69,7 +57,8 @@ bool BatchOperator::Pause(PrinterStates state) {
                                   (timeoutMs_ == 1000 ? " second" : " seconds")};
     return true;
   }
-  SleepMs(kPauseMs);
+  // A stop asked meanwhile is seen when the pause is over.
+  RealTime().Sleep(kPauseMs);
   return stop_ != 0;
 }
 

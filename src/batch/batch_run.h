@@ -15,7 +15,6 @@
 // two or more files the job runner's stream of a stacked job.
 #pragma once
 
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,15 +24,18 @@
 #include "engine/print_settings.h"
 #include "engine/printer_setup.h"
 #include "engine/survey.h"
+#include "platform/files/private_directory.h"
+#include "platform/os/stop_signals.h"
 #include "platform/printers/printer_family.h"
 #include "platform/printers/printer_port.h"
 #include "platform/text/utf8.h"
 
 namespace quillet::batch {
 
-// Set by the caller's signal handler to the signal's number (SIGINT,
-// SIGTERM): the run stops at the next line, or the next pause of a wait.
-using StopFlag = volatile std::sig_atomic_t;
+// Set to a signal's number (SIGINT, SIGTERM) by the caller's handler
+// (CatchStopSignals): the run stops at the next line, or the next pause of
+// a wait.
+using quillet::StopFlag;
 
 // Why a file, or the print, did not go.
 enum class Cause {
@@ -84,18 +86,15 @@ PrinterFamily FamilyOf(const BatchSettings& settings);
 // everything in it when the run ends.
 class WorkDir {
  public:
-  explicit WorkDir(std::string parent) : parent_(std::move(parent)) {}
-  ~WorkDir();
-  WorkDir(const WorkDir&) = delete;
-  WorkDir& operator=(const WorkDir&) = delete;
+  explicit WorkDir(std::string parent) : dir_(std::move(parent), "quillet-print") {}
   // The directory, made now if need be; CannotCreate with the reason.
   Problem Make();
-  const std::string& Path() const { return path_; }
-  const std::string& Parent() const { return parent_; }
+  const std::string& Path() const { return dir_.Path(); }  // "" until made
+  const std::string& Parent() const { return dir_.Parent(); }
+  const PrivateDirectory& Directory() const { return dir_; }
 
  private:
-  std::string parent_;
-  std::string path_;  // "" until made
+  PrivateDirectory dir_;
 };
 
 // One input as the caller names it.

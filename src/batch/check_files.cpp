@@ -1,11 +1,5 @@
 // The inputs of a batch run: the private directory, the copy of piped input,
 // and every file's text check and survey before anything is printed.
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,7 +8,10 @@
 #include "engine/carry.h"
 #include "engine/print_settings.h"
 #include "engine/survey.h"
+#include "platform/files/host_files.h"
+#include "platform/files/private_directory.h"
 #include "platform/os/io_code.h"
+#include "platform/os/standard_streams.h"
 #include "platform/text/text_file.h"
 
 namespace quillet::batch {
@@ -25,10 +22,6 @@ std::string Why(int err) {
   return std::strerror(err);
 }
 
-// The copy of standard input (or a pipe): one file per input, in the
-// private directory.
-constexpr size_t kSpoolBlock = 64 * 1024;
-
 }  // namespace
 
 PrinterFamily FamilyOf(const BatchSettings& settings) {
@@ -38,94 +31,54 @@ PrinterFamily FamilyOf(const BatchSettings& settings) {
   return settings.printerType;
 }
 
-WorkDir::~WorkDir() {
-  if (path_.empty()) return;
-  // Only this run's files are in it: everything goes.
-  if (DIR* dir = opendir(path_.c_str())) {
-    while (const dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") unlink((path_ + "/" + name).c_str());
-    }
-    closedir(dir);
-  }
-  rmdir(path_.c_str());
-}
-
 Problem WorkDir::Make() {
-  if (!path_.empty()) return {};
-  std::string pattern =
-      parent_ + (parent_.empty() || parent_.back() != '/' ? "/" : "") + "quillet-print.XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr)
+  if (const int err = dir_.Make())
     return {Cause::CannotCreate,
-            "cannot make a private directory in " + parent_ + ": " + Why(errno)};
-  path_ = pattern;
+            "cannot make a private directory in " + Parent() + ": " + Why(err)};
   return {};
 }
 
 Problem SpoolInput(int fd, const std::string& name, WorkDir& work, const StopFlag& stop,
                    InputFile& out) {
   if (Problem made = work.Make()) return made;
-  // A number of its own for each copy: standard input, or a pipe named.
-  std::string path;
-  int copy = -1;
-  for (int n = 1; copy < 0; ++n) {
-    path = work.Path() + "/input-" + std::to_string(n);
-    copy = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (copy < 0 && errno != EEXIST)
-      return {Cause::CannotCreate, "cannot make a copy in " + work.Parent() + ": " + Why(errno)};
-  }
-  std::vector<char> block(kSpoolBlock);
-  Problem problem;
-  for (;;) {
-    const ssize_t n = ::read(fd, block.data(), block.size());
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR && stop == 0) continue;
-      problem = errno == EINTR ? Problem{Cause::Interrupted, "interrupted while it was read"}
-                               : Problem{Cause::CannotOpen, "cannot be read: " + Why(errno)};
+  const SpoolOutcome copy = SpoolInto(fd, work.Directory(), stop);
+  switch (copy.fault) {
+    case SpoolOutcome::Fault::None:
+      out = {name, copy.path};
+      return {};
+    case SpoolOutcome::Fault::CannotMake:
+      return {Cause::CannotCreate, "cannot make a copy in " + work.Parent() + ": " + Why(copy.err)};
+    case SpoolOutcome::Fault::Read:
+      return {Cause::CannotOpen, "cannot be read: " + Why(copy.err)};
+    case SpoolOutcome::Fault::Interrupted:
+      return {Cause::Interrupted, "interrupted while it was read"};
+    case SpoolOutcome::Fault::Write:
       break;
-    }
-    size_t done = 0;
-    while (done < static_cast<size_t>(n)) {
-      const ssize_t w = ::write(copy, block.data() + done, static_cast<size_t>(n) - done);
-      if (w < 0 && errno == EINTR && stop == 0) continue;
-      if (w <= 0) {
-        problem = {Cause::CannotCreate,
-                   "cannot copy it into " + work.Parent() + ": " + Why(w < 0 ? errno : ENOSPC)};
-        break;
-      }
-      done += static_cast<size_t>(w);
-    }
-    if (problem) break;
   }
-  if (::close(copy) != 0 && !problem)
-    problem = {Cause::CannotCreate, "cannot copy it into " + work.Parent() + ": " + Why(errno)};
-  if (problem) {
-    unlink(path.c_str());
-    return problem;
-  }
-  out = {name, path};
-  return {};
+  return {Cause::CannotCreate, "cannot copy it into " + work.Parent() + ": " + Why(copy.err)};
 }
 
 Problem TakeInput(const std::string& arg, WorkDir& work, const StopFlag& stop, InputFile& out) {
-  if (arg == "-") return SpoolInput(STDIN_FILENO, "standard input", work, stop, out);
-  struct stat st;
-  if (::stat(arg.c_str(), &st) != 0) return {Cause::CannotOpen, Why(errno)};
-  if (S_ISDIR(st.st_mode)) return {Cause::CannotOpen, "is a directory"};
-  if (S_ISREG(st.st_mode)) {
-    // Read once here so that a file without read permission is told now.
-    const int fd = ::open(arg.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return {Cause::CannotOpen, Why(errno)};
-    ::close(fd);
-    out = {arg, arg};
-    return {};
+  if (arg == "-") return SpoolInput(kStandardInput, "standard input", work, stop, out);
+  int err = 0;
+  switch (KindOfHostFile(arg, err)) {
+    case HostFileKind::Missing:
+      return {Cause::CannotOpen, Why(err)};
+    case HostFileKind::Directory:
+      return {Cause::CannotOpen, "is a directory"};
+    case HostFileKind::Regular:
+      // Read once here so that a file without read permission is told now.
+      if (!CanReadHostFile(arg, err)) return {Cause::CannotOpen, Why(err)};
+      out = {arg, arg};
+      return {};
+    case HostFileKind::Other:
+      break;
   }
   // A pipe (a process substitution) or a device: read once, into a copy.
-  const int fd = ::open(arg.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {Cause::CannotOpen, Why(errno)};
+  const int fd = OpenHostFileForReading(arg, err);
+  if (fd < 0) return {Cause::CannotOpen, Why(err)};
   Problem spooled = SpoolInput(fd, arg, work, stop, out);
-  ::close(fd);
+  CloseHostFile(fd);
   return spooled;
 }
 

@@ -2,7 +2,10 @@
 // 8.3 names and aliases (dos_names), directory searches and files (disk),
 // the way from a DOS path to a host path (host_paths, for the platform's
 // own files only), and the register of temporary files erased at the end
-// (temporary_files).
+// (temporary_files). For the programs that are given host paths: what a
+// host path names (host_files), a private directory that goes when let go
+// and copies of streams in it (private_directory), and a file put in place
+// only when whole (output_file).
 //
 // Drives, directories and files as DOS services, on the host file system.
 // Every call returns an IoCode and also leaves it as the platform's last

@@ -2,8 +2,9 @@
 // leaves a service as (io_code), the host's I/O that gives them (host_io),
 // threads started one way (quiet_thread), the tick (tick_flags), the
 // memory budget (memory), a setting's value quoted for an error
-// (setting_text), and the calls only Linux has, behind one seam
-// (linux_calls). It includes no other room.
+// (setting_text), the calls only Linux has, behind one seam
+// (linux_calls), a stop asked by a signal (stop_signals) and the standard
+// streams (standard_streams). It includes no other room.
 //
 // Every failure that leaves the disk and printer services is an IoCode.
 #pragma once

@@ -8,7 +8,8 @@
 // for one that takes no ESC/P the pages drawn on the way, drawing_link,
 // by the page renderer main hands down, page_renderer); the setting that
 // picks one (printer_setting), the buffer a print fills (byte_buffer) and
-// the printer family.
+// the printer family; a stream the program was given open, as a target
+// (stream_target).
 //
 // The printer: a channel that takes bytes for the printer and hands them on
 // to a target (a character device, a command's standard input, a capture
@@ -148,6 +149,13 @@ struct PrinterSetting {
 };
 // False with a message naming the bad value.
 bool ParsePrinterSetting(const char* setting, PrinterSetting& out, std::string& error);
+
+// For a network printer's setting (ipp://[USER@]HOST[:PORT]/PATH), before
+// it is opened: true when its host name names no host, as the lookup says
+// for good. A host that cannot be looked up just now (no network yet) is
+// not such an answer: the printer is then waited for like one off line. A
+// setting without a host name (cups:QUEUE) gives false.
+bool NetworkPrinterHostUnknown(const std::string& setting);
 
 // Opens the virtual printer that a QUILLET_PRINTER value ending in ".pdf"
 // names. The platform only knows the name; the pages are drawn above it,

@@ -1,7 +1,8 @@
 // QUILLET_PRINTER read: what it names, and the target built for it (a
 // device, a command, a capture file, a network printer or the virtual
-// printer the program gives).
+// printer the program gives), and the lookup of a network printer's host.
 
+#include <netdb.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +70,17 @@ bool Exists(const char* path) {
   return stat(path, &st) == 0;
 }
 
+// The host of ipp://[user@]HOST[:PORT]/PATH, "" when there is none.
+std::string HostOf(const std::string& uri) {
+  const size_t start = uri.find("://");
+  if (start == std::string::npos) return {};
+  std::string rest = uri.substr(start + 3);
+  rest = rest.substr(0, rest.find('/'));
+  if (const size_t at = rest.rfind('@'); at != std::string::npos) rest = rest.substr(at + 1);
+  if (!rest.empty() && rest[0] == '[') return rest.substr(1, rest.find(']') - 1);
+  return rest.substr(0, rest.find(':'));
+}
+
 }  // namespace
 
 bool ParsePrinterSetting(const char* setting, PrinterSetting& out, std::string& error) {
@@ -99,6 +111,17 @@ bool ParsePrinterSetting(const char* setting, PrinterSetting& out, std::string& 
   }
   out = {PrinterSetting::Kind::Path, value};
   return true;
+}
+
+bool NetworkPrinterHostUnknown(const std::string& setting) {
+  const std::string host = HostOf(setting);
+  if (host.empty()) return false;
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const int rc = getaddrinfo(host.c_str(), nullptr, &hints, &found);
+  if (found != nullptr) freeaddrinfo(found);
+  return rc == EAI_NONAME || rc == EAI_FAIL;
 }
 
 bool OpenPrinterTarget(const char* setting, std::unique_ptr<PrinterTarget>& out, std::string& error,

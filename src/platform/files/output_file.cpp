@@ -1,5 +1,5 @@
 // The file out of sight and its putting in place.
-#include "preview/output_file.h"
+#include "platform/files/output_file.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -15,7 +15,7 @@
 
 #include "platform/os/linux_calls.h"
 
-namespace quillet::preview {
+namespace quillet {
 
 namespace {
 
@@ -190,4 +190,4 @@ void OutputFile::Abandon() {
   temporary_.clear();
 }
 
-}  // namespace quillet::preview
+}  // namespace quillet
