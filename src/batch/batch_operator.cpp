@@ -28,20 +28,14 @@ std::string NotReadyWhat(PrinterStates state) {
 IoCodes BatchLink::Write(std::string_view bytes) {
   // The sheets end where their form feeds go; with nobody to tell, they
   // are not looked for (a print of a long file would pay for it).
-  if (events_ == nullptr) return link_.Write(bytes);
+  if (events_ == nullptr) return ChannelLink::Write(bytes);
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   while ((p = static_cast<const char*>(std::memchr(p, '\f', static_cast<size_t>(end - p))))) {
     ++p;
     events_->SheetEnded(++sheets_);
   }
-  return link_.Write(bytes);
-}
-
-PrinterStates BatchLink::State() {
-  // A network printer is asked on the program's clock.
-  if (channel_.WantsClock()) channel_.Target()->SetClock(RealTime().NowMs());
-  return link_.State();
+  return ChannelLink::Write(bytes);
 }
 
 bool BatchOperator::Pause(PrinterStates state) {

@@ -2,8 +2,8 @@
 // a printer that is not ready is waited for in short pauses up to the
 // timeout, and a stop asked by a signal leaves the print (the engine ejects
 // the page). Why it left is kept for the caller. And the batch run's link
-// to the printer: the channel's, with the clock a network printer reads
-// and the sheets counted as their form feeds go (for a listener).
+// to the printer: the channel's, with the sheets counted as their form
+// feeds go (for a listener).
 #pragma once
 
 #include <chrono>
@@ -17,30 +17,13 @@
 
 namespace quillet::batch {
 
-class BatchLink final : public PrinterLink {
+class BatchLink final : public ChannelLink {
  public:
-  BatchLink(PrinterChannel& channel, BatchEvents* events)
-      : channel_(channel), link_(channel), events_(events) {}
+  BatchLink(PrinterChannel& channel, BatchEvents* events) : ChannelLink(channel), events_(events) {}
   IoCodes Write(std::string_view bytes) override;
-  PrinterStates State() override;
-  IoCodes HandOn() override { return link_.HandOn(); }
-  bool Backlogged() override { return link_.Backlogged(); }
-  IoCodes WriteSetUp(std::string_view bytes, bool fresh) override {
-    return link_.WriteSetUp(bytes, fresh);
-  }
-  void NameJob(std::string_view name) override { link_.NameJob(name); }
-  bool Resumable() override { return link_.Resumable(); }
-  bool LosesJobs() override { return link_.LosesJobs(); }
-  bool JobLost(LostJob& out) override { return link_.JobLost(out); }
-  uint64_t Streamed() override { return link_.Streamed(); }
-  void ResumeFrom(uint64_t offset) override { link_.ResumeFrom(offset); }
-  IoCodes EndJob() override { return link_.EndJob(); }
-  IoCodes Reopen(TextInput& text) override { return link_.Reopen(text); }
   int64_t Sheets() const { return sheets_; }
 
  private:
-  PrinterChannel& channel_;
-  ChannelLink link_;
   BatchEvents* events_;
   int64_t sheets_ = 0;
 };

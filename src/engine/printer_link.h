@@ -68,7 +68,7 @@ class PlatformLink final : public PrinterLink {
 // so that it is asked again as the time passes (without it the first answer
 // would stand for good, and a wait for a printer to come back would never
 // end).
-class ChannelLink final : public PrinterLink {
+class ChannelLink : public PrinterLink {
  public:
   explicit ChannelLink(PrinterChannel& channel, Clock& clock = RealTime())
       : channel_(channel), clock_(clock) {}

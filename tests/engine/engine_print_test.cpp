@@ -56,34 +56,17 @@ class RecordingOperator final : public Operator {
 };
 
 // The channel's link, counting the writes and the largest of them.
-class CountingLink final : public PrinterLink {
+class CountingLink final : public ChannelLink {
  public:
-  explicit CountingLink(PrinterChannel& channel) : link_(channel) {}
+  explicit CountingLink(PrinterChannel& channel) : ChannelLink(channel) {}
   IoCodes Write(std::string_view bytes) override {
     ++writes;
     largestWrite = std::max(largestWrite, bytes.size());
-    return link_.Write(bytes);
+    return ChannelLink::Write(bytes);
   }
-  PrinterStates State() override { return link_.State(); }
-  IoCodes HandOn() override { return link_.HandOn(); }
-  bool Backlogged() override { return link_.Backlogged(); }
-  IoCodes WriteSetUp(std::string_view bytes, bool fresh) override {
-    return link_.WriteSetUp(bytes, fresh);
-  }
-  void NameJob(std::string_view name) override { link_.NameJob(name); }
-  bool Resumable() override { return link_.Resumable(); }
-  bool LosesJobs() override { return link_.LosesJobs(); }
-  bool JobLost(LostJob& out) override { return link_.JobLost(out); }
-  uint64_t Streamed() override { return link_.Streamed(); }
-  void ResumeFrom(uint64_t offset) override { link_.ResumeFrom(offset); }
-  IoCodes EndJob() override { return link_.EndJob(); }
-  IoCodes Reopen(TextInput& text) override { return link_.Reopen(text); }
 
   size_t writes = 0;
   size_t largestWrite = 0;
-
- private:
-  ChannelLink link_;
 };
 
 // The file, the settings and a print of it by the engine alone.
