@@ -6,61 +6,15 @@
 # its process id; it keeps each job's document in its spool folder.
 source "$(dirname "$0")/common.sh" "$@"
 
-CUPSD=$(command -v cupsd || echo /usr/sbin/cupsd)
-if [ ! -x "$CUPSD" ] || ! command -v lpadmin >/dev/null; then
-  echo "skipped: cupsd or lpadmin is not installed (cups-daemon, cups-client)"
-  exit 77
-fi
-[ "$(id -u)" -eq 0 ] || { echo "skipped: cupsd runs its queues as root only here"; exit 77; }
+source "$(dirname "$0")/cupsd.sh"
+why=$(cupsd_available) || { echo "skipped: $why"; exit 77; }
 
 SERVER="$OUT/cups"
-mkdir -p "$SERVER/spool" "$SERVER/cache" "$SERVER/state" "$SERVER/logs"
-chmod 755 "$OUT" "$SERVER"
-SOCKET="$SERVER/cups.sock"
-cat >"$SERVER/cupsd.conf" <<CONF
-Listen $SOCKET
-LogLevel warn
-WebInterface No
-Browsing No
-DefaultAuthType None
-PreserveJobFiles Yes
-<Policy default>
-  <Limit All>
-    Order allow,deny
-    Allow all
-  </Limit>
-</Policy>
-CONF
-cat >"$SERVER/cups-files.conf" <<CONF
-ServerRoot $SERVER
-RequestRoot $SERVER/spool
-TempDir $SERVER/spool
-CacheDir $SERVER/cache
-StateDir $SERVER/state
-AccessLog $SERVER/logs/access_log
-ErrorLog $SERVER/logs/error_log
-PageLog $SERVER/logs/page_log
-FileDevice Yes
-Sandboxing Relaxed
-CONF
-CUPSD_PID=""
-stop_cupsd() {
-  if [ -n "$CUPSD_PID" ] && kill -0 "$CUPSD_PID" 2>/dev/null; then
-    kill "$CUPSD_PID"
-    wait "$CUPSD_PID" 2>/dev/null
-  fi
-  CUPSD_PID=""
-}
+chmod 755 "$OUT"
 trap 'stop_cupsd; cleanup_work' EXIT
-"$CUPSD" -f -c "$SERVER/cupsd.conf" -s "$SERVER/cups-files.conf" >>"$SERVER/logs/cupsd.out" 2>&1 &
-CUPSD_PID=$!
-export CUPS_SERVER="$SOCKET"
-for _ in $(seq 100); do
-  lpstat -r 2>/dev/null | grep -q "is running" && break
-  kill -0 "$CUPSD_PID" 2>/dev/null || break
-  sleep 0.1
-done
-lpstat -r 2>/dev/null | grep -q "is running" ||
+CUPSD_CONF_MORE=$'LogLevel warn\nPreserveJobFiles Yes'
+CUPSD_FILES_MORE=$'TempDir '"$SERVER"$'/spool\nFileDevice Yes'
+cupsd_start "$SERVER" "$SERVER/cups.sock" ||
   { cat "$SERVER"/logs/* >&2; e2e_fail "cupsd did not start"; }
 # A raw queue whose device takes the bytes away; the document stays in the
 # spool folder.

@@ -13,23 +13,12 @@ FILTER=$(realpath "${1:?$usage}")
 PRINT=$(realpath "${2:?$usage}")
 PPDS=$(realpath "${3:?$usage}")
 TYPES=$(realpath "${4:?$usage}")
-CUPSD=$(command -v cupsd || echo /usr/sbin/cupsd)
-if [ ! -x "$CUPSD" ] || ! command -v lpadmin >/dev/null || ! command -v lp >/dev/null; then
-  echo "skipped: cupsd, lpadmin or lp is not installed (cups-daemon, cups-client)"
-  exit 77
-fi
-[ "$(id -u)" -eq 0 ] || { echo "skipped: cupsd runs its queues as root only here"; exit 77; }
+# shellcheck source=../e2e/cupsd.sh
+source "$(dirname "$0")/../e2e/cupsd.sh"
+why=$(cupsd_available) || { echo "skipped: $why"; exit 77; }
 
 OUT=$(mktemp -d "${TMPDIR:-/tmp}/quillet-cupsd-test.XXXXXX")
 chmod 755 "$OUT"
-CUPSD_PID=""
-stop_cupsd() {
-  if [ -n "$CUPSD_PID" ] && kill -0 "$CUPSD_PID" 2>/dev/null; then
-    kill "$CUPSD_PID"
-    wait "$CUPSD_PID" 2>/dev/null
-  fi
-  CUPSD_PID=""
-}
 # ipp.sh's clean-up at the exit calls this last.
 cleanup_work() { stop_cupsd; rm -rf "$OUT"; }
 # shellcheck source=../e2e/ipp.sh
@@ -66,41 +55,9 @@ done
 install -m 755 "$FILTER" "$SERVER/bin/filter/quillet-escp"
 install -m 644 "$TYPES" "$SERVER/quillet.types"
 PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-cat >"$SERVER/cupsd.conf" <<CONF
-Listen 127.0.0.1:$PORT
-LogLevel info
-WebInterface No
-Browsing No
-DefaultAuthType None
-<Policy default>
-  <Limit All>
-    Order allow,deny
-    Allow all
-  </Limit>
-</Policy>
-CONF
-cat >"$SERVER/cups-files.conf" <<CONF
-ServerRoot $SERVER
-ServerBin $SERVER/bin
-RequestRoot $SERVER/spool
-TempDir $SERVER/spool/tmp
-CacheDir $SERVER/cache
-StateDir $SERVER/state
-AccessLog $SERVER/logs/access_log
-ErrorLog $SERVER/logs/error_log
-PageLog $SERVER/logs/page_log
-Printcap $SERVER/printcap
-Sandboxing Relaxed
-CONF
-"$CUPSD" -f -c "$SERVER/cupsd.conf" -s "$SERVER/cups-files.conf" >>"$SERVER/logs/cupsd.out" 2>&1 &
-CUPSD_PID=$!
-export CUPS_SERVER="127.0.0.1:$PORT"
-for _ in $(seq 100); do
-  lpstat -r 2>/dev/null | grep -q "is running" && break
-  kill -0 "$CUPSD_PID" 2>/dev/null || break
-  sleep 0.1
-done
-lpstat -r 2>/dev/null | grep -q "is running" || fail "cupsd did not start"
+CUPSD_CONF_MORE="LogLevel info"
+CUPSD_FILES_MORE=$'ServerBin '"$SERVER"$'/bin\nTempDir '"$SERVER"$'/spool/tmp'
+cupsd_start "$SERVER" "127.0.0.1:$PORT" || fail "cupsd did not start"
 lpadmin -p dotmatrix -E -v "$IPP_URI" -P "$PPDS/quillet-epson9.ppd" >"$OUT/lpadmin.txt" 2>&1 ||
   fail "the queue could not be made: $(cat "$OUT/lpadmin.txt")"
 
