@@ -7,9 +7,8 @@
 #   platform/platform_state.h    only in src/platform/ and tests/platform/
 #   the host's system headers    only in src/platform/, tests/, bench/ and fuzz/
 #                                (<unistd.h>, <fcntl.h>, <sys/...>, <signal.h>,
-#                                <csignal>, <time.h> and the like: nothing
-#                                above the platform knows the host), but for
-#                                the files in host_header_exceptions below
+#                                <csignal>, <time.h>, <strings.h> and the like:
+#                                nothing above the platform knows the host)
 #   the screen, colours, keys, the program's context or the dialogue
 #                                never in src/engine/ (the engine prints
 #                                without them, through its operator)
@@ -24,8 +23,8 @@
 # includes its own files and those of the rooms below it, never one beside
 # it on its level:
 #   os                 IoCodes and the host's I/O, the clock, threads, the tick, the memory budget,
-#                      settings' quoting, the Linux-only calls, the stop signals, the standard
-#                      streams
+#                      settings' quoting, the Linux-only calls, the stop signals, a print
+#                      job's cancel signal, the standard streams
 #   files  console     drives and DOS names, host files, private directories, output files;
 #                      the cell grid, keys and sound
 #   printers  text     the printer channel and its targets; text input and code pages
@@ -75,11 +74,7 @@ host_headers='#[[:space:]]*include[[:space:]]*<(unistd|fcntl|poll|netdb|dirent|s
 host_headers+='termio|pthread|time|sched|semaphore|pwd|grp|dlfcn|glob|fnmatch|wordexp|libgen|'
 host_headers+='utime|strings|syslog|ifaddrs|aio|mqueue|sysexits|err|paths|csignal)(\.h)?>'
 host_headers+='|#[[:space:]]*include[[:space:]]*<(sys|arpa|netinet|net|linux|asm|bits)/'
-# Files above the platform that still reach the host themselves, until they
-# go through it: take a file off this list once it does, never add one.
-host_header_exceptions=(src/preview/page_writer.cpp src/quillet_preview.cpp)
-check "a host's system header" "$host_headers" src/platform/ tests/ bench/ fuzz/ \
-  "${host_header_exceptions[@]}"
+check "a host's system header" "$host_headers" src/platform/ tests/ bench/ fuzz/
 
 # What the engine must never see.
 while IFS= read -r line; do

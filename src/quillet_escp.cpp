@@ -6,22 +6,21 @@
 // with the queue's PPD in $PPD; the printer's data goes to standard
 // output, the status lines to standard error. Exit status 0 when all of
 // the job was written, else 1.
-#include <signal.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "batch/batch_run.h"
-#include "filter/cancel_signal.h"
 #include "filter/cups_job.h"
 #include "filter/pass_through.h"
 #include "filter/queue_options.h"
 #include "filter/queue_print.h"
 #include "filter/sheet_output.h"
 #include "filter/status_lines.h"
+#include "platform/os/cancel_signal.h"
+#include "platform/os/standard_streams.h"
+#include "platform/os/stop_signals.h"
 #include "platform/printers/printer_port.h"
 
 namespace {
@@ -44,7 +43,7 @@ void Report(StatusLines& status, const std::string& name, const batch::Problem& 
 
 int main(int argc, char** argv) {
   // A device that goes away makes a write fail, not the filter end unheard.
-  signal(SIGPIPE, SIG_IGN);
+  IgnoreBrokenPipe();
   CancelSignal cancel;
   StatusLines status(stderr);
 
@@ -69,7 +68,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  SheetOutput out(STDOUT_FILENO, [&status] { status.Sheet(); });
+  SheetOutput out(kStandardOutput, [&status] { status.Sheet(); });
   const PrintWatch watch{[&cancel] { return cancel.Raised(); },
                          [&status](int percent) { status.Progress(percent); }};
   batch::Problem problem;

@@ -1,9 +1,6 @@
 // quillet-preview: renders a printer capture file (LPT1.PRN) as the sheets
 // a 9-pin (or 24-pin) dot-matrix printer would feed, into a PDF and, when
 // asked, one PNG a sheet.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +11,8 @@
 
 #include "core/program.h"
 #include "engine/printer_setup.h"
+#include "platform/files/host_files.h"
+#include "platform/os/standard_streams.h"
 #include "preview/glyph_font.h"
 #include "preview/render_job.h"
 
@@ -176,23 +175,22 @@ int Run(int argc, char** argv) {
   const bool fromStdin = input == "-";
   options.pdfPath = !output.empty() ? output : fromStdin ? "-" : DefaultOutput(input);
   // A PDF is no text for a terminal.
-  if (options.pdfPath == "-" && isatty(STDOUT_FILENO))
+  if (options.pdfPath == "-" && quillet::StandardOutputIsTerminal())
     return Fail("standard output is a terminal: give -o OUT.pdf");
   const std::string inputName = fromStdin ? "standard input" : input;
   std::FILE* in = fromStdin ? stdin : std::fopen(input.c_str(), "rb");
-  struct stat st;
   if (in == nullptr) return Fail("cannot read " + input + ": " + std::strerror(errno));
-  if (fstat(fileno(in), &st) == 0 && S_ISDIR(st.st_mode)) {
+  int kindErr = 0;
+  if (quillet::KindOfOpenHostFile(in, kindErr) == quillet::HostFileKind::Directory) {
     if (!fromStdin) std::fclose(in);
     return Fail("cannot read " + inputName + ": it is a directory");
   }
   if (!options.pngDirectory.empty()) {
-    if (mkdir(options.pngDirectory.c_str(), 0777) != 0 && errno != EEXIST) {
+    if (const int err = quillet::MakeHostDirectory(options.pngDirectory); err != 0) {
       if (!fromStdin) std::fclose(in);
-      return Fail("cannot make " + options.pngDirectory + ": " + std::strerror(errno));
+      return Fail("cannot make " + options.pngDirectory + ": " + std::strerror(err));
     }
-    if (stat(options.pngDirectory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-        access(options.pngDirectory.c_str(), W_OK) != 0) {
+    if (!quillet::CanWriteIntoHostDirectory(options.pngDirectory)) {
       if (!fromStdin) std::fclose(in);
       return Fail("cannot write pictures into " + options.pngDirectory);
     }

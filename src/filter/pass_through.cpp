@@ -1,39 +1,38 @@
 // Ready printer data copied as it is.
 #include "filter/pass_through.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "engine/printer_codes.h"
+#include "platform/files/host_files.h"
+#include "platform/os/host_io.h"
 
 namespace quillet::filter {
 
 bool StartsWithEscape(const std::string& path) {
-  const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int err = 0;
+  const int in = OpenHostFileForReading(path, err);
   if (in < 0) return false;
   char start[2] = {};
-  const ssize_t n = ::read(in, start, sizeof start);
-  ::close(in);
+  const ssize_t n = ReadAt(in, start, sizeof start, 0);
+  CloseHostFile(in);
   return (n >= 1 && start[0] == '\x1b') || (n == 2 && start[0] == '\0' && start[1] == '\x1b');
 }
 
 batch::Problem PassThrough(const std::string& path, int copies, PrinterFamily family,
                            SheetOutput& out, const PrintWatch& watch) {
   using batch::Cause;
-  const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return {Cause::CannotOpen, std::strerror(errno)};
-  struct stat st {};
-  const int64_t size = ::fstat(in, &st) == 0 && st.st_size > 0 ? st.st_size : 1;
+  int err = 0;
+  const int in = OpenHostFileForReading(path, err);
+  if (in < 0) return {Cause::CannotOpen, std::strerror(err)};
+  const int64_t known = SizeOfOpenHostFile(in);
+  const int64_t size = known > 0 ? known : 1;
   std::vector<char> block(1 << 16);
   batch::Problem problem;
   for (int copy = 0; copy < copies && !problem; ++copy) {
-    if (::lseek(in, 0, SEEK_SET) != 0) problem = {Cause::CannotOpen, std::strerror(errno)};
+    // Each copy reads from the start of the file.
     int64_t sent = 0;
     while (!problem) {
       watch.progress(static_cast<int>((copy * 100 + sent * 100 / size) / copies));
@@ -44,8 +43,7 @@ batch::Problem PassThrough(const std::string& path, int copies, PrinterFamily fa
                                     : batch::Problem{Cause::WriteFailed, "a write failed"};
         break;
       }
-      const ssize_t n = ::read(in, block.data(), block.size());
-      if (n < 0 && errno == EINTR) continue;
+      const ssize_t n = ReadAt(in, block.data(), block.size(), static_cast<off_t>(sent));
       if (n < 0) problem = {Cause::CannotOpen, "cannot be read whole"};
       if (n <= 0) break;
       if (!out.Write(std::string_view(block.data(), static_cast<size_t>(n))))
@@ -53,7 +51,7 @@ batch::Problem PassThrough(const std::string& path, int copies, PrinterFamily fa
       sent += n;
     }
   }
-  ::close(in);
+  CloseHostFile(in);
   if (!problem) watch.progress(100);
   return problem;
 }

@@ -2,12 +2,12 @@
 // progress, and a cancelled job into the run's stop.
 #include "filter/queue_print.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <vector>
 
 #include "engine/carry.h"
 #include "engine/printer_setup.h"
+#include "platform/os/cancel_signal.h"
 
 namespace quillet::filter {
 
@@ -37,7 +37,7 @@ class QueueEvents final : public batch::BatchEvents {
 
  private:
   void Look() {
-    if (watch_.cancelled()) stop_ = SIGTERM;
+    if (watch_.cancelled()) stop_ = kCancelSignalNumber;
   }
   void Report(int64_t percentOfCopy) {
     watch_.progress(static_cast<int>((copy_ * 100 + percentOfCopy) / copies_));

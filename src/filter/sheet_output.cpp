@@ -1,32 +1,22 @@
 // The filter's printer data written to its output, sheet by sheet.
 #include "filter/sheet_output.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+
+#include "platform/os/host_io.h"
 
 namespace quillet::filter {
 
 bool SheetOutput::Write(std::string_view bytes) {
   if (failed_) return false;
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd_, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failed_ = true;
-      return false;
-    }
-    // The sheets of this piece went out with it.
-    const int64_t sheets = std::count(p, p + n, '\f');
-    for (int64_t i = 0; i < sheets; ++i) sheet_();
-    p += n;
-    left -= static_cast<size_t>(n);
-    written_ += static_cast<uint64_t>(n);
-  }
-  return true;
+  const WriteOutcome outcome = WriteAll(fd_, bytes);
+  // The sheets of what went out, a failed write's part included.
+  const std::string_view sent = bytes.substr(0, outcome.written);
+  const int64_t sheets = std::count(sent.begin(), sent.end(), '\f');
+  for (int64_t i = 0; i < sheets; ++i) sheet_();
+  written_ += outcome.written;
+  failed_ = outcome.code != IoCodes::Ok;
+  return !failed_;
 }
 
 }  // namespace quillet::filter

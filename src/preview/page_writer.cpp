@@ -5,7 +5,6 @@
 #include "preview/page_writer.h"
 
 #include <cairo-pdf.h>
-#include <unistd.h>
 
 #include <array>
 #include <bit>
@@ -14,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/os/host_io.h"
 #include "platform/printers/cups_library.h"
 
 namespace quillet::preview {
@@ -78,14 +78,9 @@ bool PageWriter::PdfOutput::Drain() {
     buffer.clear();
     return error == 0;
   }
-  size_t done = 0;
-  while (error == 0 && done < buffer.size()) {
-    const ssize_t n = ::write(fd, buffer.data() + done, buffer.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      error = n < 0 ? errno : ENOSPC;
-    else
-      done += static_cast<size_t>(n);
+  if (error == 0 && !buffer.empty()) {
+    const WriteOutcome outcome = WriteAll(fd, buffer);
+    if (outcome.code != IoCodes::Ok) error = outcome.err != 0 ? outcome.err : EIO;
   }
   buffer.clear();
   return error == 0;

@@ -3,7 +3,8 @@
 // the way from a DOS path to a host path (host_paths, for the platform's
 // own files only), and the register of temporary files erased at the end
 // (temporary_files). For the programs that are given host paths: what a
-// host path names (host_files), a private directory that goes when let go
+// host path or an open file is, and a directory made for output
+// (host_files), a private directory that goes when let go
 // and copies of streams in it (private_directory), and a file put in place
 // only when whole (output_file).
 //

@@ -45,6 +45,7 @@ WriteOutcome WriteAll(int fd, std::string_view bytes) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
+    outcome.err = n < 0 ? errno : ENOSPC;
     outcome.code = n < 0 ? IoCodeFromErrno(errno, HostOp::Write) : IoCodes::DiskFull;
     if (outcome.code == IoCodes::Ok) outcome.code = IoCodes::OtherFault;
     break;

@@ -21,10 +21,11 @@ IoCodes IoCodeFromErrno(int err, HostOp op);
 
 // Every byte to fd, written again after an interruption and on after a
 // part: how many went, and when not all, the IoCode of the failure (101 for
-// a write that takes nothing).
+// a write that takes nothing) and the host's errno (ENOSPC for that one).
 struct WriteOutcome {
   IoCodes code = IoCodes::Ok;
   size_t written = 0;
+  int err = 0;
 };
 
 WriteOutcome WriteAll(int fd, std::string_view bytes);

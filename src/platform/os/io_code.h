@@ -3,8 +3,9 @@
 // threads started one way (quiet_thread), the tick (tick_flags), the
 // memory budget (memory), a setting's value quoted for an error
 // (setting_text), the calls only Linux has, behind one seam
-// (linux_calls), a stop asked by a signal (stop_signals) and the standard
-// streams (standard_streams). It includes no other room.
+// (linux_calls), a stop asked by a signal (stop_signals), a print job's
+// cancel held back until the print looks for it (cancel_signal) and the
+// standard streams (standard_streams). It includes no other room.
 //
 // Every failure that leaves the disk and printer services is an IoCode.
 #pragma once

@@ -29,8 +29,12 @@ const StopFlag& CatchStopSignals() {
     if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
     sigaction(sig, &sa, nullptr);
   }
-  std::signal(SIGPIPE, SIG_IGN);
+  IgnoreBrokenPipe();
   return gStop;
+}
+
+void IgnoreBrokenPipe() {
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 int StoppedStatus(const StopFlag& stop) {

@@ -13,9 +13,13 @@ namespace quillet {
 // SIGHUP), 0 while none has.
 using StopFlag = volatile std::sig_atomic_t;
 
+// A reader gone away (SIGPIPE) makes a write fail, and no longer ends the
+// program unheard.
+void IgnoreBrokenPipe();
+
 // Sends the stop signals to the flag it returns, the one of the process (a
 // signal handler takes no argument). A signal the program was started with
-// ignored (nohup) stays ignored.
+// ignored (nohup) stays ignored. A broken pipe is ignored too.
 const StopFlag& CatchStopSignals();
 
 // The exit status of a run that a stop ended: 128 and the signal's number,

@@ -5,7 +5,11 @@
 
 #include <signal.h>
 
-namespace quillet::filter {
+namespace quillet {
+
+// The number of the signal that cancels a job (SIGTERM), for a stop flag
+// set when it came.
+inline constexpr int kCancelSignalNumber = 15;
 
 class CancelSignal {
  public:
@@ -21,4 +25,4 @@ class CancelSignal {
   bool raised_ = false;
 };
 
-}  // namespace quillet::filter
+}  // namespace quillet

@@ -1,9 +1,11 @@
 // SIGTERM held back and looked for.
-#include "filter/cancel_signal.h"
+#include "platform/os/cancel_signal.h"
 
 #include <ctime>
 
-namespace quillet::filter {
+namespace quillet {
+
+static_assert(kCancelSignalNumber == SIGTERM);
 
 namespace {
 
@@ -38,4 +40,4 @@ bool CancelSignal::Raised() {
   return raised_;
 }
 
-}  // namespace quillet::filter
+}  // namespace quillet
