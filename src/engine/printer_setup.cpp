@@ -13,14 +13,6 @@ namespace {
 constexpr int kLinesPerInch = 6;
 constexpr int kDefaultFormLines = 11 * kLinesPerInch;
 
-// ASCII letters folded to lower case: no locale can make another value match.
-std::string Folded(std::string_view value) {
-  std::string folded(value);
-  for (char& c : folded)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return folded;
-}
-
 std::string BadValue(std::string_view value, std::string_view want) {
   return "bad value " + QuotedSetting(value) + " (want " + std::string(want) + ")";
 }
@@ -33,7 +25,7 @@ int FormLength::Lines() const {
 }
 
 bool ParsePrinterType(std::string_view value, PrinterFamily& out, std::string& error) {
-  const std::string folded = Folded(value);
+  const std::string folded = AsciiLower(value);
   if (folded.empty() || folded == "epson9") {
     out = PrinterFamily::Epson;
   } else if (folded == "escp2") {
@@ -48,7 +40,7 @@ bool ParsePrinterType(std::string_view value, PrinterFamily& out, std::string& e
 }
 
 bool ParseFormSetting(std::string_view value, FormLength& out, std::string& error) {
-  const std::string folded = Folded(value);
+  const std::string folded = AsciiLower(value);
   constexpr std::string_view kWant = "11in, 12in, 8.5in or a number of lines from 6 to 127";
   if (folded.empty()) {
     out = {};
@@ -71,7 +63,7 @@ bool ParseFormSetting(std::string_view value, FormLength& out, std::string& erro
 }
 
 bool ParseCharTableSetting(std::string_view value, bool& pc437, std::string& error) {
-  const std::string folded = Folded(value);
+  const std::string folded = AsciiLower(value);
   if (folded.empty() || folded == "pc437") {
     pc437 = !folded.empty();
     return true;

@@ -1,22 +1,17 @@
 // The filter's command line and the job's options read as page settings.
 #include "filter/queue_options.h"
 
-#include <algorithm>
 #include <array>
 #include <charconv>
+
+#include "platform/os/setting_text.h"
 
 namespace quillet::filter {
 
 namespace {
 
-// ASCII letters folded to lower case: no locale can make another name match.
-char Folded(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool SameName(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return Folded(x) == Folded(y); });
+  return AsciiLower(a) == AsciiLower(b);
 }
 
 // The last value given for the name, or nullptr.

@@ -24,4 +24,11 @@ std::string QuotedSetting(std::string_view value) {
   return out;
 }
 
+std::string AsciiLower(std::string_view value) {
+  std::string lower(value);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
 }  // namespace quillet

@@ -136,11 +136,8 @@ bool ParseCharsetSetting(std::string_view value, CharsetSetting& out, std::strin
   // Today's values in any case ("UTF-8") and spelt with or without the
   // hyphen; only ASCII letters are folded, so no locale can make another
   // value match.
-  std::string folded;
-  for (char c : value) {
-    if (c == '-' || c == '_') continue;
-    folded.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-  }
+  std::string folded = AsciiLower(value);
+  std::erase_if(folded, [](char c) { return c == '-' || c == '_'; });
   if (value.empty() || folded == "auto") {
     out = CharsetSetting::Auto;
   } else if (folded == "utf8") {
