@@ -18,6 +18,7 @@
 #include "filter/queue_print.h"
 #include "filter/sheet_output.h"
 #include "filter/status_lines.h"
+#include "platform/files/private_directory.h"
 #include "platform/os/cancel_signal.h"
 #include "platform/os/standard_streams.h"
 #include "platform/os/stop_signals.h"
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
   const std::string name = args.title.empty() ? "the job" : args.title;
 
   // The job's file, or standard input copied into the work directory.
-  batch::WorkDir work(WorkDirectory());
+  // The filter runs as a user that may not write its working directory.
+  batch::WorkDir work(HostTemporaryDirectory());
   const batch::StopFlag noStop = 0;  // a cancel while the job comes in is seen once it prints
   batch::InputFile input;
   if (const batch::Problem taken =

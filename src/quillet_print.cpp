@@ -14,6 +14,7 @@
 #include "batch/batch_run.h"
 #include "batch/destination.h"
 #include "core/program.h"
+#include "platform/files/private_directory.h"
 #include "platform/os/standard_streams.h"
 #include "platform/os/stop_signals.h"
 #include "platform/printers/printer_port.h"
@@ -420,8 +421,7 @@ int Run(const Request& r, const StopFlag& stop) {
       return kUsage;
     }
   }
-  const char* tmp = std::getenv("TMPDIR");
-  settings.workDir = r.workDir ? *r.workDir : (tmp && *tmp ? tmp : "/tmp");
+  settings.workDir = r.workDir ? *r.workDir : HostTemporaryDirectory();
 
   Destination where;
   if (r.output) {

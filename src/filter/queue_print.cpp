@@ -2,7 +2,6 @@
 // progress, and a cancelled job into the run's stop.
 #include "filter/queue_print.h"
 
-#include <cstdlib>
 #include <vector>
 
 #include "engine/carry.h"
@@ -50,11 +49,6 @@ class QueueEvents final : public batch::BatchEvents {
 };
 
 }  // namespace
-
-std::string WorkDirectory() {
-  const char* dir = std::getenv("TMPDIR");
-  return dir != nullptr && *dir != '\0' ? dir : "/tmp";
-}
 
 batch::BatchSettings BatchSettingsFor(const QueueSettings& settings, const std::string& workDir) {
   batch::BatchSettings s;

@@ -12,10 +12,6 @@
 
 namespace quillet::filter {
 
-// Where the filter's copies and work files go: $TMPDIR, else /tmp (the
-// filter runs as a user that may not write its working directory).
-std::string WorkDirectory();
-
 // What the filter hears while the job prints.
 struct PrintWatch {
   std::function<bool()> cancelled;    // looked at between lines

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/files/private_directory.h"
 #include "platform/os/linux_calls.h"
 
 namespace quillet {
@@ -51,8 +52,7 @@ class SignalsHeld {
 }  // namespace
 
 bool OutputFile::OpenForStandardOutput(std::string& error) {
-  const char* tmp = std::getenv("TMPDIR");
-  const std::string dir = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+  const std::string dir = HostTemporaryDirectory();
   fd_ = OpenUnnamedFile(dir, 0600);
   if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
     // A name only for the moment it takes to open it.

@@ -12,6 +12,11 @@
 
 namespace quillet {
 
+std::string HostTemporaryDirectory() {
+  const char* dir = std::getenv("TMPDIR");
+  return dir != nullptr && *dir != '\0' ? dir : "/tmp";
+}
+
 namespace {
 
 constexpr size_t kSpoolBlock = 64 * 1024;

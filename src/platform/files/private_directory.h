@@ -11,6 +11,9 @@
 
 namespace quillet {
 
+// Where a program's temporary files go: $TMPDIR, else /tmp.
+std::string HostTemporaryDirectory();
+
 class PrivateDirectory {
  public:
   // The directory will be parent/PREFIX.XXXXXX, the Xs made unique.
