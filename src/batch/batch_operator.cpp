@@ -1,6 +1,5 @@
 #include "batch/batch_operator.h"
 
-#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -42,11 +41,10 @@ bool BatchOperator::Pause(PrinterStates state) {
   if (stop_ != 0) return true;
   if (!waiting_) {
     waiting_ = true;
-    waitStart_ = std::chrono::steady_clock::now();
+    waitStartMs_ = RealTime().NowMs();
     if (events_ != nullptr) events_->PrinterWaits(state);
   }
-  const auto waited = std::chrono::steady_clock::now() - waitStart_;
-  if (timeoutMs_ > 0 && waited >= std::chrono::milliseconds(timeoutMs_)) {
+  if (timeoutMs_ > 0 && RealTime().NowMs() - waitStartMs_ >= timeoutMs_) {
     left_ = {Cause::NotReady, NotReadyWhat(state) + " for " + std::to_string(timeoutMs_ / 1000) +
                                   (timeoutMs_ == 1000 ? " second" : " seconds")};
     return true;

@@ -6,7 +6,6 @@
 // feeds go (for a listener).
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -80,7 +79,7 @@ class BatchOperator final : public Operator {
   int64_t sent_ = 0;
   Problem left_;
   bool waiting_ = false;
-  std::chrono::steady_clock::time_point waitStart_;
+  int64_t waitStartMs_ = 0;  // on the real-time clock the pauses are taken on
 };
 
 }  // namespace quillet::batch
