@@ -83,6 +83,21 @@ cmp -s good.txt same.txt || fail "the input named as the output changed"
 # standard output that cannot be written
 "$BIN" -o - good.txt >/dev/full 2>err.txt
 [ $? = 74 ] && grep -qF "standard output: a write failed" err.txt || fail "-o - to /dev/full: $(cat err.txt)"
+# A reader that goes away in mid-print: a failed write, never a success.
+awk 'BEGIN { for (i = 1; i <= 50000; i++) printf "line %d of a long file\r\n", i }' >long.txt
+"$BIN" -q -o - long.txt 2>err.txt | head -c 1000 >/dev/null
+[ "${PIPESTATUS[0]}" = 74 ] && grep -qF "standard output: a write failed" err.txt ||
+  fail "-o - to a reader that goes away: ${PIPESTATUS[0]}: $(cat err.txt)"
+# A disk that fills in mid-print (a small file system of the test's own,
+# where it may mount one).
+mkdir small
+if mount -t tmpfs -o size=256k tmpfs small 2>/dev/null; then
+  "$BIN" -q -o small/out.prn long.txt 2>err.txt
+  status=$?
+  umount small
+  [ "$status" = 74 ] && grep -qF "out.prn" err.txt ||
+    fail "-o to a disk that fills: exit $status: $(cat err.txt)"
+fi
 
 # The pages of a file, from a pipe and to standard output, and into a file
 # that a second print replaces.
